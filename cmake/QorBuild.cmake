@@ -1,0 +1,69 @@
+# Compiler settings shared by every target, and the helpers that declare
+# subsystem libraries, test executables and benchmarks.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+find_program(QOR_CCACHE ccache)
+if(QOR_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER "${QOR_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${QOR_CCACHE}")
+endif()
+
+# Data formats keep 4-byte pointer slots that are fixed up in place, so code,
+# static data and every heap must lie below 4 GB: no position-independent
+# executables.
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+add_compile_options(-fno-pie)
+add_link_options(-no-pie)
+
+# Results must not depend on contraction into fused multiply-adds.
+add_compile_options(-ffp-contract=off)
+
+option(QOR_WERROR "Treat warnings as errors" ON)
+add_compile_options(-Wall -Wextra)
+if(QOR_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+set(QOR_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
+if(QOR_SANITIZE)
+  add_compile_options(-fsanitize=${QOR_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${QOR_SANITIZE})
+endif()
+
+# qor_add_library(<target> [DEPS <targets>...] [PUBLIC_DEPS <targets>...])
+# A subsystem library made of every source file below the calling folder.
+function(qor_add_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(${target} STATIC ${sources})
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/source")
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# qor_add_test(<target> DEPS <targets>...)
+# One test executable made of every test source in the calling folder; each
+# test case becomes its own CTest test, so they run isolated and in parallel.
+function(qor_add_test target)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} qor_test_support GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# qor_add_bench(<target> DEPS <targets>...)
+function(qor_add_bench target)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()

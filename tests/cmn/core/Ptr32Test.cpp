@@ -1,0 +1,38 @@
+#include "cmn/core/Ptr32.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+
+#include <unistd.h>
+
+namespace {
+int g_static_target = 42;
+void CodeMarker() {}
+}
+
+TEST(MemoryModel, CodeAndStaticDataLieBelow4GB)
+{
+    EXPECT_LE(reinterpret_cast<std::uintptr_t>(&g_static_target), UINT32_MAX);
+    EXPECT_LE(reinterpret_cast<std::uintptr_t>(&CodeMarker), UINT32_MAX);
+}
+
+TEST(Ptr32, HoldsTheRealAddressInFourBytes)
+{
+    Ptr32<int> slot = &g_static_target;
+    static_assert(sizeof(slot) == 4);
+    EXPECT_EQ(slot.Get(), &g_static_target);
+    EXPECT_EQ(*slot, 42);
+    slot = nullptr;
+    EXPECT_FALSE(slot);
+}
+
+TEST(Ptr32DeathTest, StoringAnAddressAbove4GBStopsTheProgram)
+{
+    int* high = reinterpret_cast<int*>(std::uintptr_t{1} << 33);
+    // Fatal errors print on the console; send it to stderr, where the death
+    // test reads.
+    EXPECT_EXIT({ dup2(2, 1); Ptr32<int> slot = high; (void)slot; }, testing::KilledBySignal(SIGABRT),
+                "does not fit a 4-byte pointer slot");
+}
