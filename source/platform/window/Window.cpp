@@ -1,0 +1,329 @@
+// The window system over SDL2.
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+namespace platform {
+
+struct WindowHandle {
+    SDL_Window* window;
+};
+
+namespace {
+
+bool g_started = false;
+bool g_headless = false;
+char g_error[256] = "";
+
+// Events the window system produces itself (creation, destruction, several
+// characters of one text event), delivered before SDL's own queue.
+std::mutex g_queueLock;
+std::deque<WindowEvent> g_queue;
+
+void Queue(const WindowEvent& event)
+{
+    std::lock_guard<std::mutex> lock(g_queueLock);
+    g_queue.push_back(event);
+}
+
+bool Dequeue(WindowEvent* event)
+{
+    std::lock_guard<std::mutex> lock(g_queueLock);
+    if (g_queue.empty()) return false;
+    *event = g_queue.front();
+    g_queue.pop_front();
+    return true;
+}
+
+void SetError(const char* what)
+{
+    std::snprintf(g_error, sizeof g_error, "%s: %s", what, SDL_GetError());
+}
+
+// Queues one Char event per character of a UTF-8 text that Latin-1 can hold.
+void QueueText(const char* text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        std::uint32_t code;
+        int length;
+        if (*p < 0x80) { code = *p; length = 1; }
+        else if ((*p & 0xE0) == 0xC0) { code = *p & 0x1F; length = 2; }
+        else if ((*p & 0xF0) == 0xE0) { code = *p & 0x0F; length = 3; }
+        else { code = *p & 0x07; length = 4; }
+        int i = 1;
+        for (; i < length && (p[i] & 0xC0) == 0x80; ++i) code = (code << 6) | (p[i] & 0x3F);
+        p += i;
+        if (i == length && code <= 0xFF) Queue({WindowEventType::Char, 0, 0, code});
+    }
+}
+
+// Keys that type a control character.
+std::uint32_t ControlCharacter(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return '\r';
+    case SDLK_BACKSPACE: return '\b';
+    case SDLK_TAB: return '\t';
+    case SDLK_ESCAPE: return 27;
+    default: return 0;
+    }
+}
+
+bool Translate(const SDL_Event& sdl, WindowEvent* event)
+{
+    switch (sdl.type) {
+    case SDL_QUIT:
+        *event = {WindowEventType::Quit};
+        return true;
+    case SDL_TEXTINPUT:
+        QueueText(sdl.text.text);
+        return Dequeue(event);
+    case SDL_KEYDOWN:
+        if (std::uint32_t c = ControlCharacter(sdl.key.keysym.sym)) {
+            *event = {WindowEventType::Char, 0, 0, c};
+            return true;
+        }
+        return false;
+    case SDL_WINDOWEVENT:
+        switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: *event = {WindowEventType::Size, sdl.window.data1, sdl.window.data2}; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: *event = {WindowEventType::SetFocus}; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: *event = {WindowEventType::KillFocus}; return true;
+        case SDL_WINDOWEVENT_ENTER: *event = {WindowEventType::SetCursor}; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: *event = {WindowEventType::Minimize}; return true;
+        case SDL_WINDOWEVENT_MAXIMIZED: *event = {WindowEventType::Maximize}; return true;
+        case SDL_WINDOWEVENT_RESTORED: *event = {WindowEventType::Restore}; return true;
+        case SDL_WINDOWEVENT_CLOSE: *event = {WindowEventType::Close}; return true;
+        default: return false;
+        }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool WindowSystemInit()
+{
+    if (g_started) return true;
+    // The program switches the screen saver off itself and restores it, so
+    // the start value must be the system's, not the window system's default.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The close box does nothing; only a quit request ends the program.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (display && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+        g_headless = false;
+    } else {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            SetError("no video driver");
+            return false;
+        }
+        g_headless = true;
+    }
+    g_started = true;
+    return true;
+}
+
+void WindowSystemShutdown()
+{
+    if (!g_started) return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    std::lock_guard<std::mutex> lock(g_queueLock);
+    g_queue.clear();
+    g_started = false;
+}
+
+bool WindowSystemIsHeadless()
+{
+    return g_headless;
+}
+
+const char* WindowSystemError()
+{
+    return g_error;
+}
+
+void Latin1ToUtf8(const char* text, char* out, int capacity)
+{
+    int n = 0;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        const int need = *p < 0x80 ? 1 : 2;
+        if (n + need >= capacity) break;
+        if (need == 1) {
+            out[n++] = static_cast<char>(*p);
+        } else {
+            out[n++] = static_cast<char>(0xC0 | (*p >> 6));
+            out[n++] = static_cast<char>(0x80 | (*p & 0x3F));
+        }
+    }
+    if (capacity > 0) out[n] = '\0';
+}
+
+WindowHandle* CreateMainWindow(const WindowDesc& desc)
+{
+    if (!g_started) {
+        std::snprintf(g_error, sizeof g_error, "the window system is not started");
+        return nullptr;
+    }
+    char title[512];
+    Latin1ToUtf8(desc.title, title, sizeof title);
+    const Uint32 flags = SDL_WINDOW_SHOWN | (desc.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS);
+    SDL_Window* window = SDL_CreateWindow(title, desc.x, desc.y, desc.width, desc.height, flags);
+    if (!window) {
+        SetError("cannot create the window");
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    Queue({WindowEventType::Create});
+    return new WindowHandle{window};
+}
+
+void DestroyMainWindow(WindowHandle* window)
+{
+    if (!window) return;
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window->window);
+    delete window;
+    Queue({WindowEventType::Destroy});
+}
+
+void SetWindowTitle(WindowHandle* window, const char* text)
+{
+    if (!window) return;
+    char title[512];
+    Latin1ToUtf8(text, title, sizeof title);
+    SDL_SetWindowTitle(window->window, title);
+}
+
+bool PollWindowEvent(WindowEvent* event)
+{
+    if (Dequeue(event)) return true;
+    if (!g_started) return false;
+    SDL_Event sdl;
+    while (SDL_PollEvent(&sdl)) {
+        if (Translate(sdl, event)) return true;
+    }
+    return false;
+}
+
+void PostQuitEvent()
+{
+    Queue({WindowEventType::Quit});
+}
+
+void SetCursorVisible(bool visible)
+{
+    if (g_started) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool GetCursorPosition(int* x, int* y)
+{
+    if (!g_started) return false;
+    SDL_GetGlobalMouseState(x, y);
+    return true;
+}
+
+void SetCursorPosition(int x, int y)
+{
+    if (g_started) SDL_WarpMouseGlobal(x, y);
+}
+
+void ScreenToClient(WindowHandle* window, int* x, int* y)
+{
+    if (!window) return;
+    int left, top;
+    SDL_GetWindowPosition(window->window, &left, &top);
+    *x -= left;
+    *y -= top;
+}
+
+void ClientToScreen(WindowHandle* window, int* x, int* y)
+{
+    if (!window) return;
+    int left, top;
+    SDL_GetWindowPosition(window->window, &left, &top);
+    *x += left;
+    *y += top;
+}
+
+namespace {
+
+void Convert(const SDL_DisplayMode& sdl, DisplayMode* mode)
+{
+    *mode = {sdl.w, sdl.h, static_cast<int>(SDL_BITSPERPIXEL(sdl.format)), sdl.refresh_rate};
+}
+
+} // namespace
+
+int GetDisplayModeCount()
+{
+    if (!g_started) return 0;
+    const int count = SDL_GetNumDisplayModes(0);
+    return count > 0 ? count : 0;
+}
+
+bool GetDisplayModeAt(int index, DisplayMode* mode)
+{
+    SDL_DisplayMode sdl;
+    if (!g_started || SDL_GetDisplayMode(0, index, &sdl) != 0) return false;
+    Convert(sdl, mode);
+    return true;
+}
+
+bool GetCurrentDisplayMode(DisplayMode* mode)
+{
+    SDL_DisplayMode sdl;
+    if (!g_started || SDL_GetDesktopDisplayMode(0, &sdl) != 0) return false;
+    Convert(sdl, mode);
+    return true;
+}
+
+int GetDesktopColourDepth()
+{
+    DisplayMode mode;
+    if (!GetCurrentDisplayMode(&mode)) return 32;
+    // Modes without alpha report 24 bits; the desktop is a 32-bit surface.
+    return mode.bits == 24 ? 32 : mode.bits;
+}
+
+// The window system has one switch for the screen saver and the display's
+// power timers: they are on together when any is asked on.
+PowerSettings GetPowerSettings()
+{
+    const bool on = !g_started || SDL_IsScreenSaverEnabled();
+    return {on, on, on};
+}
+
+void SetPowerSettings(const PowerSettings& settings)
+{
+    if (!g_started) return;
+    if (settings.screenSaver || settings.lowPower || settings.powerOff)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind)
+{
+    char utf8Title[256];
+    char utf8Text[2048];
+    Latin1ToUtf8(title ? title : "", utf8Title, sizeof utf8Title);
+    Latin1ToUtf8(text ? text : "", utf8Text, sizeof utf8Text);
+    if (g_started && !g_headless) {
+        const Uint32 flags = kind == MessageBoxKind::Error     ? SDL_MESSAGEBOX_ERROR
+                             : kind == MessageBoxKind::Warning ? SDL_MESSAGEBOX_WARNING
+                                                               : SDL_MESSAGEBOX_INFORMATION;
+        if (SDL_ShowSimpleMessageBox(flags, utf8Title, utf8Text, nullptr) == 0) return;
+    }
+    std::fprintf(stderr, "%s: %s\n", utf8Title, utf8Text);
+}
+
+} // namespace platform

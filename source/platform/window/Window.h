@@ -1,0 +1,89 @@
+// The window system: one main window, a queue of window events delivered one
+// per call, the cursor, the display modes, the screen-saver and power settings
+// and message boxes. Without a display the dummy video driver stands in, so the
+// program still starts and runs; message boxes then go to stderr.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct WindowHandle;  // opaque
+
+enum class WindowEventType {
+    Create,     // the window exists
+    Destroy,    // the window is gone
+    Size,       // client size changed (width, height)
+    SetFocus,
+    KillFocus,
+    SetCursor,  // the pointer entered the client area
+    Char,       // a typed character (character, Latin-1; 0 for none)
+    Minimize,
+    Maximize,
+    Restore,
+    Close,      // the close box or the window manager's close request
+    Quit,       // the system asks the program to end (signal, session end)
+};
+
+struct WindowEvent {
+    WindowEventType type;
+    int width = 0;
+    int height = 0;
+    std::uint32_t character = 0;
+};
+
+struct WindowDesc {
+    const char* title;  // Latin-1
+    int x, y;
+    int width, height;  // outer size
+    bool windowed;      // false: borderless, full-screen sized popup
+};
+
+struct DisplayMode {
+    int width, height, bits, refresh;
+};
+
+// Starts the video layer: the system's display when there is one, else the
+// dummy driver. False only when even that fails.
+bool WindowSystemInit();
+void WindowSystemShutdown();
+bool WindowSystemIsHeadless();
+
+// Null when the window cannot be made; WindowSystemError() tells why.
+WindowHandle* CreateMainWindow(const WindowDesc& desc);
+void DestroyMainWindow(WindowHandle* window);
+void SetWindowTitle(WindowHandle* window, const char* title);
+const char* WindowSystemError();
+
+// Takes at most one event; false when none is queued.
+bool PollWindowEvent(WindowEvent* event);
+// Queues a Quit event; safe to call from any thread.
+void PostQuitEvent();
+
+void SetCursorVisible(bool visible);
+bool GetCursorPosition(int* x, int* y);  // screen coordinates
+void SetCursorPosition(int x, int y);
+void ScreenToClient(WindowHandle* window, int* x, int* y);
+void ClientToScreen(WindowHandle* window, int* x, int* y);
+
+int GetDisplayModeCount();
+bool GetDisplayModeAt(int index, DisplayMode* mode);
+bool GetCurrentDisplayMode(DisplayMode* mode);
+int GetDesktopColourDepth();
+
+// The screen saver and the display's low-power and power-off timers.
+struct PowerSettings {
+    bool screenSaver;
+    bool lowPower;
+    bool powerOff;
+};
+PowerSettings GetPowerSettings();
+void SetPowerSettings(const PowerSettings& settings);
+
+enum class MessageBoxKind { Information, Warning, Error };
+void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind);  // Latin-1 texts
+
+// Latin-1 to UTF-8, for texts handed to the window system.
+void Latin1ToUtf8(const char* text, char* out, int capacity);
+
+} // namespace platform
