@@ -1,5 +1,6 @@
-// Why the last file-system call of this thread failed. Every Fs call sets it:
-// None when it succeeded, so a short read can be told apart from a failed one.
+// Why the last file-system call of this thread failed. Every call that can
+// fail sets it, to None when it succeeds, so a short read can be told apart
+// from a failed one.
 #pragma once
 
 namespace platform {
