@@ -1,22 +1,19 @@
 // Pattern matching and path tails.
 #include "cmn/core/Pattern.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
 
 constexpr const char* OPERATORS = "&|!~^";
 
-char ToLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool MatchesOne(char wanted, char c)
 {
     if (wanted == '?') return true;
     if (wanted == '#') return c >= '0' && c <= '9';
-    return ToLower(wanted) == ToLower(c);
+    // ASCII only: the program runs in the "C" locale.
+    return std::tolower(static_cast<unsigned char>(wanted)) == std::tolower(static_cast<unsigned char>(c));
 }
 
 // Matches the whole text against length characters of an operator-free

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -74,9 +75,10 @@ char g_fatalText[PRINT_TEXT_SIZE];
 bool IsChannel(int channel) { return channel >= 0 && channel < PRINT_CHANNEL_COUNT; }
 bool IsDevice(int device) { return device >= 0 && device < PRINT_DEVICE_COUNT; }
 
+// ASCII only: the program runs in the "C" locale.
 char ToLower(char c)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
 // A null format gives an empty text; longer texts are cut to the buffer.
