@@ -237,8 +237,8 @@ TEST(SquonkCodec, FindsNothingBeyondTheWindowAndNothingLongerThan1028)
                 EXPECT_LE(cmd.literals, 112u);
             }
         }
-        // Chance 3-byte repeats in random data are a few hundred bytes apart at
-        // most; only the planted repeat reaches the window's end.
+        // Chance repeats in random data are short and pay only within 1024
+        // bytes; only the planted repeat can reach the window's end.
         if (c.farthest == 0) {
             EXPECT_LT(farthest, 16383u);
         } else {
