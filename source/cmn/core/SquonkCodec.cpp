@@ -2,6 +2,7 @@
 // walker behind every unpacker and header query, and the codec memory hooks.
 #include "cmn/core/SquonkCodec.h"
 
+#include "cmn/core/MemHelpers.h"
 #include "cmn/core/VorMemory.h"
 
 #include <algorithm>
@@ -51,10 +52,7 @@ CodecStatus ParseHeader(const std::uint8_t* in, std::size_t inSize, Header* head
     const std::size_t sizeAt = 2 + ((in[0] & kPackedSizeField) ? width : 0);
     if (inSize < sizeAt + width)
         return CodecStatus::NotPacked;
-    std::uint32_t size = 0;
-    for (std::size_t i = 0; i < width; ++i)
-        size = (size << 8) | in[sizeAt + i];
-    header->unpackedSize = size;
+    header->unpackedSize = ReadBigEndian(in + sizeAt, static_cast<int>(width));
     header->length = sizeAt + width;
     return CodecStatus::Ok;
 }
@@ -176,8 +174,9 @@ public:
     }
     void PutBigEndian(std::uint32_t value, std::size_t width)
     {
-        for (std::size_t i = width; i-- > 0;)
-            Put((value >> (8 * i)) & 0xFF);
+        std::uint8_t bytes[4];
+        PutIntBE(bytes, value, static_cast<int>(width));
+        Put(bytes, width);
     }
     std::size_t Count() const { return count_; }
 
