@@ -31,5 +31,5 @@ while read -r target; do
     failed=$((failed + 1))
   fi
 done < "$build/fuzz-targets.txt"
-echo "fuzz: $passed passed, $failed failed"
+echo "fuzz targets run clean: $passed; failing: $failed"
 [ "$failed" -eq 0 ]
