@@ -37,35 +37,41 @@ TEST(PlatformWaitableTimer, StaysSignalledUntilArmedAgain)
     EXPECT_GE(TimerClock(), due);
 }
 
+// A thread blocked in Wait until the timer fires; it must still be blocked
+// after a short while.
+class BlockedWaiter {
+public:
+    explicit BlockedWaiter(WaitableTimer& timer) : thread_([this, &timer] {
+        timer.Wait();
+        woke_ = true;
+    })
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(woke_);
+    }
+    ~BlockedWaiter() { thread_.join(); }
+    bool Wakes() { return WaitFor([this] { return woke_.load(); }); }
+
+private:
+    std::atomic<bool> woke_{false};
+    std::thread thread_;
+};
+
 TEST(PlatformWaitableTimer, ArmingAnewWakesAWaiterForTheNewTime)
 {
     WaitableTimer timer;
     timer.Arm(TimerClock() + 3600 * platform::TIMER_UNITS_PER_SECOND);
-    std::atomic<bool> woke{false};
-    std::thread waiter([&] {
-        timer.Wait();
-        woke = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(woke);
+    BlockedWaiter waiter(timer);
     timer.Arm(TimerClock());
-    EXPECT_TRUE(WaitFor([&] { return woke.load(); }));
-    waiter.join();
+    EXPECT_TRUE(waiter.Wakes());
 }
 
 TEST(PlatformWaitableTimer, AnUnarmedTimerWaitsForItsFirstArming)
 {
     WaitableTimer timer;
-    std::atomic<bool> woke{false};
-    std::thread waiter([&] {
-        timer.Wait();
-        woke = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(woke);
+    BlockedWaiter waiter(timer);
     timer.Arm(0);
-    EXPECT_TRUE(WaitFor([&] { return woke.load(); }));
-    waiter.join();
+    EXPECT_TRUE(waiter.Wakes());
 }
 
 } // namespace
