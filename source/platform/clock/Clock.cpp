@@ -1,9 +1,15 @@
+// Clocks over clock_gettime and the time-stamp counter.
 #include "platform/clock/Clock.h"
 
+#include <atomic>
 #include <ctime>
 #include <x86intrin.h>
 
 namespace platform {
+
+namespace {
+std::atomic<std::int64_t> timerClockOffset{0};
+}
 
 std::uint64_t ReadCycleCounter()
 {
@@ -25,6 +31,16 @@ std::int64_t PerformanceFrequency()
 std::uint32_t MillisecondTime()
 {
     return static_cast<std::uint32_t>(PerformanceCounter() / 1000000);
+}
+
+std::int64_t TimerClock()
+{
+    return PerformanceCounter() / 100 + timerClockOffset.load(std::memory_order_relaxed);
+}
+
+void AdvanceTimerClock(std::int64_t units)
+{
+    timerClockOffset.fetch_add(units, std::memory_order_relaxed);
 }
 
 } // namespace platform
