@@ -121,7 +121,7 @@ void Game::RenderFrame()
         if (s.Renders())
             s.PreRender();
     });
-    if (setUp_.renderSkipTicks != 0)
+    if (setUp_.renderSkipTicks > 0)
         return;
     RenderSystem* renderSystem = GetRenderSystem();
     const bool bracket = !setUp_.renderSuspended && renderSystem;

@@ -20,7 +20,7 @@ struct SystemDescription {
     std::int32_t      taskLevels = 1;
     std::int32_t      updateLevels = 1;
     std::int32_t      postUpdateLevels = 1;
-    std::int32_t      replayRecordLevels = 1;
+    std::int32_t      replayRecordLevels = 1;   // for the replay-record list, which comes with replays
     std::int32_t      listenerLevels = 1;
     std::int32_t      memberLevels = 1;
     std::int32_t      reserved = 50;    // not read by the system

@@ -22,7 +22,6 @@ using apptest::EventLog;
 
 // Ten counts per 60 Hz tick.
 constexpr std::uint64_t kCountsPerSecond = 600;
-constexpr std::uint64_t kCountsPerTick = 10;
 
 class ScriptedClock : public SYSTEM::FrameClock {
 public:
@@ -168,7 +167,6 @@ public:
     }
 
     using Game::SetMinimumFrameTicks;
-    using Game::SetUp;
 
     ScriptedClock clock;
     // Counts added to the clock during frame k; the loop measures them as the
@@ -313,6 +311,32 @@ TEST_F(AppMainLoop, ThreeQueuedFramesStepThreeTimesAndTheSimulationTasksAlternat
                                                 "T:SimLoop1", "src.NextFrame"}));
     EXPECT_EQ(game->a->sim0.ticks, (std::vector<int>{1, 3}));
     EXPECT_EQ(game->a->sim1.ticks, (std::vector<int>{2, 4}));
+}
+
+EventLog* gStepLog = nullptr;
+
+TEST_F(AppMainLoop, CatchUpPassesStepEveryLaggingSystemOncePerPass)
+{
+    gStepLog = &log;
+    SYSTEM::SetTaskHooks([](SYSTEM::Task& t) { gStepLog->push_back(std::string("step:") + t.GetParent()->GetName()); },
+                         nullptr);
+    auto game = MakeGame();
+    game->configure = [](TestGame& g) {
+        g.b->clock = std::make_unique<SYSTEM::ClockedRenderMember>(*g.b, "B");
+        g.b->clock->SetEnabled(true);
+    };
+    game->durations = {20};
+    game->framesPerSession = 2;
+    game->Run();
+    SYSTEM::SetTaskHooks(nullptr, nullptr);
+
+    const EventLog second = Frames(log).at(1);
+    EventLog steps;
+    for (const std::string& e : second) {
+        if (e.starts_with("step:") || e == "src.NextFrame")
+            steps.push_back(e);
+    }
+    EXPECT_EQ(steps, (EventLog{"step:A", "step:B", "src.NextFrame", "step:A", "step:B", "src.NextFrame"}));
 }
 
 TEST_F(AppMainLoop, RenderSwitchesLeaveTheOtherPassesRunning)
