@@ -1,0 +1,79 @@
+// The scene system's graphics context: start-up, shutdown and the frame
+// bracket over the device.
+#include "cmn/scene/System.h"
+
+#include "cmn/gfx/Camera.h"
+#include "cmn/gfx/Device.h"
+
+#include <new>
+
+namespace Plek {
+
+namespace {
+
+constexpr int kNotInFrame = -11913;
+
+System* gSystem = nullptr;
+
+} // namespace
+
+System* GetSystem()
+{
+    return gSystem;
+}
+
+void System::Create()
+{
+    if (!gSystem)
+        gSystem = new (std::nothrow) System();
+}
+
+void System::Destroy()
+{
+    delete gSystem;
+    gSystem = nullptr;
+}
+
+bool System::Startup(const char*, const char*)
+{
+    device_ = ZkglRend::GetDevice();
+    if (!device_)
+        return false;
+    perspectiveCamera_ = new (std::nothrow) ZkglRend::Camera();
+    return perspectiveCamera_ != nullptr;
+}
+
+void System::Shutdown()
+{
+    delete perspectiveCamera_;
+    perspectiveCamera_ = nullptr;
+    if (device_)
+        device_->Shutdown();
+    device_ = nullptr;
+}
+
+bool System::ApplyParams(const char*)
+{
+    return device_ != nullptr;
+}
+
+int System::BeginFrame()
+{
+    if (!device_)
+        return kNotInFrame;
+    int result = 0;
+    device_->BeginFrame(result);
+    bool inFrame = false;
+    device_->IsInFrame(inFrame);
+    return inFrame ? ZkglRend::RESULT_OK : kNotInFrame;
+}
+
+int System::EndFrame()
+{
+    if (!device_)
+        return ZkglRend::RESULT_END_WITHOUT_FRAME;
+    int result = 0;
+    return device_->EndFrame(result);
+}
+
+} // namespace Plek
