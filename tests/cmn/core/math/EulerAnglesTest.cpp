@@ -52,6 +52,14 @@ EulerAngles CanonicalAngles(std::int32_t order)
     return {0.3f, y, -0.7f, order};
 }
 
+void ExpectAngles(const EulerAngles& expected, const EulerAngles& actual)
+{
+    EXPECT_EQ(actual.order, expected.order);
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+}
+
 std::string Name(std::int32_t order) { return "order " + std::to_string(order); }
 
 }  // namespace
@@ -117,27 +125,19 @@ TEST(MathEulerAngles, EveryOrderRoundTripsAwayFromTheGimbal)
         e.ToMatrix33(&m33);
         EulerAngles back{9, 9, 9, -1};
         back.FromMatrix33(&m33, order);
-        EXPECT_EQ(back.order, order);
-        EXPECT_NEAR(back.x, e.x, 1e-5f);
-        EXPECT_NEAR(back.y, e.y, 1e-5f);
-        EXPECT_NEAR(back.z, e.z, 1e-5f);
+        ExpectAngles(e, back);
 
         Matrix44 m44;
         e.ToMatrix44(&m44);
-        EulerAngles from44;
+        EulerAngles from44{9, 9, 9, -1};
         from44.FromMatrix44(&m44, order);
-        EXPECT_NEAR(from44.x, e.x, 1e-5f);
-        EXPECT_NEAR(from44.y, e.y, 1e-5f);
-        EXPECT_NEAR(from44.z, e.z, 1e-5f);
+        ExpectAngles(e, from44);
 
         Quaternion q;
         e.ToQuaternion(&q);
-        EulerAngles fromQ;
+        EulerAngles fromQ{9, 9, 9, -1};
         fromQ.FromQuaternion(&q, order);
-        EXPECT_EQ(fromQ.order, order);
-        EXPECT_NEAR(fromQ.x, e.x, 1e-5f);
-        EXPECT_NEAR(fromQ.y, e.y, 1e-5f);
-        EXPECT_NEAR(fromQ.z, e.z, 1e-5f);
+        ExpectAngles(e, fromQ);
     }
 }
 

@@ -60,6 +60,20 @@ inline void ExpectSame(const Matrix44& expected, const Matrix44& actual)
         for (int j = 0; j < 4; ++j) EXPECT_EQ(expected.m[i][j], actual.m[i][j]) << "element " << i << "," << j;
 }
 
+// op(a, b, out) gives exactly the expected record whether out is a third
+// record, a or b.
+template <typename T, typename Op>
+void ExpectAliasSafe(Op op, const T& a, const T& b, const T& expected)
+{
+    T r, outIsA = a, outIsB = b;
+    op(&a, &b, &r);
+    op(&outIsA, &b, &outIsA);
+    op(&a, &outIsB, &outIsB);
+    ExpectNear(expected, r, 0);
+    ExpectNear(expected, outIsA, 0);
+    ExpectNear(expected, outIsB, 0);
+}
+
 // Right-handed rotation about axis 0, 1 or 2 for row vectors (v' = v x R).
 inline Matrix33 AxisRotation(int axis, float angle)
 {

@@ -38,17 +38,7 @@ Matrix44 Identity()
 
 TEST(MathMatrix44, MulGivesTheProductWhateverTheOutput)
 {
-    Matrix44 out;
-    Matrix44::Mul(&kA, &kB, &out);
-    ExpectSame(kAxB, out);
-
-    Matrix44 outIsA = kA;
-    Matrix44::Mul(&outIsA, &kB, &outIsA);
-    ExpectSame(kAxB, outIsA);
-
-    Matrix44 outIsB = kB;
-    Matrix44::Mul(&kA, &outIsB, &outIsB);
-    ExpectSame(kAxB, outIsB);
+    ExpectAliasSafe(Matrix44::Mul, kA, kB, kAxB);
 
     Matrix44 square = kA, expected;
     Matrix44::Mul(&kA, &kA, &expected);

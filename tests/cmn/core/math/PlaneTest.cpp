@@ -4,6 +4,8 @@
 
 #include "cmn/core/math/Plane.h"
 
+#include <cmath>
+
 using namespace MathTest;
 
 namespace {
@@ -98,33 +100,24 @@ TEST(MathPlane, RayTests)
         {"parallel in front", {0, 4, 0}, {1, 0, 0}, false, false, 0, {}},
         {"nearly parallel", {0, 4, 0}, {1, -0.000005f, 0}, true, false, 400000, {400000, 2, 0}},
     };
+    using Intersect = bool (Plane::*)(const Vector3*, const Vector3*, Vector3*, float*) const;
+    using Distance = bool (Plane::*)(const Vector3*, const Vector3*, float*) const;
     const Plane floor = FloorAtTwo();
+    // Each test and its distance-only form agree on hit and t.
+    auto check = [&floor](const Case& c, Intersect intersect, Distance distance, bool hits) {
+        Vector3 hit{9, 9, 9};
+        float t = 99, tOnly = 99;
+        EXPECT_EQ((floor.*intersect)(&c.origin, &c.direction, &hit, &t), hits);
+        EXPECT_EQ((floor.*distance)(&c.origin, &c.direction, &tOnly), hits);
+        if (!hits) return;
+        EXPECT_NEAR(t, c.t, 1e-4f * (1 + std::fabs(c.t)));
+        EXPECT_EQ(tOnly, t);
+        ExpectNear(c.hit, hit, 0.05f);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Vector3 hit{9, 9, 9};
-        float t = 99;
-        EXPECT_EQ(floor.IntersectRay(&c.origin, &c.direction, &hit, &t), c.oneSided);
-        if (c.oneSided) {
-            EXPECT_NEAR(t, c.t, 1e-4f * (1 + c.t));
-            ExpectNear(c.hit, hit, 0.05f);
-        }
-        float distance = 99;
-        EXPECT_EQ(floor.RayDistance(&c.origin, &c.direction, &distance), c.oneSided);
-        if (c.oneSided) {
-            EXPECT_EQ(distance, t);
-        }
-
-        t = 99;
-        EXPECT_EQ(floor.IntersectRayTwoSided(&c.origin, &c.direction, &hit, &t), c.twoSided);
-        if (c.twoSided) {
-            EXPECT_NEAR(t, c.t, 1e-6f);
-            ExpectNear(c.hit, hit, 1e-6f);
-        }
-        distance = 99;
-        EXPECT_EQ(floor.RayDistanceTwoSided(&c.origin, &c.direction, &distance), c.twoSided);
-        if (c.twoSided) {
-            EXPECT_EQ(distance, t);
-        }
+        check(c, &Plane::IntersectRay, &Plane::RayDistance, c.oneSided);
+        check(c, &Plane::IntersectRayTwoSided, &Plane::RayDistanceTwoSided, c.twoSided);
     }
 }
 

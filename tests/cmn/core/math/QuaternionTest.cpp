@@ -50,14 +50,7 @@ TEST(MathQuaternion, MultiplyIsTheHamiltonProductAndMayAlias)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Quaternion r;
-        Quaternion::Multiply(&c.a, &c.b, &r);
-        ExpectNear(c.expected, r, 0);
-        Quaternion outIsA = c.a, outIsB = c.b;
-        Quaternion::Multiply(&outIsA, &c.b, &outIsA);
-        Quaternion::Multiply(&c.a, &outIsB, &outIsB);
-        ExpectNear(c.expected, outIsA, 0);
-        ExpectNear(c.expected, outIsB, 0);
+        ExpectAliasSafe(Quaternion::Multiply, c.a, c.b, c.expected);
     }
 }
 

@@ -80,19 +80,10 @@ TEST(MathVector3, CrossProductsAreRightHandedAndMayAlias)
         {{2, 0, 0}, {4, 0, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        Vector3 r;
-        Vector3::Cross3(&c.a, &c.b, &r);
-        ExpectNear(c.expected, r, 0);
-        Vector3 outIsA = c.a, outIsB = c.b;
-        Vector3::Cross3(&outIsA, &c.b, &outIsA);
-        Vector3::Cross3(&c.a, &outIsB, &outIsB);
-        ExpectNear(c.expected, outIsA, 0);
-        ExpectNear(c.expected, outIsB, 0);
-
+        ExpectAliasSafe(Vector3::Cross3, c.a, c.b, c.expected);
         // The 4-float form ignores w and clears it.
-        Vector4 a4{c.a.x, c.a.y, c.a.z, 7}, b4{c.b.x, c.b.y, c.b.z, -3};
-        Vector3::Cross(&a4, &b4, &a4);
-        ExpectNear({c.expected.x, c.expected.y, c.expected.z, 0}, a4, 0);
+        ExpectAliasSafe(Vector3::Cross, Vector4{c.a.x, c.a.y, c.a.z, 7}, Vector4{c.b.x, c.b.y, c.b.z, -3},
+                        Vector4{c.expected.x, c.expected.y, c.expected.z, 0});
     }
 }
 
