@@ -29,9 +29,9 @@ struct CurveTable {
     float minX = 0.0f;
     float maxX = 0.0f;
 
-    // Allocates capacity rows; false (capacity 0) when they cannot be had.
-    // The table must not hold rows.
-    bool Init(std::int32_t capacity);
+    // Allocates the rows; false (capacity 0) when they cannot be had. The
+    // table must not hold rows.
+    bool Init(std::int32_t rowCount);
     void Free();
     // Appends a row; rows are expected in ascending x. A full table refuses
     // the row, reports it and returns false.

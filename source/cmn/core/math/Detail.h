@@ -41,8 +41,8 @@ void Normalize4(const Four* src, Four* dst)
     *dst = {src->x * inv, src->y * inv, src->z * inv, src->w * inv};
 }
 
-// Angles of a rotation for an order code; below gimbalLimit of the first
-// test's length the third angle is taken as 0.
+// Angles of a rotation for an order code. When the rotation is within
+// gimbalLimit of the gimbal lock the third angle is taken as 0.
 void EulerFromMatrix33(const Matrix33& m, std::int32_t order, float gimbalLimit, EulerAngles* out);
 
 }  // namespace ZK::Math::Detail

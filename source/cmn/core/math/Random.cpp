@@ -13,7 +13,7 @@ constexpr State SeededState(std::uint32_t s)
     return {s - 0x0DD2F1AAu, s - 0x77CED917u, s - 0x39DB22D1u, s + 0x0702C49Cu, s - 0x61CAC083u, s + 0x6FDF3B64u};
 }
 
-State g_state = SeededState(0);
+constinit State g_state = SeededState(0);
 
 }  // namespace
 

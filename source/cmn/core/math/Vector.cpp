@@ -69,7 +69,11 @@ void Vector3::Negate(const Vector3* v, Vector3* out) { *out = {-v->x, -v->y, -v-
 
 float Vector3::InverseLength(const Vector3* v) { return 1.0f / std::sqrt(Dot3(*v, *v)); }
 
-void Vector3::Normalize(const Vector3* v, Vector3* out) { *out = Detail::Scale3(*v, InverseLength(v)); }
+void Vector3::Normalize(const Vector3* v, Vector3* out)
+{
+    const float length = std::sqrt(Dot3(*v, *v));
+    *out = {v->x / length, v->y / length, v->z / length};
+}
 
 void Vector3::Normalized(const Vector3* src, Vector3* dst)
 {
