@@ -53,8 +53,10 @@ TEST(PlatformReportedCycleRate, ComesFromTheCounterRateOrAnUnscaledClock)
 
 TEST(PlatformTimerClock, RunsInHundredNanosecondUnitsAndCanBeAdvanced)
 {
-    const std::int64_t before = platform::TimerClock();
+    // The counter readings bracket the timer-clock readings, so the timer
+    // clock can only have seen less time, up to one unit of rounding.
     const std::int64_t counterBefore = platform::PerformanceCounter();
+    const std::int64_t before = platform::TimerClock();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::int64_t elapsed = platform::TimerClock() - before;
     const std::int64_t counterElapsed = platform::PerformanceCounter() - counterBefore;
