@@ -238,6 +238,21 @@ bool RingCloses(HeapRecord* h, bool forwards, int limit)
     return true;
 }
 
+// Usable bytes (span - header) of a heap's free blocks: the largest, or their sum.
+int FreeBytes(int number, bool largestOnly)
+{
+    HeapRecord* h = Heap(number);
+    if (!h) return 0;
+    HeapLock guard(h);
+    int result = 0;
+    Block* s = Sentinel(h);
+    for (Block* b = Links(s).next; b != s; b = Links(b).next) {
+        const int usable = static_cast<int>(b->size - H);
+        result = largestOnly ? std::max(result, usable) : result + usable;
+    }
+    return result;
+}
+
 bool Fail(int code)
 {
     if (code > 0) g_lastValidationError.store(code, std::memory_order_relaxed);
@@ -441,25 +456,12 @@ void VorHeap::Free(void* user)
 
 int VorHeap::GetLargestFree(int number)
 {
-    HeapRecord* h = Heap(number);
-    if (!h) return 0;
-    HeapLock guard(h);
-    int largest = 0;
-    Block* s = Sentinel(h);
-    for (Block* b = Links(s).next; b != s; b = Links(b).next)
-        if (b->size - H > largest) largest = static_cast<int>(b->size - H);
-    return largest;
+    return FreeBytes(number, true);
 }
 
 int VorHeap::GetTotalFree(int number)
 {
-    HeapRecord* h = Heap(number);
-    if (!h) return 0;
-    HeapLock guard(h);
-    int total = 0;
-    Block* s = Sentinel(h);
-    for (Block* b = Links(s).next; b != s; b = Links(b).next) total += static_cast<int>(b->size - H);
-    return total;
+    return FreeBytes(number, false);
 }
 
 int VorHeap::GetBlockSize(const void* block)
