@@ -37,16 +37,30 @@ if(QOR_SANITIZE)
   add_link_options(-fsanitize=${QOR_SANITIZE})
 endif()
 
-# qor_add_library(<target> [DEPS <targets>...] [PUBLIC_DEPS <targets>...])
+# qor_add_library(<target> [DEPS <targets>...] [PUBLIC_DEPS <targets>...]
+#                 [ALWAYS_LINKED <files>...])
 # A subsystem library made of every source file below the calling folder.
+# ALWAYS_LINKED files (relative to the folder) stay out of the archive and are
+# linked into every program that uses the library: the linker would drop
+# definitions that nothing names, such as the global operator new.
 function(qor_add_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS;ALWAYS_LINKED" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  if(ARG_ALWAYS_LINKED)
+    list(TRANSFORM ARG_ALWAYS_LINKED PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+    list(REMOVE_ITEM sources ${ARG_ALWAYS_LINKED})
+    add_library(${target}_always OBJECT ${ARG_ALWAYS_LINKED})
+    target_include_directories(${target}_always PRIVATE "${PROJECT_SOURCE_DIR}/source")
+    target_link_libraries(${target}_always PRIVATE ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+  endif()
   add_library(${target} STATIC ${sources})
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/source")
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  if(ARG_ALWAYS_LINKED)
+    target_link_libraries(${target} INTERFACE "$<TARGET_OBJECTS:${target}_always>")
+  endif()
 endfunction()
 
 # qor_add_test(<target> DEPS <targets>...)

@@ -1,0 +1,29 @@
+// Low reservations over anonymous mappings placed in the first 4 GB.
+#include "platform/memory/LowMemory.h"
+
+#include <cstdint>
+
+#include <sys/mman.h>
+
+namespace platform {
+
+void* ReserveLowMemory(std::size_t size)
+{
+    if (size == 0) return nullptr;
+    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED) return nullptr;
+    // MAP_32BIT is a placement hint on some kernels; the range must really fit.
+    if (reinterpret_cast<std::uintptr_t>(base) + size > (std::uintptr_t{1} << 32)) {
+        munmap(base, size);
+        return nullptr;
+    }
+    return base;
+}
+
+void ReleaseLowMemory(void* base, std::size_t size)
+{
+    if (base) munmap(base, size);
+}
+
+} // namespace platform
