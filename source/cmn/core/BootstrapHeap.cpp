@@ -6,6 +6,7 @@
 
 #include "platform/memory/LowMemory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cstdint>
@@ -32,6 +33,10 @@ constinit std::mutex g_lock;
 constinit std::atomic<std::uintptr_t> g_start{0};
 constinit std::atomic<std::uintptr_t> g_end{0};
 std::uintptr_t g_top = 0;
+// The carved part is handed to the leak checker in steps, so it never scans
+// the untouched rest of the reservation.
+constexpr std::uintptr_t kWatchStep = std::uintptr_t{1} << 20;
+std::uintptr_t g_watched = 0;
 void* g_free[kMaxClass + 1] = {};
 
 // Under the lock: the reservation on first use, halving its size until the
@@ -42,6 +47,7 @@ bool Reserve()
     for (std::size_t size = kLargestReservation; size >= kSmallestReservation; size /= 2) {
         if (void* base = platform::ReserveLowMemory(size)) {
             g_top = reinterpret_cast<std::uintptr_t>(base);
+            g_watched = g_top;
             g_end.store(g_top + size, std::memory_order_release);
             g_start.store(g_top, std::memory_order_release);
             return true;
@@ -80,6 +86,12 @@ void* BootstrapHeap::Alloc(std::size_t size, std::size_t alignment)
             if (!Reserve() || g_end.load(std::memory_order_relaxed) - g_top < blockSize) return nullptr;
             start = g_top;
             g_top += blockSize;
+            if (g_top > g_watched) {
+                const std::uintptr_t end = std::min(g_end.load(std::memory_order_relaxed),
+                                                    (g_top + kWatchStep - 1) & ~(kWatchStep - 1));
+                platform::WatchLowMemory(reinterpret_cast<void*>(g_watched), end - g_watched);
+                g_watched = end;
+            }
         }
     }
     const std::uintptr_t user = (start + kHeaderSize + alignment - 1) & ~(alignment - 1);

@@ -110,6 +110,7 @@ void MemInit(MemoryConfig& config)
     if (VorHeap::Create(0, "Default", config.arenaBase, static_cast<int>(total), config.defaultAlignment,
                         config.alternateAlignment, 0, VorHeap::kLocked) == 0)
         FatalError("MemInit: cannot lay heap \"Default\" over the arena at %p\n", config.arenaBase);
+    platform::WatchLowMemory(config.arenaBase, arena.size);
     VorMemory* memory = new VorMemory(config);
     if (!memory || !memory->GetDefaultAllocator()) FatalError("MemInit: cannot create the memory system\n");
     g_arena = arena;
@@ -128,6 +129,7 @@ void MemShutdown()
         if (n != 0) PrintDebug("MemShutdown: block heap %d is still open; it goes with the arena\n", n);
         VorHeap::Delete(n);
     }
+    platform::UnwatchLowMemory(reinterpret_cast<void*>(g_arena.start), g_arena.size);
     if (g_arena.reserved) platform::ReleaseLowMemory(reinterpret_cast<void*>(g_arena.start), g_arena.size);
     g_arena = Arena{};
 }

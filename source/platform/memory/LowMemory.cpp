@@ -5,6 +5,11 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define QOR_LEAK_CHECKER 1
+#endif
+
 namespace platform {
 
 void* ReserveLowMemory(std::size_t size)
@@ -24,6 +29,24 @@ void* ReserveLowMemory(std::size_t size)
 void ReleaseLowMemory(void* base, std::size_t size)
 {
     if (base) munmap(base, size);
+}
+
+void WatchLowMemory(void* base, std::size_t size)
+{
+#ifdef QOR_LEAK_CHECKER
+    __lsan_register_root_region(base, size);
+#else
+    (void)base, (void)size;
+#endif
+}
+
+void UnwatchLowMemory(void* base, std::size_t size)
+{
+#ifdef QOR_LEAK_CHECKER
+    __lsan_unregister_root_region(base, size);
+#else
+    (void)base, (void)size;
+#endif
 }
 
 } // namespace platform

@@ -15,4 +15,10 @@ void* ReserveLowMemory(std::size_t size);
 // Gives back a range obtained from ReserveLowMemory, with the same size.
 void ReleaseLowMemory(void* base, std::size_t size);
 
+// Tells the leak checker of a sanitizer build that a range of our own heaps
+// holds live pointers (it scans only its own heap, stacks and static data);
+// nothing in other builds. Unwatch takes the same range as Watch.
+void WatchLowMemory(void* base, std::size_t size);
+void UnwatchLowMemory(void* base, std::size_t size);
+
 } // namespace platform
