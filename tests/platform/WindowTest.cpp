@@ -79,4 +79,16 @@ TEST(PlatformLatin1, ConvertsWithinCapacity)
     EXPECT_STREQ(out, "abcdef");
 }
 
+TEST_F(PlatformWindow, CursorStartsAsTheArrowAndNullHidesIt)
+{
+    platform::CursorHandle* arrow = platform::LoadArrowCursor();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(platform::LoadArrowCursor(), arrow);
+    EXPECT_EQ(platform::GetCursor(), arrow);
+    EXPECT_EQ(platform::SetCursor(nullptr), arrow);
+    EXPECT_EQ(platform::GetCursor(), nullptr);
+    EXPECT_EQ(platform::SetCursor(arrow), nullptr);
+    EXPECT_EQ(platform::GetCursor(), arrow);
+}
+
 } // namespace

@@ -2,10 +2,13 @@
 #include "cmn/app/Game.h"
 
 #include "cmn/app/InputFrameSource.h"
+#include "cmn/app/MessagePump.h"
 #include "cmn/app/QuitFlag.h"
 #include "cmn/app/RenderSystem.h"
 #include "cmn/app/input/InputSystem.h"
 #include "cmn/core/Print.h"
+#include "cmn/core/Thread.h"
+#include "cmn/core/TimerCallbacks.h"
 #include "cmn/gfx/Device.h"
 
 #include <cassert>
@@ -20,6 +23,30 @@ constexpr const char* kContextSystemName = "SystemContext";
 
 // The system list's one bucket, which every system joins.
 constexpr int kSystemBucket = 0;
+
+// The framework's own system, first in the list. Its "SystemUpdate" runs
+// first in every frame's Update pass: one window message, then the due timer
+// callbacks.
+class SystemContext : public System {
+public:
+    explicit SystemContext(const SystemDescription& description)
+        : System(kContextSystemName, description), update_(*this)
+    {
+    }
+
+private:
+    class SystemUpdate : public UpdateObject {
+    public:
+        explicit SystemUpdate(System& parent) : UpdateObject(parent, "SystemUpdate", 0) {}
+        void Update(TimeValue) override
+        {
+            PumpMessages();
+            ServiceTimerCallbacks();
+        }
+    };
+
+    SystemUpdate update_;
+};
 
 template <class Visit>
 void ForEachEnabled(const PriorityListOf<System>& systems, Visit visit)
@@ -46,6 +73,7 @@ void Game::SetFrameClock(FrameClock* clock)
 
 void Game::Run()
 {
+    RecordCurrentThread();
     Init();
     Start();
     countsPerSecond_ = static_cast<double>(static_cast<float>(frameClock_->CountsPerSecond()));
@@ -160,7 +188,7 @@ void Game::Start()
 {
     SystemDescription description;
     description.reserved = 1;
-    contextSystem_ = std::make_unique<System>(kContextSystemName, description);
+    contextSystem_ = std::make_unique<SystemContext>(description);
     AddSystem(*contextSystem_);
     INPUT::InputSystem::Create(*contextSystem_);
     StartHook();

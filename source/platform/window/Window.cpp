@@ -14,10 +14,16 @@ struct WindowHandle {
     SDL_Window* window;
 };
 
+struct CursorHandle {
+    SDL_Cursor* cursor;  // null where the video driver has no cursors
+};
+
 namespace {
 
 bool g_started = false;
 bool g_headless = false;
+CursorHandle* g_arrow = nullptr;
+CursorHandle* g_cursor = nullptr;  // the one set last; null: hidden
 char g_error[256] = "";
 
 // Events the window system produces itself (creation, destruction, several
@@ -129,12 +135,20 @@ bool WindowSystemInit()
         g_headless = true;
     }
     g_started = true;
+    // Until the program sets one, the pointer shows the arrow.
+    g_cursor = LoadArrowCursor();
     return true;
 }
 
 void WindowSystemShutdown()
 {
     if (!g_started) return;
+    if (g_arrow) {
+        if (g_arrow->cursor) SDL_FreeCursor(g_arrow->cursor);
+        delete g_arrow;
+        g_arrow = nullptr;
+    }
+    g_cursor = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     std::lock_guard<std::mutex> lock(g_queueLock);
     g_queue.clear();
@@ -219,9 +233,22 @@ void PostQuitEvent()
     Queue({WindowEventType::Quit});
 }
 
-void SetCursorVisible(bool visible)
+CursorHandle* LoadArrowCursor()
 {
-    if (g_started) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    if (!g_started) return nullptr;
+    if (!g_arrow) g_arrow = new CursorHandle{SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)};
+    return g_arrow;
+}
+
+CursorHandle* SetCursor(CursorHandle* cursor)
+{
+    CursorHandle* previous = g_cursor;
+    g_cursor = cursor;
+    if (g_started) {
+        if (cursor && cursor->cursor) SDL_SetCursor(cursor->cursor);
+        SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+    }
+    return previous;
 }
 
 bool GetCursorPosition(int* x, int* y)
@@ -229,6 +256,11 @@ bool GetCursorPosition(int* x, int* y)
     if (!g_started) return false;
     SDL_GetGlobalMouseState(x, y);
     return true;
+}
+
+CursorHandle* GetCursor()
+{
+    return g_cursor;
 }
 
 void SetCursorPosition(int x, int y)

@@ -9,9 +9,12 @@
 namespace platform {
 
 struct WindowHandle;  // opaque
+struct CursorHandle;  // opaque
 
+// Numbered from 1, so that 0 can stand for "no event" where a number is
+// passed on.
 enum class WindowEventType {
-    Create,     // the window exists
+    Create = 1, // the window exists
     Destroy,    // the window is gone
     Size,       // client size changed (width, height)
     SetFocus,
@@ -60,7 +63,14 @@ bool PollWindowEvent(WindowEvent* event);
 // Queues a Quit event; safe to call from any thread.
 void PostQuitEvent();
 
-void SetCursorVisible(bool visible);
+// The system's arrow cursor, shared for the life of the window system; null
+// before it starts. Headless, the handle exists but has no image.
+CursorHandle* LoadArrowCursor();
+// Makes the cursor the pointer's image and shows it; null hides the pointer.
+// Returns the cursor that was set before (null when the pointer was hidden).
+CursorHandle* SetCursor(CursorHandle* cursor);
+// The cursor set last; the arrow until the program sets one.
+CursorHandle* GetCursor();
 bool GetCursorPosition(int* x, int* y);  // screen coordinates
 void SetCursorPosition(int x, int y);
 void ScreenToClient(WindowHandle* window, int* x, int* y);

@@ -1,0 +1,91 @@
+// The game object and the run of the game.
+#include "cmn/app/QorSystem.h"
+
+#include "cmn/app/Application.h"
+#include "cmn/app/CharRing.h"
+#include "cmn/app/QuitFlag.h"
+#include "cmn/app/input/ButtonStates.h"
+#include "cmn/core/Print.h"
+#include "cmn/core/TickTimer.h"
+
+#include <cassert>
+#include <strings.h>
+
+namespace {
+
+constexpr int kTickRate = 60;
+
+QorSystem* gInstance = nullptr;
+bool gLegalScreens = true;
+
+} // namespace
+
+QorSystem::QorSystem(const GameSetUpRecord& setUp) : Game(setUp)
+{
+    assert(!gInstance);
+    gInstance = this;
+}
+
+QorSystem::~QorSystem()
+{
+    gInstance = nullptr;
+}
+
+QorSystem* QorSystem::Instance()
+{
+    return gInstance;
+}
+
+void QorSystem::Init()
+{
+    const Application* app = GetCurrentApplication();
+    SetUp().render.sceneConfigFile = app && app->IsWindowed() ? "plek.cfg" : "plekFE.cfg";
+    StartTickTimer(kTickRate);
+}
+
+void QorSystem::Start()
+{
+    CoreSetUp(nullptr);
+    ClearCharRing();
+    INPUT::CButtonStates::Create();
+    Game::Start();
+    // Lets "SystemContext" step once per input frame.
+    viewport_ = std::make_unique<SYSTEM::ClockedRenderMember>(*GetContextSystem(), "QorSystemViewport");
+    viewport_->SetEnabled(true);
+}
+
+void QorSystem::Shutdown()
+{
+    viewport_.reset();
+    Game::Shutdown();
+    INPUT::DestroyControllerLayer();
+    StopTickTimer();
+}
+
+void QorSystem::PostFrame()
+{
+    if (QuitRequested())
+        SetSessionEnd();
+}
+
+void ProcessCommandLine(int count, char** arguments)
+{
+    gLegalScreens = true;
+    for (int i = 0; i < count; ++i) {
+        PrintToChannel(PRINT_CH_DEBUG, "Processing command %s\n", arguments[i]);
+        if (strcasecmp(arguments[i], "-nolegal") == 0)
+            gLegalScreens = false;
+    }
+}
+
+bool LegalScreensRequested()
+{
+    return gLegalScreens;
+}
+
+void RunGame()
+{
+    platform::SetWindowTitle(GetMainWindow(), "QOR06");
+    QorSystem game(GameSetUpRecord{});
+    game.Run();
+}

@@ -1,0 +1,35 @@
+// INPUT::CButtonStates: the controller-state table, the main loop's input
+// frame source. As yet there are no controllers: each elapsed input tick
+// becomes one empty update frame, so the simulation steps once per tick. The
+// queue holds at most ten frames; ticks beyond that are dropped.
+#pragma once
+
+#include "cmn/app/InputFrameSource.h"
+
+namespace INPUT {
+
+class CButtonStates : public SYSTEM::InputFrameSource {
+public:
+    // Makes the one instance and registers it as the frame source.
+    static void       Create();
+    static CButtonStates* Instance();
+
+    // Drains the input system's tick count into queued frames.
+    void              Update() override;
+    void              AfterUpdate() override {}
+    void              Advance() override;
+    void              AfterSteps() override {}
+    int               PendingFrames() override { return pending_; }
+    void              NextFrame() override;
+
+    static constexpr int kQueueSize = 10;
+
+private:
+    int               queued_ = 0;
+    int               pending_ = 0;
+};
+
+// Clears the frame source and deletes the button states, when they exist.
+void DestroyControllerLayer();
+
+} // namespace INPUT
