@@ -3,6 +3,8 @@
 // framework reads so far.
 #pragma once
 
+#include "cmn/core/VorMemory.h"
+
 #include <cstdint>
 
 namespace Fsm {
@@ -17,6 +19,7 @@ struct RenderCreationRecord {
 
 struct GameSetUpRecord {
     std::int32_t      tickRate = 60;
+    MemoryConfig      memory{0, 0x2000000, 16, 128, nullptr, nullptr};
     RenderCreationRecord render;
     // While set, the game's PreRender hook and the frame's begin and end are
     // skipped and only the render passes run.

@@ -83,9 +83,25 @@ bool LegalScreensRequested()
     return gLegalScreens;
 }
 
+namespace {
+
+void ReportHeapSizes(MemoryConfig& memory)
+{
+    memory.dataHeapSize = 0x4000000;
+    PrintDebug("Allocating Debug Heap of %d and data heap of %d\n", memory.debugHeapSize, memory.dataHeapSize);
+}
+
+} // namespace
+
 void RunGame()
 {
     platform::SetWindowTitle(GetMainWindow(), "QOR06");
-    QorSystem game(GameSetUpRecord{});
-    game.Run();
+    GameSetUpRecord setUp;
+    ReportHeapSizes(setUp.memory);
+    MemInit(setUp.memory);
+    {
+        QorSystem game(setUp);
+        game.Run();
+    }
+    MemShutdown();
 }

@@ -16,12 +16,10 @@ namespace {
 
 std::atomic<VorMemory*> g_memory{nullptr};
 
-// The arena of the running memory system; `reserved` when MemInit took it from
-// the system and so gives it back.
+// The arena of the running memory system.
 struct Arena {
     std::uintptr_t start = 0;
     std::size_t size = 0;
-    bool reserved = false;
 };
 Arena g_arena;
 
@@ -98,11 +96,10 @@ void MemInit(MemoryConfig& config)
         FatalError("MemInit: alignments %d and %d are not both powers of two\n", config.defaultAlignment,
                    config.alternateAlignment);
 
-    Arena arena{0, static_cast<std::size_t>(total), false};
+    Arena arena{0, static_cast<std::size_t>(total)};
     if (!config.arenaBase) {
         config.arenaBase = platform::ReserveLowMemory(arena.size);
         if (!config.arenaBase) FatalError("MemInit: cannot reserve an arena of %lld bytes below 4 GB\n", total);
-        arena.reserved = true;
     }
     arena.start = reinterpret_cast<std::uintptr_t>(config.arenaBase);
     if (arena.start + arena.size > kLowLimit)
@@ -129,8 +126,9 @@ void MemShutdown()
         if (n != 0) PrintDebug("MemShutdown: block heap %d is still open; it goes with the arena\n", n);
         VorHeap::Delete(n);
     }
-    platform::UnwatchLowMemory(reinterpret_cast<void*>(g_arena.start), g_arena.size);
-    if (g_arena.reserved) platform::ReleaseLowMemory(reinterpret_cast<void*>(g_arena.start), g_arena.size);
+    // The arena stays mapped (and watched by the leak checker): objects that
+    // outlive the memory system, such as thread-local and static ones freed at
+    // exit, must stay readable; their frees are dropped.
     g_arena = Arena{};
 }
 

@@ -40,13 +40,4 @@ void WatchLowMemory(void* base, std::size_t size)
 #endif
 }
 
-void UnwatchLowMemory(void* base, std::size_t size)
-{
-#ifdef QOR_LEAK_CHECKER
-    __lsan_unregister_root_region(base, size);
-#else
-    (void)base, (void)size;
-#endif
-}
-
 } // namespace platform

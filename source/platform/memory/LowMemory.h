@@ -17,8 +17,7 @@ void ReleaseLowMemory(void* base, std::size_t size);
 
 // Tells the leak checker of a sanitizer build that a range of our own heaps
 // holds live pointers (it scans only its own heap, stacks and static data);
-// nothing in other builds. Unwatch takes the same range as Watch.
+// nothing in other builds.
 void WatchLowMemory(void* base, std::size_t size);
-void UnwatchLowMemory(void* base, std::size_t size);
 
 } // namespace platform

@@ -68,7 +68,7 @@ TEST(GlobalNew, AfterMemInitNewGoesToTheArena)
 TEST(GlobalNew, DeleteGoesBackToWhoeverGaveTheBlock)
 {
     char* early = new char[100];
-    MemoryConfig config;   // MemInit reserves the arena, and MemShutdown gives it back
+    MemoryConfig config;   // MemInit reserves the arena itself
     config.dataHeapSize = 1 << 20;
     MemInit(config);
     // A bootstrap block freed while the arena runs goes back to the bootstrap
@@ -83,7 +83,10 @@ TEST(GlobalNew, DeleteGoesBackToWhoeverGaveTheBlock)
     void* lateBlock = MemAlloc(100, 0);
     EXPECT_TRUE(InArena(config, late));
     MemShutdown();
-    // The arena is gone; its blocks are simply dropped.
+    // The memory system is gone but its arena stays mapped: blocks that
+    // outlive it (thread-local and static objects freed at exit) can still be
+    // used, and their frees are dropped.
+    std::memset(late, 1, 100);
     delete[] late;
     MemFree(lateBlock);
     char* after = new char[10];

@@ -349,7 +349,7 @@ TEST_F(VorMemoryTest, ValidateHeapsFailsOnTheFirstDamagedHeap)
     EXPECT_TRUE(memory->ValidateHeaps());
 }
 
-TEST_F(VorMemoryTest, MemInitReservesTheArenaAndMemShutdownGivesItBack)
+TEST_F(VorMemoryTest, MemInitReservesALowArenaThatOutlivesMemShutdown)
 {
     MemoryConfig config;
     config.dataHeapSize = 1 << 20;
@@ -360,9 +360,9 @@ TEST_F(VorMemoryTest, MemInitReservesTheArenaAndMemShutdownGivesItBack)
     EXPECT_EQ(VorHeap::GetBase(0), config.arenaBase);
     const std::size_t size = static_cast<std::size_t>(config.dataHeapSize) + config.debugHeapSize;
     MemShutdown();
-    // The range is free again: a mapping that may not replace anything fits there.
+    // The range is still mapped: no mapping that may not replace one fits there.
     void* again = mmap(config.arenaBase, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-    EXPECT_EQ(again, config.arenaBase);
+    EXPECT_EQ(again, MAP_FAILED);
     if (again != MAP_FAILED) munmap(again, size);
 }
 
