@@ -234,8 +234,14 @@ void* PutIntBE(void* buffer, std::uint32_t value, int n)
 std::uint32_t ReadBigEndian(const void* bytes, int width)
 {
     if (width < 1 || width > 4) return 0;
+    return static_cast<std::uint32_t>(ReadBigEndian64(bytes, width));
+}
+
+std::uint64_t ReadBigEndian64(const void* bytes, int width)
+{
+    if (width < 1 || width > 8) return 0;
     const auto* b = static_cast<const unsigned char*>(bytes);
-    std::uint32_t value = 0;
+    std::uint64_t value = 0;
     for (int i = 0; i < width; ++i) value = (value << 8) | b[i];
     return value;
 }

@@ -32,3 +32,5 @@ std::uint32_t GetIntLE(const void* buffer, int n);
 // Most significant of the n bytes first; returns the buffer.
 void* PutIntBE(void* buffer, std::uint32_t value, int n);
 std::uint32_t ReadBigEndian(const void* bytes, int width);
+// The same for n = 1 to 8, for fields wider than 32 bits.
+std::uint64_t ReadBigEndian64(const void* bytes, int width);
