@@ -59,6 +59,7 @@ public:
 
 class GfxAllocation : public testing::Test {
 protected:
+    RecordingAllocator recorder;  // outlives TearDown, which releases it
     void TearDown() override
     {
         ReleaseAllocators();
@@ -89,7 +90,6 @@ TEST_F(GfxAllocation, FallbackBlocksAreAlignedAndCounted)
 
 TEST_F(GfxAllocation, TheFactoryIsAskedWithTheCreationTags)
 {
-    RecordingAllocator recorder;
     SetAllocator(&recorder);
     const std::vector<SeenTag> expected{
         {kTagCreate3, 1}, {kTagCreate4, 1}, {kTagCreate2, 0}, {kTagCreateAlignment, 16}};
@@ -106,7 +106,6 @@ TEST_F(GfxAllocation, TheFactoryIsAskedWithTheCreationTags)
 
 TEST_F(GfxAllocation, TagListsFollowTheCallAndTheDetailFlag)
 {
-    RecordingAllocator recorder;
     SetAllocator(&recorder);
 
     Allocate(8, 16, 0, 0);
@@ -138,7 +137,6 @@ TEST_F(GfxAllocation, TagListsFollowTheCallAndTheDetailFlag)
 
 TEST_F(GfxAllocation, TheInstalledAllocatorReceivesFreesAndFailuresCountNothing)
 {
-    RecordingAllocator recorder;
     SetAllocator(&recorder);
     const int before = GetBytesInUse();
     void* block = Allocate(40, 16, 0, 0);
