@@ -28,6 +28,8 @@ public:
     const T& operator[](int i) const { assert(i >= 0 && i < count_); return items_[i]; }
     T* begin() { return items_; }
     T* end() { return items_ + count_; }
+    const T* begin() const { return items_; }
+    const T* end() const { return items_ + count_; }
 
     // False when the array was full and could not grow; nothing changes then.
     bool Add(const T& item)

@@ -8,6 +8,7 @@ namespace ZkglCore {
 enum ResultCode : int {
     kResultOk = 1,
     kResultFailed = 0,              // parse or build failure without a code of its own
+    kResultBlockMalformed = 0,      // a block's tables, offsets or references leave the block
     kResultOutOfMemory = -98,
     kResultBufferTooSmall = -194,
     kResultAssetNameIsId = -196,
