@@ -337,9 +337,9 @@ bool CheckInstances(const BlockContext& context, const TypeArray& types, std::ui
     const std::uint8_t* imports = context.block + Field32(context.block, kImports);
     for (std::uint32_t i = 0; i < Field16(context.block, kImportCount); ++i) {
         const std::uint8_t* import = imports + i * kImportSize;
-        const std::uint8_t* slots = import + Load32(import + kSlots);
+        const std::uint8_t* slots = import + Relative(import + kSlots);
         for (std::uint32_t s = 0; s < Load32(import + kSlotCount); ++s) {
-            const std::uint32_t at = static_cast<std::uint32_t>(import - context.block) + Load32(slots + 4 * s);
+            const auto at = static_cast<std::uint32_t>((import - context.block) + Relative(slots + 4 * s));
             const bool touched = (marks[at] | marks[at + 1] | marks[at + 2] | marks[at + 3]) != 0;
             if (!touched) continue;
             if (marks[at] & kCountRead || Load32(context.block + at) != 0) return false;
@@ -384,7 +384,7 @@ void ForEachEntry(std::uint8_t* block, Visit visit)
     for (std::uint32_t i = 0; i < Field16(block, kEntryCount); ++i) {
         std::uint8_t* entry = entries + i * kEntrySize;
         const SymbolKey key(block, Load32(entry + kEntryType), Load32(entry + kEntryAsset));
-        visit(key, entry + Load32(entry + kEntryData));
+        visit(key, entry + Relative(entry + kEntryData));
     }
 }
 

@@ -118,7 +118,7 @@ struct SubEntryInstances {
     bool plain;             // the section or the sub-entry needs no fix-up
     std::uint32_t begin;    // the section's extent
     std::uint32_t end;
-    std::uint64_t first;    // offset of the first instance
+    std::int64_t first;     // offset of the first instance
     std::uint32_t count;
     std::uint32_t stride;
 };
@@ -136,7 +136,7 @@ bool ForEachSubEntry(const std::uint8_t* block, const TypeDescription* const* ty
             const std::uint8_t* record = block + sub;
             SubEntryInstances instances{types[Load16(record + kSubTypeIndex)],
                                         Load16(section + kSectionPlain) == 1 || Load16(record + kSubPlain) == 1,
-                                        at, sectionEnd, std::uint64_t(sub) + Load32(record + kFirstInstance),
+                                        at, sectionEnd, std::int64_t(sub) + Relative(record + kFirstInstance),
                                         Load32(record + kInstanceCount), Load32(record + kStride)};
             if (!visit(instances)) return false;
         }
@@ -150,9 +150,9 @@ bool WalkInstances(Visitor& visitor, const SubEntryInstances& sub)
 {
     InstanceWalker<Visitor> walker(visitor, sub.begin, sub.end);
     for (std::uint32_t i = 0; i < sub.count; ++i) {
-        const std::uint64_t at = sub.first + std::uint64_t(i) * sub.stride;
+        const std::int64_t at = sub.first + std::int64_t(i) * sub.stride;
         std::uint32_t size;
-        if (at > sub.end || !walker.Walk(*sub.type, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at), true, size)) {
+        if (at < sub.begin || at > sub.end || !walker.Walk(*sub.type, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at), true, size)) {
             return false;
         }
     }

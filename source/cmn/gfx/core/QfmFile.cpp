@@ -68,7 +68,10 @@ public:
     }
 
 private:
-    bool Fits(std::uint64_t offset, std::uint64_t length) const { return offset <= size_ && length <= size_ - offset; }
+    bool Fits(std::int64_t offset, std::uint64_t length) const
+    {
+        return offset >= 0 && offset <= size_ && length <= size_ - static_cast<std::uint64_t>(offset);
+    }
 
     bool Reference(std::uint32_t reference) const { return strings_.Text(reference) != nullptr; }
     bool Asset(std::uint32_t value) const { return value == 0 || (value & 1) || Reference(value); }
@@ -111,7 +114,7 @@ private:
     }
 
     // Slots receive addresses: they must lie inside the sections.
-    bool Slot(std::uint64_t location) const
+    bool Slot(std::int64_t location) const
     {
         return location >= Field32(bytes_, kFirstSection) && location + 4 <= Field32(bytes_, kTypeNames);
     }
@@ -125,11 +128,11 @@ private:
             const std::uint32_t import = at + i * kImportSize;
             const std::uint8_t* record = bytes_ + import;
             if (!Reference(Load32(record + kImportType)) || !Asset(Load32(record + kImportAsset))) return false;
-            const std::uint64_t slots = std::uint64_t(import) + Load32(record + kSlots);
+            const std::int64_t slots = std::int64_t(import) + Relative(record + kSlots);
             const std::uint32_t slotCount = Load32(record + kSlotCount);
             if (!Fits(slots, std::uint64_t(slotCount) * 4)) return false;
             for (std::uint32_t s = 0; s < slotCount; ++s) {
-                if (!Slot(std::uint64_t(import) + Load32(bytes_ + slots + 4 * s))) return false;
+                if (!Slot(std::int64_t(import) + Relative(bytes_ + slots + 4 * s))) return false;
             }
         }
         return true;
@@ -143,7 +146,8 @@ private:
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint8_t* entry = bytes_ + at + i * kEntrySize;
             if (!Reference(Load32(entry + kEntryType)) || !Asset(Load32(entry + kEntryAsset))) return false;
-            if (std::uint64_t(at) + i * kEntrySize + Load32(entry + kEntryData) >= size_) return false;
+            const std::int64_t data = std::int64_t(at) + i * kEntrySize + Relative(entry + kEntryData);
+            if (data < 0 || data >= size_) return false;
         }
         return true;
     }
@@ -205,7 +209,7 @@ void* Remember(void* block, int position)
     }
     std::uint8_t* entry = EntryAt(block, position);
     Store32(bytes + kSearchType, Load32(entry + kEntryType));
-    return entry + Load32(entry + kEntryData);
+    return entry + Relative(entry + kEntryData);
 }
 
 } // namespace
@@ -224,7 +228,9 @@ int CheckLayout(const void* block, const void* parent)
 {
     if (Field32(block, kSize) < kHeaderSize) return kResultBlockMalformed;
     if (LoadAddress(Bytes(block) + kParent) != parent) return kResultBlockMalformed;
-    return Layout(block, StringsOf(block)).Check() ? kResultOk : kResultBlockMalformed;
+    const StringRegion strings = StringsOf(block);
+    if (!strings.loaded && Field16(block, kStringCount) == 0) return kResultStringTableNotLoaded;
+    return Layout(block, strings).Check() ? kResultOk : kResultBlockMalformed;
 }
 
 } // namespace Qfm
@@ -241,7 +247,7 @@ int QfmFile::GetEntry(const void* block, int index, String* typeName, AssetName*
     std::uint8_t* entry = EntryAt(block, index);
     if (typeName) *typeName = InternReference(block, Load32(entry + kEntryType));
     if (assetName) *assetName = AssetOf(block, Load32(entry + kEntryAsset));
-    if (data) *data = entry + Load32(entry + kEntryData);
+    if (data) *data = entry + Relative(entry + kEntryData);
     return kResultOk;
 }
 
@@ -253,7 +259,7 @@ int QfmFile::GetImport(const void* block, int index, String* typeName, AssetName
     if (typeName) *typeName = InternReference(block, Load32(import + kImportType));
     if (assetName) *assetName = AssetOf(block, Load32(import + kImportAsset));
     if (slotCount) *slotCount = static_cast<int>(Load32(import + kSlotCount));
-    if (slots) *slots = reinterpret_cast<std::uint32_t*>(import + Load32(import + kSlots));
+    if (slots) *slots = reinterpret_cast<std::uint32_t*>(import + Relative(import + kSlots));
     return kResultOk;
 }
 

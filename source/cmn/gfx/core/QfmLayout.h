@@ -73,6 +73,9 @@ inline std::uint8_t* LoadAddress(const void* at)
     return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(Load32(at)));
 }
 
+// Offsets from a record to what it names are 32-bit and may point backwards.
+inline std::int64_t Relative(const void* at) { return static_cast<std::int32_t>(Load32(at)); }
+
 inline std::uint8_t* Bytes(const void* block) { return static_cast<std::uint8_t*>(const_cast<void*>(block)); }
 inline std::uint32_t Field32(const void* block, HeaderField field) { return Load32(Bytes(block) + field); }
 inline std::uint16_t Field16(const void* block, HeaderField field) { return Load16(Bytes(block) + field); }
@@ -80,9 +83,9 @@ inline std::uint16_t Field16(const void* block, HeaderField field) { return Load
 // Writes an address (or 0) into every slot of an import record.
 inline void WriteImportSlots(std::uint8_t* import, const void* value)
 {
-    const std::uint8_t* slots = import + Load32(import + kSlots);
+    const std::uint8_t* slots = import + Relative(import + kSlots);
     for (std::uint32_t i = 0; i < Load32(import + kSlotCount); ++i) {
-        StoreAddress(import + Load32(slots + 4 * i), value);
+        StoreAddress(import + Relative(slots + 4 * i), value);
     }
 }
 

@@ -19,7 +19,7 @@ std::uint32_t Align4(std::uint32_t offset) { return (offset + 3) & ~3u; }
 struct Section {
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
-    bool Contains(std::uint64_t at) const { return at >= offset && at < std::uint64_t(offset) + size; }
+    bool Contains(std::int64_t at) const { return at >= offset && at < std::int64_t(offset) + size; }
 };
 
 // The section of a block that contains an offset; size 0 when none does.
@@ -36,9 +36,9 @@ Section SectionAt(const std::uint8_t* block, std::uint32_t at)
 std::uint32_t SlotsInside(const std::uint8_t* import, std::uint32_t importAt, const Section& section)
 {
     std::uint32_t inside = 0;
-    const std::uint8_t* slots = import + Load32(import + kSlots);
+    const std::uint8_t* slots = import + Relative(import + kSlots);
     for (std::uint32_t s = 0; s < Load32(import + kSlotCount); ++s) {
-        if (section.Contains(std::uint64_t(importAt) + Load32(slots + 4 * s))) ++inside;
+        if (section.Contains(importAt + Relative(slots + 4 * s))) ++inside;
     }
     return inside;
 }
@@ -85,7 +85,7 @@ int TypeRegistry::SplitBlockAt(const void* address, void** splitBlock)
     std::uint32_t entryCount = 0;
     for (std::uint32_t i = 0; i < Field16(block, kEntryCount); ++i) {
         const std::uint8_t* entry = parentEntries + i * kEntrySize;
-        if (section.Contains(std::uint64_t(entry - block) + Load32(entry + kEntryData))) ++entryCount;
+        if (section.Contains((entry - block) + Relative(entry + kEntryData))) ++entryCount;
     }
     const std::uint32_t entriesAt = importsAt + importCount * kImportSize + 4 * slotCount;
     const std::uint32_t size = entriesAt + entryCount * kEntrySize;
@@ -125,10 +125,10 @@ int TypeRegistry::SplitBlockAt(const void* address, void** splitBlock)
         Store32(import + kImportType, Load32(source + kImportType));
         Store32(import + kImportAsset, Load32(source + kImportAsset));
         Store32(import + kSlots, slotAt - importAt);
-        const std::uint8_t* slots = source + Load32(source + kSlots);
+        const std::uint8_t* slots = source + Relative(source + kSlots);
         std::uint32_t kept = 0;
         for (std::uint32_t s = 0; s < Load32(source + kSlotCount); ++s) {
-            const std::uint64_t location = std::uint64_t(parentAt) + Load32(slots + 4 * s);
+            const std::int64_t location = parentAt + Relative(slots + 4 * s);
             if (!section.Contains(location)) continue;
             const auto moved = static_cast<std::uint32_t>(sectionAt + (location - section.offset));
             Store32(split + slotAt, moved - importAt);
@@ -141,7 +141,7 @@ int TypeRegistry::SplitBlockAt(const void* address, void** splitBlock)
     std::uint8_t* entry = split + entriesAt;
     for (std::uint32_t i = 0; i < Field16(block, kEntryCount); ++i) {
         const std::uint8_t* source = parentEntries + i * kEntrySize;
-        const std::uint64_t data = std::uint64_t(source - block) + Load32(source + kEntryData);
+        const std::int64_t data = (source - block) + Relative(source + kEntryData);
         if (!section.Contains(data)) continue;
         Store32(entry + kEntryType, Load32(source + kEntryType));
         Store32(entry + kEntryAsset, Load32(source + kEntryAsset));
