@@ -9,7 +9,7 @@
 #include "cmn/core/Print.h"
 #include "cmn/core/Thread.h"
 #include "cmn/core/TimerCallbacks.h"
-#include "cmn/gfx/Device.h"
+#include "cmn/gfx/rend/Device.h"
 
 #include <cassert>
 

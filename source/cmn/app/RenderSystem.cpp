@@ -2,8 +2,8 @@
 // the frame bracket.
 #include "cmn/app/RenderSystem.h"
 
-#include "cmn/gfx/Camera.h"
-#include "cmn/gfx/Device.h"
+#include "cmn/gfx/rend/Camera.h"
+#include "cmn/gfx/rend/Device.h"
 #include "cmn/scene/System.h"
 
 #include <new>

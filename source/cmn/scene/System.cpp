@@ -2,8 +2,8 @@
 // bracket over the device.
 #include "cmn/scene/System.h"
 
-#include "cmn/gfx/Camera.h"
-#include "cmn/gfx/Device.h"
+#include "cmn/gfx/rend/Camera.h"
+#include "cmn/gfx/rend/Device.h"
 
 #include <new>
 

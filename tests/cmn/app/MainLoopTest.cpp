@@ -8,7 +8,7 @@
 #include "cmn/app/QuitFlag.h"
 #include "cmn/app/RenderSystem.h"
 #include "cmn/app/input/InputSystem.h"
-#include "cmn/gfx/Device.h"
+#include "cmn/gfx/rend/Device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The render system: its camera set-up, clear settings and frame bracket.
 #include "cmn/app/RenderSystem.h"
 
-#include "cmn/gfx/Camera.h"
-#include "cmn/gfx/Device.h"
+#include "cmn/gfx/rend/Camera.h"
+#include "cmn/gfx/rend/Device.h"
 #include "cmn/scene/System.h"
 
 #include <gtest/gtest.h>

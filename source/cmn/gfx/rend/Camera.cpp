@@ -1,5 +1,5 @@
 // Camera projection and clear requests.
-#include "cmn/gfx/Camera.h"
+#include "cmn/gfx/rend/Camera.h"
 
 namespace ZkglRend {
 

@@ -1,5 +1,5 @@
 // The device singleton and its frame state machine.
-#include "cmn/gfx/Device.h"
+#include "cmn/gfx/rend/Device.h"
 
 #include <new>
 

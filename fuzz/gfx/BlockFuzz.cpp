@@ -1,0 +1,74 @@
+// Fuzz target of the block validator and linker: any bytes are validated,
+// linked, searched, split and unlinked without an access outside the block,
+// and everything linking took is given back.
+#include "cmn/gfx/core/QfmFile.h"
+#include "cmn/gfx/core/TypeRegistry.h"
+
+#include "support/LowMemoryAllocator.h"
+
+#include "cmn/core/MemHelpers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr char kDeclarations[] =
+    "Node { i32 id; Node *next; String name; AssetName asset; f32 weight; i16 small; i8 tiny; }"
+    "List { i16 count; Node items[count]; }"
+    "Tree { i8 n; Tree kids[n]; i32 tail; }"
+    "Holder { ptr target; }";
+
+int g_handled = 0;
+void Handle(void*) { ++g_handled; }
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 96 || size > (1u << 20)) return 0;
+    static LowMemoryAllocator allocator;
+    ZkglCore::SetAllocator(&allocator);
+    auto* registry = new ZkglCore::TypeRegistry;
+    registry->RegisterBuiltinTypes();
+    registry->ParseText(kDeclarations);
+    const ZkglCore::String node = ZkglCore::String::Intern("Node");
+    registry->SetTypeHandlers(node, Handle, Handle);
+    ZkglCore::String::Release(node);
+
+    const int bytes = static_cast<int>(size);
+    auto* block = static_cast<std::uint8_t*>(ZkglCore::Allocate(bytes, 128, 0, 0));
+    MemCopy(block, data, size);
+    // The block's size field never claims more than the memory it has.
+    std::uint32_t claimed;
+    std::memcpy(&claimed, block + 8, 4);
+    if (claimed > size) std::memcpy(block + 8, &size, 4);
+
+    ZkglCore::QfmFile::Validate(block);
+    if (registry->LinkDataBlock(block) == 1) {
+        for (int i = 0; i < ZkglCore::QfmFile::GetEntryCount(block); ++i) {
+            ZkglCore::String type;
+            ZkglCore::AssetName asset;
+            void* entry;
+            ZkglCore::QfmFile::GetEntry(block, i, &type, &asset, &entry);
+            ZkglCore::String::Release(type);
+            ZkglCore::AssetName::Release(asset);
+        }
+        ZkglCore::QfmFile::FindFirstOfType(block, "Node");
+        while (ZkglCore::QfmFile::FindNextOfType(block)) {}
+        void* split = nullptr;
+        std::uint32_t first;
+        std::memcpy(&first, block + 16, 4);
+        if (registry->SplitBlockAt(block + first, &split) == 1 && split) {
+            registry->LinkDataBlock(split);
+            ZkglCore::QfmFile::FreeSplitBlock(split);
+        }
+        registry->UnlinkDataBlock(block);
+    }
+    delete registry;
+    ZkglCore::Free(block, bytes);
+    if (allocator.LiveBlocks() != 0) std::abort();
+    return 0;
+}

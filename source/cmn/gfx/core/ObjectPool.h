@@ -1,0 +1,37 @@
+// ObjectPool: the descriptor of one kind of fixed-size record of the library.
+// Records are allocated one by one; count, stride and block size describe the
+// memory a pool of that count would take.
+#pragma once
+
+namespace ZkglCore {
+
+class ObjectPool {
+public:
+    void Init(int count, int recordSize, int alignment);
+    void* Allocate() const;
+    void Free(void* record) const;
+
+    int Count() const { return count_; }
+    int RecordSize() const { return recordSize_; }
+    int Alignment() const { return alignment_; }
+    int Stride() const { return stride_; }
+    int BlockSize() const { return blockSize_; }
+
+private:
+    int count_ = 0;
+    int recordSize_ = 0;
+    int alignment_ = 0;
+    int stride_ = 0;
+    int blockSize_ = 0;
+};
+
+// The record pools of the library, set up by the start-up registrations.
+struct LibraryPools {
+    ObjectPool treeNodes;
+    ObjectPool dataObjects;
+    ObjectPool listCells;
+    ObjectPool variableBindings;
+};
+LibraryPools& GetLibraryPools();
+
+} // namespace ZkglCore

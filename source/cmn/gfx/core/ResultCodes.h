@@ -1,0 +1,36 @@
+// Result codes of the graphics runtime: 1 is success, 0 or a negative value an
+// error, a value above 1 success with a warning. Callers treat any value above
+// 0 as success.
+#pragma once
+
+namespace ZkglCore {
+
+enum ResultCode : int {
+    kResultOk = 1,
+    kResultFailed = 0,              // parse or build failure without a code of its own
+    kResultBlockMalformed = 0,      // a block's tables, offsets or references leave the block
+    kResultOutOfMemory = -98,
+    kResultBufferTooSmall = -194,
+    kResultAssetNameIsId = -196,
+    kResultInvalidAssetId = -197,
+    kResultStringTableNotLoaded = -198,
+    kResultStringTableLoaded = -199,
+    kResultTooManyStringTables = -200,
+    kResultNoStringTableWithKey = -201,
+    kResultStringTableReferenced = -202,
+    kResultMemberAlignment = -239,
+    kResultMembersOnBuiltin = -240,
+    kResultNoFurtherEntry = -242,
+    kResultEntryIndex = -244,
+    kResultImportIndex = -245,
+    kResultBlockAlignment = -247,
+    kResultBlockVersion = -248,
+    kResultBlockMagic = -249,
+    kResultSectionIndex = -250,
+    kResultTypeNotDeclared = -251,
+    kResultSymbolNotDefined = -252,
+};
+
+inline bool Succeeded(int result) { return result > 0; }
+
+} // namespace ZkglCore
