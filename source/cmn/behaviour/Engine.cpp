@@ -1,0 +1,24 @@
+// Start and teardown of the behaviour engine's core.
+#include "cmn/behaviour/Engine.h"
+
+#include "cmn/behaviour/MemoryPool.h"
+
+namespace YOM {
+
+bool StartEngineCore(const EngineConfig& config)
+{
+    SetEngineHost(config.allocator, config.print);
+    if (!InitMemory(config)) {
+        SetEngineHost(nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
+void StopEngineCore()
+{
+    ShutdownMemory();
+    SetEngineHost(nullptr, nullptr);
+}
+
+} // namespace YOM
