@@ -332,8 +332,19 @@ bool LibraryTable::ValidateModule(const std::uint8_t* module, std::size_t size, 
            (!layout->scripts || ValidateScriptHeaders(module, regions, layout->scripts)) && regions->Disjoint();
 }
 
+bool LibraryTable::IsLinked(const std::uint8_t* module, std::size_t size)
+{
+    return size >= kHeaderSize && LoadU32(module + TypeLibrary::kModuleOffset) != 0;
+}
+
 YomResult LibraryTable::RegisterModule(std::uint8_t* module, std::size_t size)
 {
+    if (IsLinked(module, size)) {
+        // Offsets have become pointers, so only the registered image itself
+        // may be registered again, and then nothing changes.
+        const TypeLibrary held = GetLibrary(LoadU32(module + 12));
+        return held && held == TypeLibrary::OfModule(module) ? YOM_OK : YOM_ERR_ALREADY_LINKED;
+    }
     ImageRegions regions(size);
     ModuleLayout layout;
     if (!ValidateModule(module, size, &regions, &layout)) return YOM_ERR_BAD_IMAGE;
@@ -346,11 +357,6 @@ YomResult LibraryTable::RegisterValidatedModule(std::uint8_t* module, const Modu
     const std::uint32_t id = LoadU32(module + 12);
     const TypeLibrary old = GetLibrary(id);
     const bool oldHoldsId = old && old.Id() == id;
-    if (LoadPtr<std::uint8_t>(library.Bytes())) {
-        // Linked before: offsets have become pointers, so only the registered
-        // image itself may be registered again.
-        return oldHoldsId && old == library ? YOM_OK : YOM_ERR_ALREADY_LINKED;
-    }
     if (oldHoldsId) Unlink(old);
     StorePtr(library.Bytes(), module);
     LinkAtHead(library);

@@ -88,7 +88,11 @@ public:
     static YomResult RegisterModule(std::uint8_t* module, std::size_t size);
     static void UnregisterModule(std::uint8_t* module);
 
-    // Checking and registration in two steps, for script packages.
+    // True once the image has been registered: it can then not be checked
+    // or registered again.
+    static bool IsLinked(const std::uint8_t* module, std::size_t size);
+    // Checking and registration in two steps, for script packages; the image
+    // must not be linked yet.
     static bool ValidateModule(const std::uint8_t* module, std::size_t size, ImageRegions* regions, ModuleLayout* layout);
     static YomResult RegisterValidatedModule(std::uint8_t* module, const ModuleLayout& layout);
 
