@@ -2,6 +2,7 @@
 #include "cmn/behaviour/Engine.h"
 
 #include "cmn/behaviour/MemoryPool.h"
+#include "cmn/behaviour/Registry.h"
 
 namespace YOM {
 
@@ -12,11 +13,16 @@ bool StartEngineCore(const EngineConfig& config)
         SetEngineHost(nullptr, nullptr);
         return false;
     }
+    if (!StartRegistry(config.registryMode)) {
+        StopEngineCore();
+        return false;
+    }
     return true;
 }
 
 void StopEngineCore()
 {
+    ResetRegistry();
     ShutdownMemory();
     SetEngineHost(nullptr, nullptr);
 }
