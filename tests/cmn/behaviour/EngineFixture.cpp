@@ -1,6 +1,7 @@
 // The started engine of the behaviour tests.
 #include "EngineFixture.h"
 
+#include "cmn/behaviour/ScriptInstance.h"
 #include "support/LowMemory.h"
 
 namespace {
@@ -56,15 +57,18 @@ void EngineTest::SetUp()
 
 void EngineTest::Restart(YOM::EngineConfig config)
 {
+    YOM::ScriptEngineShutdown();
     YOM::StopEngineCore();
     config.allocator = &allocator_;
     config.print = Capture;
     ASSERT_TRUE(YOM::StartEngineCore(config));
+    ASSERT_TRUE(YOM::ScriptEngineInit(100, 1024));
     g_printed.clear();
 }
 
 void EngineTest::TearDown()
 {
+    YOM::ScriptEngineShutdown();
     YOM::StopEngineCore();
     EXPECT_EQ(allocator_.Outstanding(), 0u) << "the engine left blocks allocated";
 }

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "cmn/behaviour/MemoryPool.h"
+#include "cmn/behaviour/ScriptInstance.h"
 
 #include <set>
 
@@ -116,6 +117,7 @@ TEST_F(BehaviourPools, ReportListsTheFourPools)
 
 TEST_F(BehaviourPools, StartFailsCleanlyWhenMemoryRunsOut)
 {
+    YOM::ScriptEngineShutdown();
     for (std::size_t limit = 0; limit < 8; ++limit) {
         YOM::StopEngineCore();
         allocator_.LimitBlocks = limit;
