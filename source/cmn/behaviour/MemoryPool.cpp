@@ -20,9 +20,10 @@ struct EnginePools {
 };
 EnginePools g_pools;
 
-MemoryPool* MakePool(const char* name, int capacity, std::size_t objectSize)
+template <typename Pool, typename... Args>
+Pool* CreateReady(Args... args)
 {
-    MemoryPool* pool = new MemoryPool(name, capacity, objectSize);
+    Pool* pool = new Pool(args...);
     if (pool && !pool->IsReady()) {
         delete pool;
         return nullptr;
@@ -52,6 +53,16 @@ MemoryPool::MemoryPool(const char* name, int capacity, std::size_t objectSize)
         *reinterpret_cast<Entry**>(slice) = entry;
         Push(free_, entry);
     }
+}
+
+MemoryPool* MemoryPool::Create(const char* name, int capacity, std::size_t objectSize)
+{
+    return CreateReady<MemoryPool>(name, capacity, objectSize);
+}
+
+CircularMemoryPool* CircularMemoryPool::Create(std::size_t size)
+{
+    return CreateReady<CircularMemoryPool>(size);
 }
 
 MemoryPool::~MemoryPool()
@@ -123,10 +134,10 @@ void* CircularMemoryPool::Alloc(std::size_t size)
 bool InitMemory(const EngineConfig& config)
 {
     const bool ok = InitLibraryTable() && InitListenerNodes(config.listenerNodes) &&
-                    (g_pools.instances = MakePool("BehaviourInstances", config.instances, sizeof(NodeInstance))) &&
-                    (g_pools.small = MakePool("SmallStateData", config.smallStates, kSmallStateSize)) &&
-                    (g_pools.medium = MakePool("MediumStateData", config.mediumStates, kMediumStateSize)) &&
-                    (g_pools.large = MakePool("LargeStateData", config.largeStates, kLargeStateSize));
+                    (g_pools.instances = MemoryPool::Create("BehaviourInstances", config.instances, sizeof(NodeInstance))) &&
+                    (g_pools.small = MemoryPool::Create("SmallStateData", config.smallStates, kSmallStateSize)) &&
+                    (g_pools.medium = MemoryPool::Create("MediumStateData", config.mediumStates, kMediumStateSize)) &&
+                    (g_pools.large = MemoryPool::Create("LargeStateData", config.largeStates, kLargeStateSize));
     if (!ok) ShutdownMemory();
     return ok;
 }

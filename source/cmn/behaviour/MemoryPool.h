@@ -15,6 +15,8 @@ class MemoryPool : public EngineAllocated<"MemoryPool"> {
 public:
     // `name` is a static text used in reports.
     MemoryPool(const char* name, int capacity, std::size_t objectSize);
+    // Null when the pool or its blocks cannot be allocated.
+    static MemoryPool* Create(const char* name, int capacity, std::size_t objectSize);
     ~MemoryPool();
     MemoryPool(const MemoryPool&) = delete;
     MemoryPool& operator=(const MemoryPool&) = delete;
@@ -56,6 +58,8 @@ private:
 class CircularMemoryPool : public EngineAllocated<"CircularMemoryPool"> {
 public:
     explicit CircularMemoryPool(std::size_t size);
+    // Null when the pool or its buffer cannot be allocated.
+    static CircularMemoryPool* Create(std::size_t size);
     ~CircularMemoryPool();
     CircularMemoryPool(const CircularMemoryPool&) = delete;
     CircularMemoryPool& operator=(const CircularMemoryPool&) = delete;

@@ -262,11 +262,10 @@ void BehaviourScript::Release(NodeInstance* node)
 bool ScriptEngineInit(int queueItems, std::size_t circularBytes)
 {
     ScriptEngineShutdown();
-    g_engine.queue = new MemoryPool("EventQueue", queueItems, sizeof(ScriptInstance::QueueItem));
-    g_engine.temporaries = new CircularMemoryPool(circularBytes);
+    g_engine.queue = MemoryPool::Create("EventQueue", queueItems, sizeof(ScriptInstance::QueueItem));
+    g_engine.temporaries = CircularMemoryPool::Create(circularBytes);
     g_engine.scriptClass = new BehaviourScript();
-    const bool ok = g_engine.queue && g_engine.queue->IsReady() && g_engine.temporaries &&
-                    g_engine.temporaries->IsReady() && g_engine.scriptClass;
+    const bool ok = g_engine.queue && g_engine.temporaries && g_engine.scriptClass;
     if (!ok) ScriptEngineShutdown();
     return ok;
 }

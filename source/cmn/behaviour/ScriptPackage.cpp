@@ -60,11 +60,11 @@ public:
                                      4 * (std::uint64_t{LoadU32(s + 28)} + LoadU32(s + 32) + LoadU32(s + 36) + LoadU32(s + 40));
         if (!Claim(0, ScriptRecord::kFixedSize + tables)) return YOM_ERR_BAD_IMAGE;
         std::uint64_t entry = ScriptRecord::kFixedSize + 8 * (std::uint64_t{static_cast<std::uint32_t>(class_.ActivationInputs())} + class_.ValueOutputs());
+        Entries(&entry, LoadU32(s + 28), &nodes_);
+        Entries(&entry, LoadU32(s + 32), &calls_);
+        Entries(&entry, LoadU32(s + 36), &constants_);
+        Entries(&entry, LoadU32(s + 40), &dataRefs_);
         YomResult result = YOM_OK;
-        if ((result = Entries(&entry, LoadU32(s + 28), &nodes_)) != YOM_OK) return result;
-        if ((result = Entries(&entry, LoadU32(s + 32), &calls_)) != YOM_OK) return result;
-        if ((result = Entries(&entry, LoadU32(s + 36), &constants_)) != YOM_OK) return result;
-        if ((result = Entries(&entry, LoadU32(s + 40), &dataRefs_)) != YOM_OK) return result;
         if ((result = CheckNodes()) != YOM_OK) return result;
         if ((result = CheckCalls()) != YOM_OK) return result;
         for (const std::uint64_t data : dataRefs_) {
@@ -95,10 +95,10 @@ private:
         return offset <= length_ && length <= length_ - offset && regions_->Claim(script_ + offset, length);
     }
 
-    YomResult Entries(std::uint64_t* entry, std::uint32_t count, std::vector<std::uint64_t>* offsets)
+    // The entry tables lie in the claimed header region.
+    void Entries(std::uint64_t* entry, std::uint32_t count, std::vector<std::uint64_t>* offsets)
     {
         for (std::uint32_t i = 0; i < count; ++i, *entry += 4) offsets->push_back(LoadU32(module_ + script_ + *entry));
-        return YOM_OK;
     }
 
     const std::uint8_t* At(std::uint64_t offset) const { return module_ + script_ + offset; }

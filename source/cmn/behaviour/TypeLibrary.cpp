@@ -358,6 +358,7 @@ YomResult LibraryTable::RegisterValidatedModule(std::uint8_t* module, const Modu
     const TypeLibrary old = GetLibrary(id);
     const bool oldHoldsId = old && old.Id() == id;
     if (oldHoldsId) Unlink(old);
+    for (int offset = 0; offset < TypeLibrary::kSize; offset += 4) StoreU32(library.Bytes() + offset, 0);
     StorePtr(library.Bytes(), module);
     LinkAtHead(library);
     if (!Rebuild()) {

@@ -1,3 +1,4 @@
+#include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 
 #include "cmn/behaviour/Registry.h"
@@ -8,14 +9,13 @@
 #include <unistd.h>
 
 using namespace YOM;
+using namespace behaviourtest;
 using yomtest::BuildRegistryFile;
 using yomtest::RegistryGroup;
 using yomtest::RegistryValue;
 
 namespace {
 
-constexpr std::uint32_t kInt = 0x04F4B810;
-constexpr std::uint32_t kByte = 0x01F4B299;
 
 std::vector<std::uint8_t> IntBytes(int v)
 {
@@ -71,10 +71,7 @@ TEST_F(RegistryLoaderTest, BindRefreshAndUnbindLeaveTheValuesInHeldObjects)
 
 TEST_F(RegistryLoaderTest, AValueOfAnotherSizeIsNotWritten)
 {
-    RegisteredDataObject* held = nullptr;
-    CreateDataObject(&held, kInt, "level");
-    const int nine = 9;
-    held->SetValue(&nine);
+    RegisteredDataObject* held = CreateInt("level", 9);
     RegistryGroup root;
     root.values.push_back({"level", kByte, {5}});
     const std::vector<std::uint8_t> file = BuildRegistryFile(root);

@@ -1,3 +1,4 @@
+#include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 
 #include "cmn/behaviour/DataObjectValidator.h"
@@ -14,14 +15,10 @@
 #include <vector>
 
 using namespace YOM;
+using namespace behaviourtest;
 
 namespace {
 
-constexpr std::uint32_t kInt = 0x04F4B810;
-constexpr std::uint32_t kFloat = 0x04F4B17B;
-constexpr std::uint32_t kByte = 0x01F4B299;
-constexpr std::uint32_t kColour = 0x04F4A779;
-constexpr std::uint32_t kString4 = 0x04F4B790;
 
 std::string Hash(const char* segment)
 {
@@ -30,9 +27,7 @@ std::string Hash(const char* segment)
 
 int IntOf(const RegisteredDataObject* object)
 {
-    int value = 0;
-    std::memcpy(&value, object->Value(), sizeof(value));
-    return value;
+    return behaviourtest::IntOf(object->Value());
 }
 
 // An owner whose update list updates its drivers.

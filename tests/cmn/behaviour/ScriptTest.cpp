@@ -1,3 +1,4 @@
+#include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 
 #include "cmn/behaviour/BehaviourClass.h"
@@ -16,10 +17,10 @@
 
 using namespace YOM;
 using namespace yomtest;
+using namespace behaviourtest;
 
 namespace {
 
-constexpr std::uint32_t kInt = 0x04F4B810;
 constexpr std::uint32_t Id(std::uint32_t library, std::uint32_t number, std::uint32_t script = 0)
 {
     return (script << 24) | (library << 13) | number;
@@ -35,13 +36,6 @@ constexpr std::uint32_t kInner = Id(700, 2, 0);
 
 std::vector<std::string> g_log;
 int g_counter = 0;
-
-int IntOf(const void* value)
-{
-    int v = 0;
-    if (value) std::memcpy(&v, value, sizeof(v));
-    return v;
-}
 
 // Logs its activation with the instances in use, then fires all its
 // activation outputs and ends.
@@ -270,10 +264,7 @@ TEST_F(Scripts, AGraphWithoutNodesEndsAfterOneRun)
 
 TEST_F(Scripts, DataObjectsOfScriptsAreReleasedOnUnload)
 {
-    RegisteredDataObject* held = nullptr;
-    CreateDataObject(&held, kInt, "camera/shared");
-    const int seven = 7;
-    held->SetValue(&seven);
+    RegisteredDataObject* held = CreateInt("camera/shared", 7);
     Script outer;
     outer.classId = kOuter;
     outer.inputs = {{CONNECT_NODE, 0, 0}};

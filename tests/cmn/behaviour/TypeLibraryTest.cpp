@@ -1,3 +1,4 @@
+#include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 
 #include "cmn/behaviour/BehaviourClass.h"
@@ -9,23 +10,14 @@
 #include <vector>
 
 using namespace YOM;
+using namespace behaviourtest;
 using yomtest::Bytes;
 using yomtest::ModuleBuilder;
 
 namespace {
 
-constexpr std::uint32_t kInt = 0x04F4B810;
-constexpr std::uint32_t kByte = 0x01F4B299;
-constexpr std::uint32_t kFloat = 0x04F4B17B;
-constexpr std::uint32_t kAngle = 0x04F4AF0C;
-constexpr std::uint32_t kTime = 0x04F4AC74;
 constexpr std::uint32_t kShort = 0x02F4A002;
 constexpr std::uint32_t kIntLike = 0x04F4A003;
-constexpr std::uint32_t kString4 = 0x04F4B790;
-constexpr std::uint32_t kString8 = 0x08F4B794;
-constexpr std::uint32_t kChar = 0x01F4B443;
-constexpr std::uint32_t kVector = 0x0CF4BB78;
-constexpr std::uint32_t kColour = 0x04F4A779;
 constexpr std::uint32_t kMixed = 0x10F4A004;
 constexpr std::uint32_t kDerived = 0x18F4A005;
 constexpr std::uint32_t kLoopA = 0x04F4A006;
@@ -256,9 +248,23 @@ TEST_F(TypeLibraries, StructMembersFollowTheBaseAndTheirAlignment)
     EXPECT_EQ(FindType(kFloat).MemberCount(), -1);
 }
 
+TEST_F(TypeLibraries, TheReservedHeaderBytesAreRebuiltNotTrusted)
+{
+    Bytes bytes = ClassModule(230);
+    for (std::size_t i = 44; i < 88; ++i) bytes[i] = 0xA5; // only the first word marks a linked image
+    const TypeLibrary library = Register(bytes);
+    EXPECT_EQ(library.ScriptCount(), 0);
+    EXPECT_EQ(library.TypeCount(), 0);
+    EXPECT_EQ(library.BehaviourCount(), 2);
+}
+
 TEST_F(TypeLibraries, DependencyRecordsAreSkipped)
 {
-    Register(ModuleBuilder(101, "floatmath").Dependency(0).Dependency(12).Function(Id(101, 5), "Sin", {kFloat}, kFloat).Build());
+    Register(ModuleBuilder(101, "floatmath")
+                 .Dependency(0)
+                 .Dependency(12)
+                 .Function(Id(101, 5), "Sin", {kFloat}, kFloat)
+                 .Build());
     EXPECT_TRUE(FindFunctionRecord(Id(101, 5)));
 }
 
