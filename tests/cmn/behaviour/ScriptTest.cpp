@@ -1,0 +1,379 @@
+#include "BehaviourTestTypes.h"
+#include "EngineFixture.h"
+
+#include "cmn/behaviour/BehaviourClass.h"
+#include "cmn/behaviour/MemoryPool.h"
+#include "cmn/behaviour/NodeInstance.h"
+#include "cmn/behaviour/Registry.h"
+#include "cmn/behaviour/ScriptInstance.h"
+#include "cmn/behaviour/ScriptPackage.h"
+#include "cmn/behaviour/TypeLibrary.h"
+#include "support/LowMemory.h"
+#include "support/YomModuleBuilder.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace YOM;
+using namespace yomtest;
+using namespace behaviourtest;
+
+namespace {
+
+constexpr std::uint32_t Id(std::uint32_t library, std::uint32_t number, std::uint32_t script = 0)
+{
+    return (script << 24) | (library << 13) | number;
+}
+constexpr std::uint32_t kLogger = Id(500, 1);
+constexpr std::uint32_t kReader = Id(500, 2);
+constexpr std::uint32_t kCount = Id(500, 10);
+constexpr std::uint32_t kAdd = Id(500, 11);
+constexpr std::uint32_t kUnbound = Id(500, 12);
+constexpr std::uint32_t kOuter = Id(600, 1, 0);
+constexpr std::uint32_t kOuterTwin = Id(600, 3, 1);
+constexpr std::uint32_t kInner = Id(700, 2, 0);
+
+std::vector<std::string> g_log;
+int g_counter = 0;
+
+// Logs its activation with the instances in use, then fires all its
+// activation outputs and ends.
+class LoggerClass : public BehaviourClass {
+public:
+    int Activate(NodeInstance* node, int pin) override
+    {
+        g_log.push_back("log" + std::to_string(node->NodeIndex()) + ":" + std::to_string(pin) + " in use " +
+                        std::to_string(InstancePool()->Current()));
+        const int outputs = node->ClassRecord().ActivationOutputs() + node->Context()->ExtraActivationOutputCount(node);
+        for (int o = 0; o < outputs; ++o) node->Context()->FireOutput(node, o);
+        return 0;
+    }
+    void Update(NodeInstance*, float) override {}
+    void Release(NodeInstance*) override {}
+};
+
+// Reads both inputs, sets its output to their sum, reads the first input
+// again, and fires its output.
+class ReaderClass : public BehaviourClass {
+public:
+    int Activate(NodeInstance* node, int) override
+    {
+        NodeContext* context = node->Context();
+        const int a = IntOf(context->GetInput(node, 0));
+        const int b = IntOf(context->GetInput(node, 1));
+        const int sum = a + b;
+        context->SetOutput(node, 0, &sum);
+        const int again = IntOf(context->GetInput(node, 0));
+        g_log.push_back("read " + std::to_string(a) + " " + std::to_string(b) + " then " + std::to_string(again));
+        context->FireOutput(node, 0);
+        return 0;
+    }
+    void Update(NodeInstance*, float) override {}
+    void Release(NodeInstance*) override {}
+};
+
+class CountFunction : public NativeFunction {
+public:
+    void Call(void**, void* result, int) override
+    {
+        ++g_counter;
+        std::memcpy(result, &g_counter, sizeof(g_counter));
+    }
+};
+
+class AddFunction : public NativeFunction {
+public:
+    void Call(void** arguments, void* result, int) override
+    {
+        const int sum = IntOf(arguments[0]) + IntOf(arguments[1]);
+        std::memcpy(result, &sum, sizeof(sum));
+    }
+};
+
+LoggerClass g_logger;
+ReaderClass g_reader;
+CountFunction g_count;
+AddFunction g_add;
+
+// The top-level owner's side: it hears the graph's outputs.
+class HostContext : public NodeContext {
+public:
+    void FireOutput(NodeInstance*, int output) override { g_log.push_back("graph out " + std::to_string(output)); }
+    const void* GetInput(NodeInstance*, int) override { return nullptr; }
+    void SetOutput(NodeInstance*, int output, const void* value) override
+    {
+        g_log.push_back("graph value " + std::to_string(output) + "=" + std::to_string(IntOf(value)));
+    }
+    int ActivationInputCount(NodeInstance*) override { return 1; }
+    int ExtraActivationOutputCount(NodeInstance*) override { return 0; }
+    int ExtraWordCount(NodeInstance*) override { return 0; }
+    int ExtraValueOutputCount(NodeInstance*) override { return 0; }
+};
+
+Bytes IntConstant(int v)
+{
+    Bytes b(4);
+    std::memcpy(b.data(), &v, 4);
+    return b;
+}
+
+Bytes NativeModule()
+{
+    return ModuleBuilder(500, "testnative")
+        .Behaviour(kLogger, "Logger", 1, 2, {}, {})
+        .Behaviour(kReader, "Reader", 1, 1, {kInt, kInt}, {kInt})
+        .Function(kCount, "Count", {}, kInt)
+        .Function(kAdd, "Add", {kInt, kInt}, kInt)
+        .Function(kUnbound, "Unbound", {}, kInt)
+        .Build();
+}
+
+// The inner graph: its input runs a logger whose outputs set the graph's
+// value output (from the graph's value input) and fire its output.
+Bytes InnerModule()
+{
+    Script inner;
+    inner.classId = kInner;
+    inner.inputs = {{CONNECT_NODE, 0, 0}};
+    inner.outputs = {{REF_GRAPH_INPUT, 0, 0}};
+    inner.nodes = {Node{kLogger, 1, 0, {}, {}, {{CONNECT_SET_OUTPUT, 0, 0}, {CONNECT_FIRE_OUTPUT, 0, 0}}, {}}};
+    return ModuleBuilder(700, "inner").Behaviour(kInner, "Inner", 1, 1, {kInt}, {kInt}).AddScript(inner).Build();
+}
+
+class Scripts : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        g_log.clear();
+        g_counter = 0;
+    }
+    void TearDown() override
+    {
+        if (package_) UnloadScriptPackage(package_->Data(), package_->Size());
+        package_.reset();
+        EngineTest::TearDown();
+    }
+    YomResult Load(const std::vector<Bytes>& modules)
+    {
+        package_ = std::make_unique<lowmem::Image>(BuildPackage(modules));
+        return LoadScriptPackage(package_->Data(), package_->Size());
+    }
+    void BindNatives()
+    {
+        const TypeLibrary natives = LibraryTable::GetLibrary(500);
+        natives.SetBehaviourClass(kLogger, &g_logger);
+        natives.SetBehaviourClass(kReader, &g_reader);
+        natives.SetFunction(kCount, &g_count);
+        natives.SetFunction(kAdd, &g_add);
+    }
+    // Activates the graph at top level and updates it until it ends.
+    void RunGraph(std::uint32_t classId, int maxUpdates = 4)
+    {
+        NodeInstance* owner = nullptr;
+        ActivateNode(&owner, FindBehaviourRecord(classId), 0, nullptr, &host_, 0);
+        for (int i = 0; owner && i < maxUpdates; ++i) owner->Update(1.0f / 60);
+        EXPECT_EQ(owner, nullptr) << "the graph did not end";
+    }
+    std::unique_ptr<lowmem::Image> package_;
+    HostContext host_;
+};
+
+} // namespace
+
+TEST_F(Scripts, ActivationsDispatchInQueueOrderAndEndedNodesGoAtOnce)
+{
+    // Node 0 fires into nodes 1 and 2; node 1 fires into node 3; node 2
+    // fires the graph's output.
+    Script outer;
+    outer.classId = kOuter;
+    outer.inputs = {{CONNECT_NODE, 0, 0}};
+    outer.nodes = {
+        Node{kLogger, 1, 0, {}, {}, {{CONNECT_NODE, 1, 0}, {CONNECT_NODE, 2, 0}}, {}},
+        Node{kLogger, 1, 0, {}, {}, {{CONNECT_NODE, 3, 0}, {}}, {}},
+        Node{kLogger, 1, 0, {}, {}, {{CONNECT_FIRE_OUTPUT, 0, 0}, {}}, {}},
+        Node{kLogger, 1, 0, {}, {}, {{}, {}}, {}},
+    };
+    ASSERT_EQ(Load({NativeModule(), ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 1, {}, {}).AddScript(outer).Build()}),
+              YOM_OK);
+    BindNatives();
+    RunGraph(kOuter);
+    // The owner and the one node being activated are the only instances.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"log0:0 in use 2", "log1:0 in use 2", "log2:0 in use 2",
+                                               "log3:0 in use 2", "graph out 0"}));
+    EXPECT_EQ(InstancePool()->Current(), 0);
+    EXPECT_EQ(StatePool(1500)->Current() + StatePool(236)->Current() + StatePool(32)->Current(), 0);
+}
+
+TEST_F(Scripts, AFunctionCallIsComputedOncePerPass)
+{
+    // Reader's two inputs are the same call; its sum feeds a call of Add
+    // that the graph's value output reads.
+    Script outer;
+    outer.classId = kOuter;
+    outer.inputs = {{CONNECT_NODE, 0, 0}};
+    outer.outputs = {{REF_CALL, 1, 0}};
+    outer.nodes = {Node{kReader, 1, 0, {}, {}, {{CONNECT_SET_OUTPUT, 0, 0}}, {{REF_CALL, 0, 0}, {REF_CALL, 0, 0}}}};
+    outer.calls = {Call{kCount, {}, {}}, Call{kAdd, {}, {{REF_NODE_OUTPUT, 0, 0}, {REF_CONSTANT, 0, 0}}}};
+    outer.constants = {IntConstant(100)};
+    ASSERT_EQ(Load({NativeModule(), ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 0, {}, {kInt}).AddScript(outer).Build()}),
+              YOM_OK);
+    BindNatives();
+    RunGraph(kOuter);
+    // Both reads share one call; setting an output makes the cache stale, so
+    // the read after it calls again.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"read 1 1 then 2", "graph value 0=102"}));
+    EXPECT_EQ(g_counter, 2);
+}
+
+TEST_F(Scripts, NestedScriptsRunInsideTheirNodeAndFeedItsOutputs)
+{
+    // Outer: node 0 is an Inner graph fed the constant 42; its output fires
+    // node 1, a Reader of node 0's value output and the constant 0.
+    Script outer;
+    outer.classId = kOuter;
+    outer.inputs = {{CONNECT_NODE, 0, 0}};
+    outer.nodes = {
+        Node{kInner, 1, 0, {}, {}, {{CONNECT_NODE, 1, 0}}, {{REF_CONSTANT, 0, 0}}},
+        Node{kReader, 1, 0, {}, {}, {{CONNECT_FIRE_OUTPUT, 0, 0}}, {{REF_NODE_OUTPUT, 0, 0}, {REF_ZERO, 0, 0}}},
+    };
+    outer.constants = {IntConstant(42)};
+    const Bytes outerModule = ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 1, {}, {}).AddScript(outer).Build();
+    ASSERT_EQ(Load({NativeModule(), outerModule, InnerModule()}), YOM_OK);
+    BindNatives();
+    EXPECT_EQ(FindBehaviourClass(kInner), ScriptClass());
+    RunGraph(kOuter);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"log0:0 in use 3", "read 42 0 then 42", "graph out 0"}));
+    EXPECT_EQ(InstancePool()->Current(), 0);
+}
+
+TEST_F(Scripts, AGraphWithoutNodesEndsAfterOneRun)
+{
+    Script empty;
+    empty.classId = kOuter;
+    empty.inputs = {{CONNECT_FIRE_OUTPUT, 0, 0}};
+    ASSERT_EQ(Load({ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 1, {}, {}).AddScript(empty).Build()}), YOM_OK);
+    NodeInstance* owner = nullptr;
+    ActivateNode(&owner, FindBehaviourRecord(kOuter), 0, nullptr, &host_, 0);
+    ASSERT_NE(owner, nullptr);
+    owner->Update(1.0f / 60);
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"graph out 0"}));
+}
+
+TEST_F(Scripts, DataObjectsOfScriptsAreReleasedOnUnload)
+{
+    RegisteredDataObject* held = CreateInt("camera/shared", 7);
+    Script outer;
+    outer.classId = kOuter;
+    outer.inputs = {{CONNECT_NODE, 0, 0}};
+    outer.nodes = {Node{kReader, 1, 0, {}, {}, {{}}, {{REF_DATA, 0, 1}, {REF_DATA, 1, 1}}}};
+    outer.dataRefs = {{kInt, "camera/shared"}, {kInt, "camera/own"}};
+    ASSERT_EQ(Load({NativeModule(), ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 0, {}, {}).AddScript(outer).Build()}),
+              YOM_OK);
+    BindNatives();
+    EXPECT_EQ(held->ReferenceCount(), 2);
+    ASSERT_NE(GetRegistry()->Find("camera/own"), nullptr);
+    RunGraph(kOuter);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"read 7 0 then 7"}));
+
+    UnloadScriptPackage(package_->Data(), package_->Size());
+    package_.reset();
+    EXPECT_EQ(held->ReferenceCount(), 1);
+    EXPECT_EQ(GetRegistry()->Find("camera/own"), nullptr);
+    EXPECT_FALSE(LibraryTable::GetLibrary(600));
+    held->Release();
+}
+
+TEST_F(Scripts, UnboundFunctionsAndClassesWithoutScriptsReportAndGoOn)
+{
+    Script outer;
+    outer.classId = kOuter;
+    outer.inputs = {{CONNECT_NODE, 0, 0}};
+    outer.nodes = {Node{kReader, 1, 0, {}, {}, {{}}, {{REF_CALL, 0, 0}, {REF_CONSTANT, 0, 0}}}};
+    outer.calls = {Call{kUnbound, {}, {}}};
+    outer.constants = {IntConstant(5)};
+    ASSERT_EQ(Load({NativeModule(), ModuleBuilder(600, "outer")
+                                        .Behaviour(kOuter, "Outer", 1, 0, {}, {})
+                                        .Behaviour(kOuterTwin, "NoScript", 1, 0, {}, {})
+                                        .AddScript(outer)
+                                        .Build()}),
+              YOM_OK);
+    BindNatives();
+    RunGraph(kOuter);
+    EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_NE(TakePrinted().find("Attempt to activate an unregistered function"), std::string::npos);
+    // The twin takes the script class but has no script at its index.
+    EXPECT_EQ(FindBehaviourClass(kOuterTwin), ScriptClass());
+    NodeInstance* twin = nullptr;
+    ActivateNode(&twin, FindBehaviourRecord(kOuterTwin), 0, nullptr, &host_, 0);
+    EXPECT_EQ(twin, nullptr);
+    EXPECT_NE(TakePrinted().find("NoScript has no linked script"), std::string::npos);
+}
+
+TEST_F(Scripts, ABadPackageIsRefusedWithNothingRegisteredOrWrittenOutside)
+{
+    auto base = [] {
+        Script s;
+        s.classId = kOuter;
+        s.inputs = {{CONNECT_NODE, 0, 0}};
+        s.nodes = {Node{kReader, 1, 0, {}, {}, {{}}, {{REF_CALL, 0, 0}, {REF_CONSTANT, 0, 0}}}};
+        s.calls = {Call{kAdd, {}, {{REF_CONSTANT, 0, 0}, {REF_ZERO, 0, 0}}}};
+        s.constants = {IntConstant(1)};
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Script&)> change;
+        YomResult expected;
+    };
+    const Case cases[] = {
+        {"a node of an unknown class", [](Script& s) { s.nodes[0].classId = Id(500, 99); }, YOM_ERR_UNRESOLVED},
+        {"a call of an unknown function", [](Script& s) { s.calls[0].functionId = Id(500, 98); }, YOM_ERR_UNRESOLVED},
+        {"a script of an unknown class", [](Script& s) { s.classId = Id(600, 97); }, YOM_ERR_UNRESOLVED},
+        {"a connection to a missing node", [](Script& s) { s.inputs[0].a = 1; }, YOM_ERR_BAD_IMAGE},
+        {"a missing constant", [](Script& s) { s.nodes[0].inputs[1] = {REF_CONSTANT, 1, 0}; }, YOM_ERR_BAD_IMAGE},
+        {"a missing node output", [](Script& s) { s.nodes[0].inputs[1] = {REF_NODE_OUTPUT, 0, 1}; }, YOM_ERR_BAD_IMAGE},
+        {"a missing graph input", [](Script& s) { s.nodes[0].inputs[1] = {REF_GRAPH_INPUT, 0, 0}; }, YOM_ERR_BAD_IMAGE},
+        {"a call that calls itself", [](Script& s) { s.calls[0].arguments[1] = {REF_CALL, 0, 0}; }, YOM_ERR_BAD_IMAGE},
+        {"a constant too small for its reader", [](Script& s) { s.constants[0] = {}; }, YOM_ERR_BAD_IMAGE},
+        {"a node missing its input references", [](Script& s) { s.nodes[0].inputs.pop_back(); }, YOM_ERR_BAD_IMAGE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script = base();
+        c.change(script);
+        Bytes bytes = BuildPackage({NativeModule(), ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 0, {}, {}).AddScript(script).Build()});
+        bytes.resize(bytes.size() + 64, 0xEE); // guard bytes behind the package
+        lowmem::Image image(bytes);
+        EXPECT_EQ(LoadScriptPackage(image.Data(), image.Size() - 64), c.expected);
+        EXPECT_FALSE(LibraryTable::GetLibrary(500));
+        EXPECT_FALSE(LibraryTable::GetLibrary(600));
+        for (std::size_t i = image.Size() - 64; i < image.Size(); ++i) ASSERT_EQ(image.Data()[i], 0xEE);
+        EXPECT_EQ(GetRegistry()->FirstChild(), nullptr);
+    }
+    Script script = base();
+    Bytes good = BuildPackage({NativeModule(), ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 0, {}, {}).AddScript(script).Build()});
+    struct Cut {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+    };
+    const Cut cuts[] = {
+        {"a module record beyond the package", [](Bytes& b) { WriteU32(b, 8, 0x10000); }},
+        {"more modules than records", [](Bytes& b) { WriteU32(b, 4, 3); }},
+        {"a truncated package", [](Bytes& b) { b.resize(b.size() - 12); }},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = good;
+        c.damage(bytes);
+        lowmem::Image image(bytes);
+        EXPECT_NE(LoadScriptPackage(image.Data(), image.Size()), YOM_OK);
+        EXPECT_FALSE(LibraryTable::GetLibrary(500));
+    }
+    ResetRegistry();
+    lowmem::Image image(good);
+    EXPECT_EQ(LoadScriptPackage(image.Data(), image.Size()), YOM_ERR_NOT_STARTED);
+    ASSERT_TRUE(StartRegistry(1));
+}

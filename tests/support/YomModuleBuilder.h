@@ -1,0 +1,111 @@
+// Writes compiled behaviour modules ("YOMBIN") and script packages from a
+// small description, field by field in little-endian order, so tests make
+// their own modules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace yomtest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Connection {
+    std::uint32_t kind = 0; // 1 activate node a at b, 2 fire output a, 3 set value output a
+    std::uint16_t a = 0;
+    std::uint16_t b = 0;
+};
+
+struct ValueRef {
+    std::uint32_t kind = 0; // 0 zero, 1 node output, 2 call, 3 graph input, 4 constant, 5 data object
+    std::uint16_t index = 0;
+    std::uint16_t sub = 0;
+};
+
+struct Node {
+    std::uint32_t classId = 0;
+    std::uint8_t activationInputs = 1;
+    std::uint8_t extraActivationOutputs = 0;
+    std::vector<std::uint32_t> extraWords;
+    std::vector<std::uint32_t> extraOutputTypes;
+    std::vector<Connection> outputs; // class activation outputs + extra ones
+    std::vector<ValueRef> inputs;    // one per value input of the class
+};
+
+struct Call {
+    std::uint32_t functionId = 0;
+    std::vector<std::uint32_t> extraTypes;
+    std::vector<ValueRef> arguments; // parameters, then the extras
+};
+
+struct DataRef {
+    std::uint32_t type = 0;
+    std::string path;
+};
+
+struct Script {
+    std::uint32_t classId = 0;       // top byte: index in the library's script table
+    std::vector<Connection> inputs;  // one per activation input of the class
+    std::vector<ValueRef> outputs;   // one per value output of the class
+    std::vector<Node> nodes;
+    std::vector<Call> calls;
+    std::vector<Bytes> constants;
+    std::vector<DataRef> dataRefs;
+};
+
+struct Member {
+    std::uint32_t type = 0;
+    std::string name;
+};
+
+class ModuleBuilder {
+public:
+    ModuleBuilder(std::uint32_t libraryId, std::string name) : id_(libraryId), name_(std::move(name)) {}
+
+    // A dependency record with `extraLength` further bytes (skipped by the engine).
+    ModuleBuilder& Dependency(std::uint8_t extraLength);
+    ModuleBuilder& Primitive(const std::string& name, std::uint32_t word, std::uint32_t code, Bytes defaultValue = {});
+    ModuleBuilder& Alias(const std::string& name, std::uint32_t word, std::uint32_t target);
+    ModuleBuilder& IntegerCompatible(const std::string& name, std::uint32_t word);
+    ModuleBuilder& Array(const std::string& name, std::uint32_t word, std::uint32_t element, std::uint32_t count);
+    ModuleBuilder& Struct(const std::string& name, std::uint32_t word, std::uint32_t base, std::vector<Member> members,
+                          Bytes defaultValue = {});
+    ModuleBuilder& Behaviour(std::uint32_t id, const std::string& name, std::uint16_t activationInputs,
+                             std::uint16_t activationOutputs, std::vector<std::uint32_t> inputTypes,
+                             std::vector<std::uint32_t> outputTypes);
+    ModuleBuilder& Function(std::uint32_t id, const std::string& name, std::vector<std::uint32_t> parameterTypes,
+                            std::uint32_t resultType);
+    ModuleBuilder& AddScript(Script script);
+
+    Bytes Build() const;
+
+private:
+    struct Type {
+        std::string name;
+        std::uint32_t word;
+        std::uint16_t kind;
+        Bytes defaultValue;
+        Bytes kindData;
+    };
+    std::uint32_t id_;
+    std::string name_;
+    std::vector<std::uint8_t> dependencyLengths_;
+    std::vector<Type> types_;
+    std::vector<Bytes> behaviours_;
+    std::vector<Bytes> functions_;
+    std::vector<Script> scripts_;
+};
+
+// A package: a word not read, the module count, then per module its record
+// length (the length word included) and the image.
+Bytes BuildPackage(const std::vector<Bytes>& modules);
+
+// Offsets of a built module's sections, found from its section table.
+std::uint32_t SectionOffset(const Bytes& module, std::uint32_t tag);
+
+// Little-endian field access for tests that patch built images.
+std::uint32_t ReadU32(const Bytes& bytes, std::size_t offset);
+void WriteU32(Bytes& bytes, std::size_t offset, std::uint32_t value);
+
+} // namespace yomtest
