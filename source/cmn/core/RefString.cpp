@@ -250,9 +250,9 @@ void BasicRefString<Char>::ToLower() { ChangeCase(ToLowerAscii); }
 template <typename Char>
 void BasicRefString<Char>::ToUpper() { ChangeCase(ToUpperAscii); }
 
-template <typename Char>
-void BasicRefString<Char>::Format(const char* format, ...)
-    requires std::same_as<Char, char>
+// Defined for one character kind only.
+template <>
+[[gnu::format(printf, 2, 3)]] void BasicRefString<char>::Format(const char* format, ...)
 {
     va_list args, again;
     va_start(args, format);
@@ -261,18 +261,18 @@ void BasicRefString<Char>::Format(const char* format, ...)
     va_end(args);
     // Printed into a new block before the old text is released, so arguments
     // may be this string's own text.
-    Char* text = needed > 0 ? AllocBlock(CheckedSize<Char>(needed + 1LL)) : EmptyReference();
+    char* text = needed > 0 ? AllocBlock(CheckedSize<char>(needed + 1LL)) : EmptyReference();
     if (needed > 0) {
         std::vsnprintf(text, static_cast<std::size_t>(needed) + 1, format, again);
-        StringHeap<Char>::BlockOf(text)->inUse.length = needed;
+        StringHeap<char>::BlockOf(text)->inUse.length = needed;
     }
     va_end(again);
     Take(text);
 }
 
-template <typename Char>
-int BasicRefString<Char>::AppendUtf8(char32_t code)
-    requires std::same_as<Char, char>
+// Defined for one character kind only.
+template <>
+int BasicRefString<char>::AppendUtf8(char32_t code)
 {
     char bytes[4];
     int n = 0;
@@ -292,9 +292,9 @@ int BasicRefString<Char>::AppendUtf8(char32_t code)
     return n;
 }
 
-template <typename Char>
-void BasicRefString<Char>::AssignUtf8(const char16_t* wide)
-    requires std::same_as<Char, char>
+// Defined for one character kind only.
+template <>
+void BasicRefString<char>::AssignUtf8(const char16_t* wide)
 {
     Take(EmptyReference());
     if (!wide) return;
@@ -308,9 +308,9 @@ void BasicRefString<Char>::AssignUtf8(const char16_t* wide)
     }
 }
 
-template <typename Char>
-void BasicRefString<Char>::AssignUtf8(const char* utf8)
-    requires std::same_as<Char, char16_t>
+// Defined for one character kind only.
+template <>
+void BasicRefString<char16_t>::AssignUtf8(const char* utf8)
 {
     Take(EmptyReference());
     if (!utf8) return;
@@ -336,17 +336,17 @@ void BasicRefString<Char>::AssignUtf8(const char* utf8)
     }
 }
 
-template <typename Char>
-void BasicRefString<Char>::AppendCode(char32_t code)
-    requires std::same_as<Char, char16_t>
+// Defined for one character kind only.
+template <>
+void BasicRefString<char16_t>::AppendCode(char32_t code)
 {
     if (code < 0x10000) {
-        Append(static_cast<Char>(code));
+        Append(static_cast<char16_t>(code));
         return;
     }
     code -= 0x10000;
-    Append(static_cast<Char>(0xD800 + (code >> 10)));
-    Append(static_cast<Char>(0xDC00 + (code & 0x3FF)));
+    Append(static_cast<char16_t>(0xD800 + (code >> 10)));
+    Append(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
 }
 
 template <typename Char>

@@ -18,7 +18,6 @@
 #include "cmn/core/StringHeap.h"
 
 #include <climits>
-#include <concepts>
 
 template <typename Char>
 class BasicRefString {
@@ -103,25 +102,21 @@ public:
 
     // printf-style formatting into the string, replacing its text. The format
     // must be the program's own, never a text from data.
-    [[gnu::format(printf, 2, 3)]] void Format(const char* format, ...)
-        requires std::same_as<Char, char>;
+    [[gnu::format(printf, 2, 3)]] void Format(const char* format, ...);
 
     // Appends a code point as UTF-8: 1 byte below 0x80, 2 below 0x800, 3 below
     // 0x10000 (lone surrogate codes included), 4 up to 0x10FFFF; returns the
     // byte count, 0 for a value above 0x10FFFF, which appends nothing.
-    int AppendUtf8(char32_t code)
-        requires std::same_as<Char, char>;
+    int AppendUtf8(char32_t code);
     // The 16-bit text as UTF-8. A high surrogate followed by a low one is one
     // 4-byte sequence; any other 16-bit code is encoded alone, so every 16-bit
     // text converts back exactly. Null gives the empty string.
-    void AssignUtf8(const char16_t* wide)
-        requires std::same_as<Char, char>;
+    void AssignUtf8(const char16_t* wide);
     // The 16-bit text of UTF-8 text: sequences of 1 to 4 bytes, code points
     // above 0xFFFF as surrogate pairs. A byte that does not start a complete,
     // shortest-form sequence of a code point up to 0x10FFFF adds no character
     // and reading goes on at the next byte. Null gives the empty string.
-    void AssignUtf8(const char* utf8)
-        requires std::same_as<Char, char16_t>;
+    void AssignUtf8(const char* utf8);
 
     // The heap of this kind of string.
     static Char* AllocBlock(int n) { return StringHeap<Char>::AllocBlock(n); }
@@ -146,8 +141,7 @@ private:
     // is null, at position.
     void InsertChars(int position, const Char* source, int count, Char fill);
     void ChangeCase(int (*map)(int));
-    void AppendCode(char32_t code)
-        requires std::same_as<Char, char16_t>;
+    void AppendCode(char32_t code);
 
     // Counted references on texts.
     static Char* EmptyReference();
@@ -160,6 +154,14 @@ private:
 
 using RefString = BasicRefString<char>;
 using RefWString = BasicRefString<char16_t>;
+
+// The members that exist for one character kind only; calling one on the
+// other kind fails to link.
+template <> [[gnu::format(printf, 2, 3)]] void BasicRefString<char>::Format(const char* format, ...);
+template <> int BasicRefString<char>::AppendUtf8(char32_t code);
+template <> void BasicRefString<char>::AssignUtf8(const char16_t* wide);
+template <> void BasicRefString<char16_t>::AssignUtf8(const char* utf8);
+template <> void BasicRefString<char16_t>::AppendCode(char32_t code);
 
 extern template class BasicRefString<char>;
 extern template class BasicRefString<char16_t>;
