@@ -1,8 +1,10 @@
 // A file system started over a temporary folder: drive C: (the installation
-// drive) and D: on folders of their own, helpers to lay out files, a gate
-// that holds a device's I/O thread inside a completion routine, and a device
-// that records the reads it is asked for.
+// drive) and D: on folders of their own, helpers to lay out files, gates that
+// hold a device's I/O thread inside a completion routine or a read, and a
+// device that records the reads it is asked for.
 #pragma once
+
+#include "CountingAllocator.h"
 
 #include "file/cmn/FileDevice.h"
 #include "file/cmn/FileRequest.h"
@@ -37,6 +39,13 @@ struct ThreadGate {
         gate->entered.Set();
         gate->released.Wait(kGenerousWaitMs);
     }
+};
+
+// Holds the reads of the recording device: `reading` is set when one begins,
+// which then waits for `go`.
+struct ReadGate {
+    platform::Event reading{true, false};
+    platform::Event go{true, false};
 };
 
 // Events in the order they happened, from any thread.
@@ -129,6 +138,14 @@ protected:
         return RegisterFileDevice(&recorder_);
     }
 
+    void HoldReads(ReadGate& gate)
+    {
+        recorder_.beforeRead = [&gate] {
+            gate.reading.Set();
+            gate.go.Wait(kGenerousWaitMs);
+        };
+    }
+
     // Holds the thread of the file's device until gate.released is set.
     void HoldThread(FileNode* file, ThreadGate& gate)
     {
@@ -161,4 +178,24 @@ protected:
     // Outlives the file system, which shuts its devices down.
     EventLog log_;
     RecordingDevice recorder_{log_};
+};
+
+// The same, with every block of the file layer taken from a counting
+// allocator; nothing may be left allocated at the end.
+class CountedFileLayerTest : public FileLayerTest {
+protected:
+    void SetUp() override
+    {
+        FileLayerTest::SetUp();
+        FileServices services;
+        services.allocator = &allocator_;
+        Restart(services);
+    }
+    void TearDown() override
+    {
+        FileLayerTest::TearDown();
+        EXPECT_EQ(allocator_.Live(), 0);
+    }
+
+    CountingAllocator allocator_;
 };
