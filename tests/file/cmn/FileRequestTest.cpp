@@ -3,6 +3,8 @@
 // synchronous runs that hold a device.
 #include "FileLayerFixture.h"
 
+#include "cmn/core/Thread.h"
+#include "cmn/core/TimerCallbacks.h"
 #include "support/WaitFor.h"
 
 #include <deque>
@@ -302,4 +304,27 @@ TEST_F(FileRequestQueue, SynchronousRunHoldsBackLessUrgentRequests)
     EXPECT_EQ(run.buffer, data);
     EXPECT_EQ(FileRunSync(routine, -1, 100, &run), 0u);
     EXPECT_TRUE(FileClose(background, 100));
+}
+
+namespace {
+
+void ReleaseGate(void* user, std::uint32_t)
+{
+    static_cast<ThreadGate*>(user)->released.Set();
+}
+
+} // namespace
+
+TEST_F(FileRequestQueue, WaitingOnTheMainThreadServesTheTimerCallbacks)
+{
+    RecordCurrentThread();
+    Hold();
+    // Only the callback, served while the main thread waits, lets the thread go.
+    ASSERT_GE(AddTimerCallback(ReleaseGate, -1, 0, &gate_), 0);
+    char buffer[6] = {};
+    EXPECT_EQ(FileRead(file_, 0, buffer, 6, 100), 6u);
+    EXPECT_TRUE(gate_.released.Wait(0));
+    RemoveTimerCallback(ReleaseGate);
+    ForgetMainThread();
+    EXPECT_EQ(std::string(buffer, 6), "abcdef");
 }
