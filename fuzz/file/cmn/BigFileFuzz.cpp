@@ -3,9 +3,10 @@
 // must serve every entry from inside itself, by index and by name; and the
 // header read from disk must agree with the check of the same bytes in memory.
 #include "file/cmn/BigFile.h"
+#include "file/cmn/FileServices.h"
+#include "file/cmn/FileSystem.h"
 
 #include "cmn/core/Print.h"
-#include "cmn/core/VorMemory.h"
 #include "platform/fs/FsDrives.h"
 
 #include <cstdint>
@@ -92,7 +93,7 @@ void ReadFromDisk(const std::uint8_t* data, std::size_t size)
     Check((block != nullptr) == (status == BigFileStatus::Ok));
     if (block) {
         Check(held <= size && std::memcmp(block, data, held) == 0);
-        MemFree(block);
+        FileFree(block);
     }
 }
 
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Refusals are expected here by the million.
     EnablePrintChannel(PRINT_CH_FILE, false);
-    return 0;
+    return FileSystemInit(nullptr, 0) ? 0 : 1;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -92,14 +92,15 @@ void* BigFileEntryList(void* archive, std::size_t archiveSize, const char* names
 // -1 when the fault is not an entry's.
 BigFileStatus BigFileCheck(const void* header, std::size_t length, std::uint64_t fileSize, int* badEntry = nullptr);
 
-// Reads an archive's header from disk into a new block allocated under
-// "BigFile Header (<path>)" with the allocation flags (0x100 from the top,
-// 0x400 with the alternate alignment). The block is checked against the file
+// Reads an archive's header from disk into a new block of the file layer's
+// allocator, named "BigFile Header (<path>)", with the allocation flags
+// (0x100 from the top, 0x400 with the alternate alignment). The block is checked against the file
 // (BigFileCheck); a malformed archive is refused with a message on the file
 // channel. Returns null when the file is missing, not an archive, malformed,
 // or the block cannot be had; heldSize receives the block's length (the header
 // size, or the fixed fields when the header size is smaller) and status the
-// outcome, where asked. Free the block with MemFree.
+// outcome, where asked. It runs inside a synchronous run on the path's device
+// (the file system must be started); free the block with FileFree.
 void* ReadBigFileHeader(const char* path, int flags, std::uint32_t* heldSize = nullptr,
                         BigFileStatus* status = nullptr);
 

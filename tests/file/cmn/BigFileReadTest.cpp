@@ -1,6 +1,8 @@
 // Reading an archive's header from disk: small and large headers, missing and
 // foreign files, and broken archives refused with a message.
 #include "file/cmn/BigFile.h"
+#include "file/cmn/FileServices.h"
+#include "file/cmn/FileSystem.h"
 
 #include "cmn/core/Print.h"
 #include "cmn/core/VorMemory.h"
@@ -37,9 +39,11 @@ protected:
         RegisterPrintDevice(7, "bigfile_capture", Capture);
         EnablePrintDevice(7, true);
         g_printed.clear();
+        ASSERT_TRUE(FileSystemInit(nullptr, 0));
     }
     void TearDown() override
     {
+        FileSystemShutdown();
         ResetPrintChannels();
         platform::FsSetInstallFolder("");
         platform::FsResetDrives();
@@ -60,7 +64,7 @@ protected:
         const auto* bytes = static_cast<const unsigned char*>(block);
         Bytes copy(bytes, bytes + held);
         EXPECT_EQ(block == nullptr, status != BigFileStatus::Ok);
-        MemFree(block);
+        FileFree(block);
         return copy;
     }
 
