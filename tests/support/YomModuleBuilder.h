@@ -1,7 +1,11 @@
-// Writes compiled behaviour modules ("YOMBIN") and script packages from a
-// small description, field by field in little-endian order, so tests make
-// their own modules.
+// Writes what only tests need of the behaviour engine's formats: compiled
+// scripts for the program's module writer, script packages, and field access
+// for tests that damage built images on purpose.
 #pragma once
+
+#include "cmn/behaviour/ImageWriter.h"
+#include "cmn/behaviour/ModuleFormat.h"
+#include "cmn/behaviour/ModuleWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -9,7 +13,7 @@
 
 namespace yomtest {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = YOM::ImageBytes;
 
 struct Connection {
     std::uint32_t kind = 0; // 1 activate node a at b, 2 fire output a, 3 set value output a
@@ -54,48 +58,9 @@ struct Script {
     std::vector<DataRef> dataRefs;
 };
 
-struct Member {
-    std::uint32_t type = 0;
-    std::string name;
-};
-
-class ModuleBuilder {
-public:
-    ModuleBuilder(std::uint32_t libraryId, std::string name) : id_(libraryId), name_(std::move(name)) {}
-
-    // A dependency record with `extraLength` further bytes (skipped by the engine).
-    ModuleBuilder& Dependency(std::uint8_t extraLength);
-    ModuleBuilder& Primitive(const std::string& name, std::uint32_t word, std::uint32_t code, Bytes defaultValue = {});
-    ModuleBuilder& Alias(const std::string& name, std::uint32_t word, std::uint32_t target);
-    ModuleBuilder& IntegerCompatible(const std::string& name, std::uint32_t word);
-    ModuleBuilder& Array(const std::string& name, std::uint32_t word, std::uint32_t element, std::uint32_t count);
-    ModuleBuilder& Struct(const std::string& name, std::uint32_t word, std::uint32_t base, std::vector<Member> members,
-                          Bytes defaultValue = {});
-    ModuleBuilder& Behaviour(std::uint32_t id, const std::string& name, std::uint16_t activationInputs,
-                             std::uint16_t activationOutputs, std::vector<std::uint32_t> inputTypes,
-                             std::vector<std::uint32_t> outputTypes);
-    ModuleBuilder& Function(std::uint32_t id, const std::string& name, std::vector<std::uint32_t> parameterTypes,
-                            std::uint32_t resultType);
-    ModuleBuilder& AddScript(Script script);
-
-    Bytes Build() const;
-
-private:
-    struct Type {
-        std::string name;
-        std::uint32_t word;
-        std::uint16_t kind;
-        Bytes defaultValue;
-        Bytes kindData;
-    };
-    std::uint32_t id_;
-    std::string name_;
-    std::vector<std::uint8_t> dependencyLengths_;
-    std::vector<Type> types_;
-    std::vector<Bytes> behaviours_;
-    std::vector<Bytes> functions_;
-    std::vector<Script> scripts_;
-};
+// The record of a compiled script, for the scripts section of a module:
+// writer.AddRecord(YOM::SECTION_SCRIPTS, WriteScript(script)).
+Bytes WriteScript(const Script& script);
 
 // A package: a word not read, the module count, then per module its record
 // length (the length word included) and the image.

@@ -3,6 +3,7 @@
 
 #include "cmn/behaviour/MemoryPool.h"
 #include "cmn/behaviour/Registry.h"
+#include "cmn/behaviour/StdTypes.h"
 
 namespace YOM {
 
@@ -13,7 +14,7 @@ bool StartEngineCore(const EngineConfig& config)
         SetEngineHost(nullptr, nullptr);
         return false;
     }
-    if (!StartRegistry(config.registryMode)) {
+    if (!RegisterStdTypesModule() || !StartRegistry(config.registryMode)) {
         StopEngineCore();
         return false;
     }
@@ -23,6 +24,7 @@ bool StartEngineCore(const EngineConfig& config)
 void StopEngineCore()
 {
     ResetRegistry();
+    UnregisterStdTypesModule();
     ShutdownMemory();
     SetEngineHost(nullptr, nullptr);
 }

@@ -5,11 +5,13 @@
 
 namespace YOM {
 
-// Installs the host, creates the pools and the library table and starts the
-// registry in the configured mode. False, with nothing left allocated, when
-// the pools cannot be made.
+// Installs the host, creates the pools and the library table, registers the
+// standard types module and starts the registry in the configured mode.
+// False, with nothing left allocated, when the pools or the standard types
+// cannot be made.
 bool StartEngineCore(const EngineConfig& config);
-// Resets the registry, frees the pools and drops the host.
+// Resets the registry, drops the standard types, frees the pools and drops
+// the host.
 void StopEngineCore();
 
 } // namespace YOM

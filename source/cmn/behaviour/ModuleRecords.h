@@ -87,6 +87,12 @@ enum PrimitiveCode {
     PRIM_S8 = 5,
     PRIM_CHAR = 6,
     PRIM_FLOAT = 7,
+    PRIM_BOOL = 8,
+    PRIM_POINTER = 9,
+    PRIM_DATA_TYPE = 10,
+    PRIM_EVENT_LISTENER = 11,
+    PRIM_EVENT_EMITTER = 12,
+    PRIM_GLOBAL = 13,
 };
 
 // A type descriptor, built in the room at offset 32 of its type record.

@@ -5,19 +5,14 @@
 #include "cmn/behaviour/BehaviourClass.h"
 #include "cmn/behaviour/EngineHost.h"
 #include "cmn/behaviour/ImageRegions.h"
+#include "cmn/behaviour/ModuleFormat.h"
 
 #include <cstring>
 
 namespace YOM {
 namespace {
 
-constexpr char kMagic[8] = {'Y', 'O', 'M', 'B', 'I', 'N', 0, 0};
-constexpr std::uint64_t kHeaderSize = 88;
-constexpr std::uint32_t kSectionEnd = 16000;
-constexpr std::uint32_t kSectionTypes = 16001;
-constexpr std::uint32_t kSectionBehaviours = 16004;
-constexpr std::uint32_t kSectionFunctions = 16005;
-constexpr std::uint32_t kSectionScripts = 24000;
+constexpr std::uint64_t kHeaderSize = kModuleHeaderSize;
 constexpr int kSlots = 256;
 constexpr int kMaxShift = 23;
 
@@ -302,7 +297,7 @@ void LibraryTable::LinkAtHead(TypeLibrary library)
 
 bool LibraryTable::ValidateModule(const std::uint8_t* module, std::size_t size, ImageRegions* regions, ModuleLayout* layout)
 {
-    if (size < kHeaderSize || std::memcmp(module, kMagic, sizeof(kMagic)) != 0) return false;
+    if (size < kHeaderSize || std::memcmp(module, kModuleMagic, sizeof(kModuleMagic)) != 0) return false;
     regions->Claim(0, kHeaderSize);
     *layout = ModuleLayout{};
     layout->size = size;
@@ -314,13 +309,13 @@ bool LibraryTable::ValidateModule(const std::uint8_t* module, std::size_t size, 
     for (;; position += 8) {
         if (!regions->Claim(position, 8)) return false;
         const std::uint32_t tag = LoadU32(module + position);
-        if (tag == kSectionEnd) break;
+        if (tag == SECTION_END) break;
         const std::uint64_t section = data + LoadU32(module + position + 4);
         if (!regions->Inside(section, 4)) return false;
-        std::uint64_t* field = tag == kSectionTypes        ? &layout->types
-                               : tag == kSectionBehaviours ? &layout->behaviours
-                               : tag == kSectionFunctions  ? &layout->functions
-                               : tag == kSectionScripts    ? &layout->scripts
+        std::uint64_t* field = tag == SECTION_TYPES        ? &layout->types
+                               : tag == SECTION_BEHAVIOURS ? &layout->behaviours
+                               : tag == SECTION_FUNCTIONS  ? &layout->functions
+                               : tag == SECTION_SCRIPTS    ? &layout->scripts
                                                            : nullptr;
         if (field && !*field) *field = section;
     }

@@ -1,24 +1,25 @@
-// Type words of the standard types used by the behaviour tests, and small
+// Short names of the standard types used by the behaviour tests, and small
 // helpers for integer values.
 #pragma once
 
 #include "cmn/behaviour/Registry.h"
+#include "cmn/behaviour/StdTypes.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace behaviourtest {
 
-constexpr std::uint32_t kInt = 0x04F4B810;
-constexpr std::uint32_t kByte = 0x01F4B299;
-constexpr std::uint32_t kChar = 0x01F4B443;
-constexpr std::uint32_t kFloat = 0x04F4B17B;
-constexpr std::uint32_t kAngle = 0x04F4AF0C;
-constexpr std::uint32_t kTime = 0x04F4AC74;
-constexpr std::uint32_t kString4 = 0x04F4B790;
-constexpr std::uint32_t kString8 = 0x08F4B794;
-constexpr std::uint32_t kVector = 0x0CF4BB78;
-constexpr std::uint32_t kColour = 0x04F4A779;
+constexpr std::uint32_t kInt = YOM::kTypeInt;
+constexpr std::uint32_t kByte = YOM::kTypeByte;
+constexpr std::uint32_t kChar = YOM::kTypeChar;
+constexpr std::uint32_t kFloat = YOM::kTypeFloat;
+constexpr std::uint32_t kAngle = YOM::kTypeAngle;
+constexpr std::uint32_t kTime = YOM::kTypeTime;
+constexpr std::uint32_t kString4 = YOM::kTypeString4;
+constexpr std::uint32_t kString8 = YOM::kTypeString8;
+constexpr std::uint32_t kVector = YOM::kTypeVector;
+constexpr std::uint32_t kColour = YOM::kTypeColour;
 
 inline int IntOf(const void* value)
 {

@@ -118,14 +118,20 @@ TEST_F(BehaviourPools, ReportListsTheFourPools)
 TEST_F(BehaviourPools, StartFailsCleanlyWhenMemoryRunsOut)
 {
     YOM::ScriptEngineShutdown();
-    for (std::size_t limit = 0; limit < 8; ++limit) {
-        YOM::StopEngineCore();
+    YOM::StopEngineCore();
+    EngineConfig config = DefaultConfig();
+    config.allocator = &allocator_;
+    // Each block the start takes fails in turn, the standard types image
+    // among them; every failed start leaves nothing allocated.
+    std::size_t limit = 0;
+    for (; limit < 64; ++limit) {
         allocator_.LimitBlocks = limit;
-        EngineConfig config = DefaultConfig();
-        config.allocator = &allocator_;
-        EXPECT_FALSE(StartEngineCore(config)) << limit;
+        if (StartEngineCore(config)) break;
         EXPECT_EQ(allocator_.Outstanding(), 0u) << limit;
     }
+    ASSERT_LT(limit, 64u);
+    EXPECT_EQ(allocator_.Live("StdTypesModule"), 1);
+    YOM::StopEngineCore();
     allocator_.LimitBlocks = ~std::size_t{0};
     Restart(DefaultConfig());
 }

@@ -5,9 +5,6 @@
 #include "cmn/behaviour/Driver.h"
 #include "cmn/behaviour/ListenerList.h"
 #include "cmn/behaviour/Registry.h"
-#include "cmn/behaviour/TypeLibrary.h"
-#include "support/LowMemory.h"
-#include "support/YomModuleBuilder.h"
 
 #include <cstring>
 #include <unistd.h>
@@ -402,15 +399,6 @@ TEST_F(Registry, TheNamedRegistryValidatesByRange)
     EngineConfig config = DefaultConfig();
     config.registryMode = 0;
     Restart(config);
-    lowmem::Image types(yomtest::ModuleBuilder(1957, "stdtypes")
-                            .Primitive("Int", kInt, 3)
-                            .Primitive("Float", kFloat, 7)
-                            .Primitive("Byte", kByte, 2)
-                            .Struct("Colour", kColour, 0,
-                                    {{kByte, "Alpha"}, {kByte, "Red"}, {kByte, "Green"}, {kByte, "Blue"}})
-                            .Array("String4", kString4, kByte, 4)
-                            .Build());
-    ASSERT_EQ(LibraryTable::RegisterModule(types.Data(), types.Size()), YOM_OK);
 
     struct Case {
         std::uint32_t type;

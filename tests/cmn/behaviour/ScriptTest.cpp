@@ -120,7 +120,7 @@ Bytes IntConstant(int v)
 
 Bytes NativeModule()
 {
-    return ModuleBuilder(500, "testnative")
+    return ModuleWriter(500, "testnative")
         .Behaviour(kLogger, "Logger", 1, 2, {}, {})
         .Behaviour(kReader, "Reader", 1, 1, {kInt, kInt}, {kInt})
         .Function(kCount, "Count", {}, kInt)
@@ -138,7 +138,20 @@ Bytes InnerModule()
     inner.inputs = {{CONNECT_NODE, 0, 0}};
     inner.outputs = {{REF_GRAPH_INPUT, 0, 0}};
     inner.nodes = {Node{kLogger, 1, 0, {}, {}, {{CONNECT_SET_OUTPUT, 0, 0}, {CONNECT_FIRE_OUTPUT, 0, 0}}, {}}};
-    return ModuleBuilder(700, "inner").Behaviour(kInner, "Inner", 1, 1, {kInt}, {kInt}).AddScript(inner).Build();
+    return ModuleWriter(700, "inner")
+        .Behaviour(kInner, "Inner", 1, 1, {kInt}, {kInt})
+        .AddRecord(SECTION_SCRIPTS, WriteScript(inner))
+        .Build();
+}
+
+// The outer graph's module: class "Outer" with one activation input, and
+// its script.
+Bytes OuterModule(const Script& outer, std::uint16_t activationOutputs, std::vector<std::uint32_t> valueOutputs = {})
+{
+    return ModuleWriter(600, "outer")
+        .Behaviour(kOuter, "Outer", 1, activationOutputs, {}, valueOutputs)
+        .AddRecord(SECTION_SCRIPTS, WriteScript(outer))
+        .Build();
 }
 
 class Scripts : public EngineTest {
@@ -195,7 +208,7 @@ TEST_F(Scripts, ActivationsDispatchInQueueOrderAndEndedNodesGoAtOnce)
         Node{kLogger, 1, 0, {}, {}, {{CONNECT_FIRE_OUTPUT, 0, 0}, {}}, {}},
         Node{kLogger, 1, 0, {}, {}, {{}, {}}, {}},
     };
-    ASSERT_EQ(Load({NativeModule(), ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 1, {}, {}).AddScript(outer).Build()}),
+    ASSERT_EQ(Load({NativeModule(), OuterModule(outer, 1)}),
               YOM_OK);
     BindNatives();
     RunGraph(kOuter);
@@ -217,7 +230,7 @@ TEST_F(Scripts, AFunctionCallIsComputedOncePerPass)
     outer.nodes = {Node{kReader, 1, 0, {}, {}, {{CONNECT_SET_OUTPUT, 0, 0}}, {{REF_CALL, 0, 0}, {REF_CALL, 0, 0}}}};
     outer.calls = {Call{kCount, {}, {}}, Call{kAdd, {}, {{REF_NODE_OUTPUT, 0, 0}, {REF_CONSTANT, 0, 0}}}};
     outer.constants = {IntConstant(100)};
-    ASSERT_EQ(Load({NativeModule(), ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 0, {}, {kInt}).AddScript(outer).Build()}),
+    ASSERT_EQ(Load({NativeModule(), OuterModule(outer, 0, {kInt})}),
               YOM_OK);
     BindNatives();
     RunGraph(kOuter);
@@ -239,7 +252,7 @@ TEST_F(Scripts, NestedScriptsRunInsideTheirNodeAndFeedItsOutputs)
         Node{kReader, 1, 0, {}, {}, {{CONNECT_FIRE_OUTPUT, 0, 0}}, {{REF_NODE_OUTPUT, 0, 0}, {REF_ZERO, 0, 0}}},
     };
     outer.constants = {IntConstant(42)};
-    const Bytes outerModule = ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 1, {}, {}).AddScript(outer).Build();
+    const Bytes outerModule = OuterModule(outer, 1);
     ASSERT_EQ(Load({NativeModule(), outerModule, InnerModule()}), YOM_OK);
     BindNatives();
     EXPECT_EQ(FindBehaviourClass(kInner), ScriptClass());
@@ -253,7 +266,7 @@ TEST_F(Scripts, AGraphWithoutNodesEndsAfterOneRun)
     Script empty;
     empty.classId = kOuter;
     empty.inputs = {{CONNECT_FIRE_OUTPUT, 0, 0}};
-    ASSERT_EQ(Load({ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 1, {}, {}).AddScript(empty).Build()}), YOM_OK);
+    ASSERT_EQ(Load({OuterModule(empty, 1)}), YOM_OK);
     NodeInstance* owner = nullptr;
     ActivateNode(&owner, FindBehaviourRecord(kOuter), 0, nullptr, &host_, 0);
     ASSERT_NE(owner, nullptr);
@@ -270,7 +283,7 @@ TEST_F(Scripts, DataObjectsOfScriptsAreReleasedOnUnload)
     outer.inputs = {{CONNECT_NODE, 0, 0}};
     outer.nodes = {Node{kReader, 1, 0, {}, {}, {{}}, {{REF_DATA, 0, 1}, {REF_DATA, 1, 1}}}};
     outer.dataRefs = {{kInt, "camera/shared"}, {kInt, "camera/own"}};
-    ASSERT_EQ(Load({NativeModule(), ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 0, {}, {}).AddScript(outer).Build()}),
+    ASSERT_EQ(Load({NativeModule(), OuterModule(outer, 0)}),
               YOM_OK);
     BindNatives();
     EXPECT_EQ(held->ReferenceCount(), 2);
@@ -294,10 +307,10 @@ TEST_F(Scripts, UnboundFunctionsAndClassesWithoutScriptsReportAndGoOn)
     outer.nodes = {Node{kReader, 1, 0, {}, {}, {{}}, {{REF_CALL, 0, 0}, {REF_CONSTANT, 0, 0}}}};
     outer.calls = {Call{kUnbound, {}, {}}};
     outer.constants = {IntConstant(5)};
-    ASSERT_EQ(Load({NativeModule(), ModuleBuilder(600, "outer")
+    ASSERT_EQ(Load({NativeModule(), ModuleWriter(600, "outer")
                                         .Behaviour(kOuter, "Outer", 1, 0, {}, {})
                                         .Behaviour(kOuterTwin, "NoScript", 1, 0, {}, {})
-                                        .AddScript(outer)
+                                        .AddRecord(SECTION_SCRIPTS, WriteScript(outer))
                                         .Build()}),
               YOM_OK);
     BindNatives();
@@ -344,7 +357,7 @@ TEST_F(Scripts, ABadPackageIsRefusedWithNothingRegisteredOrWrittenOutside)
         SCOPED_TRACE(c.name);
         Script script = base();
         c.change(script);
-        Bytes bytes = BuildPackage({NativeModule(), ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 0, {}, {}).AddScript(script).Build()});
+        Bytes bytes = BuildPackage({NativeModule(), OuterModule(script, 0)});
         bytes.resize(bytes.size() + 64, 0xEE); // guard bytes behind the package
         lowmem::Image image(bytes);
         EXPECT_EQ(LoadScriptPackage(image.Data(), image.Size() - 64), c.expected);
@@ -354,7 +367,7 @@ TEST_F(Scripts, ABadPackageIsRefusedWithNothingRegisteredOrWrittenOutside)
         EXPECT_EQ(GetRegistry()->FirstChild(), nullptr);
     }
     Script script = base();
-    Bytes good = BuildPackage({NativeModule(), ModuleBuilder(600, "outer").Behaviour(kOuter, "Outer", 1, 0, {}, {}).AddScript(script).Build()});
+    Bytes good = BuildPackage({NativeModule(), OuterModule(script, 0)});
     struct Cut {
         const char* name;
         std::function<void(Bytes&)> damage;

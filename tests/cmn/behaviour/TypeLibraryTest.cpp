@@ -12,7 +12,6 @@
 using namespace YOM;
 using namespace behaviourtest;
 using yomtest::Bytes;
-using yomtest::ModuleBuilder;
 
 namespace {
 
@@ -26,7 +25,7 @@ constexpr std::uint32_t kLoopB = 0x04F4A007;
 // Standard-like types of library 1957, with a few of the test's own.
 Bytes TypesModule()
 {
-    return ModuleBuilder(1957, "stdtypes")
+    return ModuleWriter(1957, "stdtypes")
         .Primitive("Int", kInt, 3)
         .Primitive("Byte", kByte, 2)
         .Primitive("Char", kChar, 6)
@@ -51,7 +50,7 @@ std::uint32_t Id(std::uint32_t library, std::uint32_t number) { return (library 
 
 Bytes ClassModule(std::uint32_t library, const std::string& name = "lib")
 {
-    return ModuleBuilder(library, name)
+    return ModuleWriter(library, name)
         .Behaviour(Id(library, 1), "First", 1, 1, {kInt}, {})
         .Behaviour(Id(library, 2), "Second", 2, 0, {}, {kFloat})
         .Function(Id(library, 3), "Add", {kInt, kInt}, kInt)
@@ -260,7 +259,7 @@ TEST_F(TypeLibraries, TheReservedHeaderBytesAreRebuiltNotTrusted)
 
 TEST_F(TypeLibraries, DependencyRecordsAreSkipped)
 {
-    Register(ModuleBuilder(101, "floatmath")
+    Register(ModuleWriter(101, "floatmath")
                  .Dependency(0)
                  .Dependency(12)
                  .Function(Id(101, 5), "Sin", {kFloat}, kFloat)
@@ -274,6 +273,8 @@ TEST(TypeLibraryImages, ABadImageIsRefusedAndLeftUntouched)
     EngineConfig config;
     config.allocator = &allocator;
     ASSERT_TRUE(StartEngineCore(config));
+    const TypeLibrary stdTypes = LibraryTable::GetLibrary(1957);
+    ASSERT_TRUE(stdTypes);
     const Bytes good = ClassModule(230);
     const std::uint32_t behaviours = yomtest::SectionOffset(good, 16004);
     const std::uint32_t functions = yomtest::SectionOffset(good, 16005);
@@ -314,7 +315,7 @@ TEST(TypeLibraryImages, ABadImageIsRefusedAndLeftUntouched)
         EXPECT_EQ(LibraryTable::RegisterModule(image.Data(), image.Size()), YOM_ERR_BAD_IMAGE);
         EXPECT_EQ(Bytes(image.Data(), image.Data() + image.Size()), bytes);
         EXPECT_FALSE(LibraryTable::GetLibrary(230));
-        EXPECT_FALSE(LibraryTable::GetLibrary(1957));
+        EXPECT_EQ(LibraryTable::GetLibrary(1957), stdTypes);
     }
     StopEngineCore();
     EXPECT_EQ(allocator.Outstanding(), 0u);

@@ -1,0 +1,96 @@
+// The standard types module: written with the module writer at engine
+// start, copied into engine memory (registration links pointers into it, so
+// it must stay writable and below 4 GB) and registered like any module.
+#include "cmn/behaviour/StdTypes.h"
+
+#include "cmn/behaviour/EngineHost.h"
+#include "cmn/behaviour/ModuleRecords.h"
+#include "cmn/behaviour/ModuleWriter.h"
+#include "cmn/behaviour/TypeLibrary.h"
+
+#include <cstring>
+
+namespace YOM {
+namespace {
+
+std::uint8_t* g_image = nullptr;
+
+ImageBytes Floats(std::initializer_list<float> values)
+{
+    ImageWriter w;
+    for (float value : values) w.F32(value);
+    return w.Take();
+}
+
+ImageBytes WriteStdTypes()
+{
+    const std::vector<ModuleMember> xyzFloat = {{kTypeFloat, "X"}, {kTypeFloat, "Y"}, {kTypeFloat, "Z"}};
+    return ModuleWriter(kStdTypesLibraryId, "stdtypes")
+        .Primitive("Int", kTypeInt, PRIM_S32)
+        .Primitive("Byte", kTypeByte, PRIM_U8)
+        .Primitive("Char", kTypeChar, PRIM_CHAR)
+        .Primitive("Float", kTypeFloat, PRIM_FLOAT)
+        .Primitive("Bool", kTypeBool, PRIM_BOOL)
+        .Primitive("Pointer", kTypePointer, PRIM_POINTER)
+        .Primitive("Global", kTypeGlobal, PRIM_GLOBAL)
+        .Primitive("DataType", kTypeDataType, PRIM_DATA_TYPE)
+        .Primitive("EventListener", kTypeEventListener, PRIM_EVENT_LISTENER)
+        .Primitive("EventEmitter", kTypeEventEmitter, PRIM_EVENT_EMITTER)
+        .Array("String4", kTypeString4, kTypeChar, 4)
+        .Array("String8", kTypeString8, kTypeChar, 8)
+        .Array("String16", kTypeString16, kTypeChar, 16)
+        .Array("String32", kTypeString32, kTypeChar, 32)
+        .Array("String64", kTypeString64, kTypeChar, 64)
+        .Array("String128", kTypeString128, kTypeChar, 128)
+        .Alias("Angle", kTypeAngle, kTypeFloat)
+        .Alias("Time", kTypeTime, kTypeFloat)
+        .Struct("Vector2", kTypeVector2, 0, {{kTypeFloat, "X"}, {kTypeFloat, "Y"}})
+        .Struct("Vector", kTypeVector, 0, xyzFloat)
+        .Struct("Euler", kTypeEuler, 0, {{kTypeAngle, "X"}, {kTypeAngle, "Y"}, {kTypeAngle, "Z"}})
+        .Struct("Quaternion", kTypeQuaternion, 0,
+                {{kTypeFloat, "X"}, {kTypeFloat, "Y"}, {kTypeFloat, "Z"}, {kTypeFloat, "W"}}, Floats({0, 0, 0, 1}))
+        .Array("MatrixRow", kTypeMatrixRow, kTypeFloat, 4)
+        .Array("Matrix", kTypeMatrix, kTypeMatrixRow, 4,
+               Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}))
+        .Array("IrradLightBlock", kTypeIrradLightBlock, kTypeFloat, 27)
+        .Struct("Colour", kTypeColour, 0,
+                {{kTypeByte, "Alpha"}, {kTypeByte, "Red"}, {kTypeByte, "Green"}, {kTypeByte, "Blue"}},
+                {255, 0, 0, 0})
+        .Struct("ColourScale", kTypeColourScale, 0,
+                {{kTypeFloat, "RedScale"}, {kTypeFloat, "GreenScale"}, {kTypeFloat, "BlueScale"},
+                 {kTypeFloat, "AlphaScale"}},
+                Floats({1, 1, 1, 1}))
+        .Struct("HermiteCurve", kTypeHermiteCurve, 0,
+                {{kTypeFloat, "P1"}, {kTypeFloat, "V1"}, {kTypeFloat, "P2"}, {kTypeFloat, "V2"}},
+                Floats({0, 0, 1, 0}))
+        .Struct("HermiteCurve3D", kTypeHermiteCurve3D, 0,
+                {{kTypeHermiteCurve, "X"}, {kTypeHermiteCurve, "Y"}, {kTypeHermiteCurve, "Z"}})
+        .Build();
+}
+
+} // namespace
+
+bool RegisterStdTypesModule()
+{
+    UnregisterStdTypesModule();
+    const ImageBytes bytes = WriteStdTypes();
+    auto* image = static_cast<std::uint8_t*>(EngineAlloc(bytes.size(), "StdTypesModule"));
+    if (!image) return false;
+    std::memcpy(image, bytes.data(), bytes.size());
+    if (LibraryTable::RegisterModule(image, bytes.size()) != YOM_OK) {
+        EngineFree(image);
+        return false;
+    }
+    g_image = image;
+    return true;
+}
+
+void UnregisterStdTypesModule()
+{
+    if (!g_image) return;
+    LibraryTable::UnregisterModule(g_image);
+    EngineFree(g_image);
+    g_image = nullptr;
+}
+
+} // namespace YOM
