@@ -1,10 +1,10 @@
 // Blocks mapped below 4 GB, each with its size in a 16-byte header.
 #include "support/LowMemory.h"
 
+#include "platform/memory/LowMemory.h"
+
 #include <cstring>
 #include <new>
-
-#include <sys/mman.h>
 
 namespace lowmem {
 namespace {
@@ -14,8 +14,8 @@ constexpr std::size_t kHeader = 16;
 void* Alloc(std::size_t size)
 {
     const std::size_t total = size + kHeader;
-    void* map = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-    if (map == MAP_FAILED) return nullptr;
+    void* map = platform::ReserveLowMemory(total);
+    if (!map) return nullptr;
     std::memcpy(map, &total, sizeof(total));
     return static_cast<std::uint8_t*>(map) + kHeader;
 }
@@ -26,7 +26,7 @@ void Free(void* block)
     std::uint8_t* map = static_cast<std::uint8_t*>(block) - kHeader;
     std::size_t total = 0;
     std::memcpy(&total, map, sizeof(total));
-    munmap(map, total);
+    platform::ReleaseLowMemory(map, total);
 }
 
 Image::Image(const std::vector<std::uint8_t>& bytes)

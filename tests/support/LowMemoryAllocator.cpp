@@ -1,7 +1,7 @@
 // Test allocator of the graphics library over private mappings below 2 GB.
 #include "LowMemoryAllocator.h"
 
-#include <sys/mman.h>
+#include "platform/memory/LowMemory.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -18,9 +18,8 @@ void* LowMemoryAllocator::Alloc(int size, const ZkglCore::AllocTag* tags)
         // A mapping starts on a page, which serves every alignment the library asks.
         if (tag->tag == ZkglCore::kTagAlignment) assert(tag->value <= 4096);
     }
-    void* block = mmap(nullptr, MappedBytes(size), PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-    if (block == MAP_FAILED) return nullptr;
+    void* block = platform::ReserveLowMemory(MappedBytes(size));
+    if (!block) return nullptr;
     ++liveBlocks_;
     liveBytes_ += size;
     return block;
@@ -28,7 +27,7 @@ void* LowMemoryAllocator::Alloc(int size, const ZkglCore::AllocTag* tags)
 
 void LowMemoryAllocator::Free(void* block, int size)
 {
-    munmap(block, MappedBytes(size));
+    platform::ReleaseLowMemory(block, MappedBytes(size));
     --liveBlocks_;
     liveBytes_ -= size;
 }
