@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,6 +223,28 @@ TEST_F(SystemAllocator, TheGlobalNewGetsBlocksAlignedForAnyFundamentalType)
     EXPECT_EQ(Addr(small) % 16, 0u);
     EXPECT_EQ(VorHeap::GetBlockSize(small), 4);
     delete[] small;
+}
+
+TEST_F(SystemAllocator, StandardContainersLiveInItsBuffers)
+{
+    auto allocator = Make(kMatchClasses);
+    SYSTEM::FixedPageBuffer* buffer = allocator->GetBuffer(0);
+    {
+        std::map<int, std::string> names;
+        std::vector<std::unique_ptr<long double>> values;
+        for (int i = 0; i < 300; ++i) {
+            names[i * 7] = "player number " + std::to_string(i);
+            values.push_back(std::make_unique<long double>(i * 0.5L));
+        }
+        EXPECT_TRUE(buffer->Contains(&*names.begin()));
+        EXPECT_TRUE(buffer->Contains(values[0].get()));
+        EXPECT_GT(buffer->PagesInUse(), 1);
+        long double sum = 0;
+        for (const auto& v : values) sum += *v;
+        EXPECT_EQ(sum, 0.5L * 299 * 300 / 2);
+        EXPECT_EQ(names[7 * 123], "player number 123");
+    }
+    EXPECT_EQ(buffer->PagesInUse(), 0);
 }
 
 TEST_F(SystemAllocator, PushedFlagsApplyToRequestsThatReachTheParent)
