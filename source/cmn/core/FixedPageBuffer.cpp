@@ -40,15 +40,6 @@ void FixedPageBuffer::PageList::PushFront(Page* page)
     ++count;
 }
 
-void FixedPageBuffer::PageList::PushBack(Page* page)
-{
-    page->next = nullptr;
-    page->previous = last;
-    if (last) last->next = page; else first = page;
-    last = page;
-    ++count;
-}
-
 void FixedPageBuffer::PageList::Remove(Page* page)
 {
     if (page->previous) page->previous->next = page->next; else first = page->next;
@@ -99,11 +90,12 @@ FixedPageBuffer::FixedPageBuffer(const FixedPageBufferConfig& config, VorAllocat
     start_ = static_cast<unsigned char*>(memory);
     end_ = start_ + static_cast<std::ptrdiff_t>(count) * pageSize_;
     pageCount_ = count;
-    for (int i = 0; i < count; ++i) {
+    // Pushed from the top down, so that pages are first handed out in address order.
+    for (int i = count - 1; i >= 0; --i) {
         Page* page = new (&pages_[i]) Page;
         // Provisional format; a page is formatted for its class when it leaves the free list.
         page->pool.Init(PageMemory(*page), 2, static_cast<std::uint32_t>(pageSize_ / 2));
-        freePages_.PushBack(page);
+        freePages_.PushFront(page);
     }
 }
 

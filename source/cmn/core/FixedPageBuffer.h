@@ -101,7 +101,6 @@ private:
         Page* last = nullptr;
 
         void PushFront(Page* page);
-        void PushBack(Page* page);
         void Remove(Page* page);
     };
 
