@@ -8,6 +8,7 @@
 #include "cmn/gfx/core/TypeRegistry.h"
 
 #include "GfxTestMemory.h"
+#include "GfxTestNodes.h"
 #include "support/LowMemoryAllocator.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +24,7 @@ namespace {
 using namespace ZkglCore;
 using Bytes = std::vector<std::uint8_t>;
 
-// Node is 23 bytes, packed: id 0, next 4, name 8, asset 12, weight 16, small 20, tiny 22.
-constexpr char kDeclarations[] =
-    "Node { i32 id; Node *next; String name; AssetName asset; f32 weight; i16 small; i8 tiny; }"
-    "List { i16 count; Node items[count]; }"
-    "Holder { ptr target; }"
-    "Wide, 16 { i64 big; i128 huge; i32 tag; }";
-constexpr std::uint32_t kNodeSize = 23;
-constexpr std::uint32_t kNodeStride = 24;
 constexpr std::uint32_t kWideStride = 32;
-
-std::uint16_t Read16(const std::uint8_t* at) { std::uint16_t v; std::memcpy(&v, at, 2); return v; }
-std::uint32_t Read32(const std::uint8_t* at) { std::uint32_t v; std::memcpy(&v, at, 4); return v; }
-std::uint64_t Read64(const std::uint8_t* at) { std::uint64_t v; std::memcpy(&v, at, 8); return v; }
-void Write16(std::uint8_t* at, std::uint16_t v) { std::memcpy(at, &v, 2); }
-void Write32(std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); }
-void Write64(std::uint8_t* at, std::uint64_t v) { std::memcpy(at, &v, 8); }
-std::uint32_t Address(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
 
 // Every allocation of the library, through the allocator and the array hooks,
 // spends one unit of a budget; a negative budget never runs out.
@@ -116,7 +101,7 @@ protected:
         SetMemoryHooks(BudgetHookAllocate, BudgetHookFree);
         registry = new TypeRegistry;
         registry->RegisterBuiltinTypes();
-        ASSERT_EQ(registry->ParseText(kDeclarations), kResultOk);
+        ASSERT_EQ(registry->ParseText(kGfxNodeDeclarations), kResultOk);
         for (const char* text : {"Node", "List", "Holder", "Wide", "alpha", "beta", "puck", "n0", "n1", "n2"}) {
             texts.push_back(String::Intern(text));
         }
@@ -141,29 +126,19 @@ protected:
         return String();
     }
 
-    void PutNode(std::uint8_t* at, std::uint32_t id, const void* next, const char* name, AssetName asset, float weight,
-                 std::uint16_t small, std::uint8_t tiny) const
-    {
-        Write32(at, id);
-        Write32(at + 4, next ? Address(next) : 0);
-        Write32(at + 8, name ? Text(name).Handle() : 0);
-        Write32(at + 12, asset.Value());
-        std::memcpy(at + 16, &weight, 4);
-        Write16(at + 20, small);
-        at[22] = tiny;
-    }
-
     // Two nodes, a holder pointing into a list of three nodes, the last of
     // which points back at the first, and a wide record.
     Graph MakeGraph(std::uint8_t* memory, const Places& at) const
     {
         const Graph g{memory + at.a, memory + at.b, memory + at.holder, memory + at.list, memory + at.wide};
-        PutNode(g.a, 11, g.b, "alpha", AssetName::FromValue(0xA001), 1.5f, 0x1234, 0x56);
-        PutNode(g.b, 22, g.Item(0), "beta", AssetName::FromValue(Text("puck").Handle()), -2.25f, 0xFFFE, 0xFF);
+        PutNode(g.a, {11, g.b, Text("alpha").Handle(), 0xA001, 1.5f, 0x1234, 0x56});
+        PutNode(g.b, {22, g.Item(0), Text("beta").Handle(), Text("puck").Handle(), -2.25f, 0xFFFE, 0xFF});
         Write16(g.list, 3);
-        PutNode(g.Item(0), 100, g.Item(1), "n0", AssetName(), 0.0f, 1, 2);
-        PutNode(g.Item(1), 101, nullptr, "n1", AssetName(), 0.0f, 3, 4);
-        PutNode(g.Item(2), 102, g.a, "n2", AssetName(), 0.0f, 5, 6);
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            const void* next = i == 0 ? g.Item(1) : i == 2 ? g.a : nullptr;
+            PutNode(g.Item(i), {100u + i, next, Text(name.c_str()).Handle(), 0, 0.0f, 0, 0});
+        }
         Write32(g.holder, Address(g.Item(1)));
         Write64(g.wide, 0x0102030405060708ull);
         for (int i = 0; i < 16; ++i) g.wide[8 + i] = static_cast<std::uint8_t>(i);
