@@ -1,7 +1,9 @@
 // The instance walk over a block's sections: every instance of every
 // sub-entry, and within it every scalar, by the type's members. Counts of
 // variable members are read through their count paths. Every access stays
-// inside the instance's section; a walk that would leave it fails.
+// inside the instance's section; a walk that would leave it fails. Also the
+// value rules its visitors share (references, byte swapping, counts), so the
+// linker and the block builder read instances alike.
 #pragma once
 
 #include "cmn/gfx/core/QfmLayout.h"

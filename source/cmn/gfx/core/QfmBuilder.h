@@ -53,7 +53,8 @@ public:
     int CopyFrom(const void* block);
 
     // Lays the block out: its size in bytes; 0 when an instance cannot be
-    // measured or the block would pass 2 GB; -98 without memory.
+    // measured, a table would hold more than 65535 records or the block would
+    // pass 2 GB; -98 without memory.
     int ComputeSize();
     // Writes the block laid out by the last ComputeSize into a buffer of that
     // size aligned to 128 bytes; with kOtherByteOrder every 2- and 4-byte value

@@ -102,7 +102,7 @@ protected:
         registry = new TypeRegistry;
         registry->RegisterBuiltinTypes();
         ASSERT_EQ(registry->ParseText(kGfxNodeDeclarations), kResultOk);
-        for (const char* text : {"Node", "List", "Holder", "Wide", "alpha", "beta", "puck", "n0", "n1", "n2"}) {
+        for (const char* text : {"Node", "List", "Holder", "Plain", "Wide", "alpha", "beta", "puck", "n0", "n1", "n2"}) {
             texts.push_back(String::Intern(text));
         }
     }
@@ -422,15 +422,14 @@ TEST_F(GfxQfmBuilder, ImportsAndExportsBindAcrossBuiltBlocks)
     AssetName::Release(puck);
 }
 
-// A builder holding two nodes, a holder, an entry and an import.
-struct Baseline {
-    std::uint8_t *n0, *n1, *holder, *wide;
-};
-
+// A builder holding two nodes, a holder, an entry and an import; refused
+// adds leave its block as it was.
 TEST_F(GfxQfmBuilder, ConflictingAddsAreRefusedAndChangeNothing)
 {
     LibraryCopy memory(Bytes(512, 0));
-    const Baseline at{memory.Data(), memory.Data() + 32, memory.Data() + 64, memory.Data() + 128};
+    struct {
+        std::uint8_t *n0, *n1, *holder;
+    } const at{memory.Data(), memory.Data() + 32, memory.Data() + 64};
     AssetName head("head"), far("far"), near("near");
     const String missing = String::Intern("Missing");
     QfmBuilder builder(registry);
@@ -465,14 +464,26 @@ TEST_F(GfxQfmBuilder, ConflictingAddsAreRefusedAndChangeNothing)
 TEST_F(GfxQfmBuilder, AddsThatRunOutOfMemoryChangeNothing)
 {
     LibraryCopy memory(Bytes(512, 0));
-    const Baseline at{memory.Data(), memory.Data() + 32, memory.Data() + 64, memory.Data() + 128};
-    AssetName head("head"), far("far"), fresh("a text not yet in the block");
+    std::uint8_t* n0 = memory.Data();
+    std::uint8_t* n1 = memory.Data() + 32;
+    std::uint8_t* holder = memory.Data() + 64;
+    std::uint8_t* wide = memory.Data() + 128;
+    std::uint8_t* plain = memory.Data() + 192;
+    AssetName head("head"), e1("e1"), e2("e2"), far("far"), fresh("a text not yet in the block");
+    // Every array of the builder full (4 or 8 records), so that each add
+    // below must grow one or more of them.
     const auto fill = [&](QfmBuilder& builder) {
-        builder.AddSection(0, 0);
-        builder.AddInstance(0, Text("Node"), at.n0);
-        builder.AddInstance(0, Text("Holder"), at.holder);
-        builder.AddEntry(Text("Node"), head, at.n0);
-        builder.AddImport(Text("Node"), far, at.holder);
+        for (int i = 0; i < 4; ++i) builder.AddSection(0, 0);
+        builder.AddInstance(0, Text("Node"), n0);
+        builder.AddInstance(0, Text("Holder"), holder);
+        builder.AddInstance(0, Text("List"), memory.Data() + 160);
+        builder.AddInstance(0, Text("Plain"), plain);
+        builder.AddEntry(Text("Node"), head, n0);
+        builder.AddEntry(Text("Node"), e1, n0);
+        builder.AddEntry(Text("Node"), e2, n0);
+        builder.AddEntry(Text("Node"), AssetName::FromValue(5), n0);
+        builder.AddImport(Text("Node"), far, holder);
+        for (std::uint32_t i = 1; i < 4; ++i) builder.AddImport(Text("Node"), AssetName::FromValue(16 * i + 1), n0 + 4 * i);
     };
     QfmBuilder baseline(registry);
     fill(baseline);
@@ -480,12 +491,16 @@ TEST_F(GfxQfmBuilder, AddsThatRunOutOfMemoryChangeNothing)
 
     struct Case { const char* name; std::function<int(QfmBuilder&)> add; };
     const Case cases[] = {
-        {"instance of a new type", [&](QfmBuilder& b) { return b.AddInstance(0, Text("Wide"), at.wide); }},
-        {"instance in a new sub-entry", [&](QfmBuilder& b) { return b.AddInstance(0, Text("Node"), at.n1); }},
-        {"entry with new texts", [&](QfmBuilder& b) { return b.AddEntry(Text("List"), fresh, at.n1); }},
-        {"import with new texts", [&](QfmBuilder& b) { return b.AddImport(Text("Wide"), fresh, at.n0 + 4); }},
-        {"slot of a listed import", [&](QfmBuilder& b) { return b.AddImport(Text("Node"), far, at.n0 + 4); }},
-        {"section", [&](QfmBuilder& b) { return b.AddSection(3, 4) == 1 ? kResultOk : b.AddSection(3, 4); }},
+        {"instance of a new type", [&](QfmBuilder& b) { return b.AddInstance(0, Text("Wide"), wide); }},
+        {"instance in a new sub-entry", [&](QfmBuilder& b) { return b.AddInstance(0, Text("Node"), n1); }},
+        {"instance in the last sub-entry", [&](QfmBuilder& b) { return b.AddInstance(0, Text("Plain"), plain + 8); }},
+        {"entry with new texts", [&](QfmBuilder& b) { return b.AddEntry(Text("List"), fresh, n1); }},
+        {"import with new texts", [&](QfmBuilder& b) { return b.AddImport(Text("Wide"), fresh, n1 + 4); }},
+        {"slot of a listed import", [&](QfmBuilder& b) { return b.AddImport(Text("Node"), far, n1 + 4); }},
+        {"section", [&](QfmBuilder& b) {
+             const int index = b.AddSection(3, 4);
+             return index >= 0 ? kResultOk : index;
+         }},
     };
     for (const Case& c : cases) {
         for (int budget = 0;; ++budget) {
@@ -520,7 +535,7 @@ TEST_F(GfxQfmBuilder, AddsThatRunOutOfMemoryChangeNothing)
         EXPECT_EQ(result, kResultOutOfMemory);
     }
     EXPECT_EQ(block.Image(), reference);
-    for (AssetName* name : {&head, &far, &fresh}) AssetName::Release(*name);
+    for (AssetName* name : {&head, &e1, &e2, &far, &fresh}) AssetName::Release(*name);
 }
 
 TEST_F(GfxQfmBuilder, WritesThatCannotMatchTheLayoutAreRefused)
