@@ -1,11 +1,10 @@
 // Figures of the graphics library's core: interning and look-up of 20,000
 // distinct names (256 buckets) beside a std::unordered_set<std::string>, and
 // linking and unlinking a block of 10,000 records.
+#include "cmn/gfx/core/QfmBuilder.h"
 #include "cmn/gfx/core/QfmFile.h"
 #include "cmn/gfx/core/String.h"
 #include "cmn/gfx/core/TypeRegistry.h"
-
-#include "support/QfmBlockWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,26 +82,34 @@ void LinkAndUnlinkBlock(benchmark::State& state)
     auto* registry = new TypeRegistry;
     registry->RegisterBuiltinTypes();
     registry->ParseText("Record { i32 id; Record *next; String name; AssetName asset; f32 weight; }");
-    QfmBlockWriter writer;
-    const int type = writer.Type("Record");
-    writer.BeginSection(1);
-    const std::uint32_t first = writer.Instances(type, kRecords, 20);
+    constexpr int kRecordSize = 20;
+    auto* records = static_cast<std::uint8_t*>(Allocate(kRecords * kRecordSize, 16, 0, 0));
+    std::memset(records, 0, kRecords * kRecordSize);
+    std::vector<String> names;
+    for (int i = 0; i < 500; ++i) names.push_back(String::Intern(("record" + std::to_string(i)).c_str()));
+    const String type = String::Intern("Record");
+    QfmBuilder builder(registry);
+    builder.AddSection(0, 0);
     for (std::uint32_t i = 0; i < kRecords; ++i) {
-        const std::uint32_t at = first + 20 * i;
-        writer.Put32(at, i);
-        writer.Put32(at + 4, i + 1 < kRecords ? at + 20 : 0);
-        writer.Put32(at + 8, writer.Ref("record" + std::to_string(i % 500)));
-        writer.Put32(at + 12, 2 * i + 1);
+        std::uint8_t* at = records + kRecordSize * i;
+        const std::uint32_t fields[] = {
+            i, i + 1 < kRecords ? static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(at + kRecordSize)) : 0,
+            names[i % 500].Handle(), 2 * i + 1};
+        std::memcpy(at, fields, sizeof fields);
+        builder.AddInstance(0, type, at);
     }
-    writer.EndSection();
-    const std::vector<std::uint8_t> image = writer.Finish();
-    auto* block = static_cast<std::uint8_t*>(Allocate(static_cast<int>(image.size()), 128, 0, 0));
-    std::memcpy(block, image.data(), image.size());
+    const int size = builder.ComputeSize();
+    auto* block = static_cast<std::uint8_t*>(Allocate(size, 128, 0, 0));
+    if (builder.Write(0, block) != 1) state.SkipWithError("write failed");
+    builder.Clear();
+    for (const String s : names) String::Release(s);
+    String::Release(type);
+    Free(records, kRecords * kRecordSize);
     for (auto _ : state) {
         if (registry->LinkDataBlock(block) != 1) state.SkipWithError("link failed");
         registry->UnlinkDataBlock(block);
     }
-    Free(block, static_cast<int>(image.size()));
+    Free(block, size);
     delete registry;
     state.SetItemsProcessed(state.iterations() * kRecords);
 }

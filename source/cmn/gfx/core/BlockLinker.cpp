@@ -19,27 +19,6 @@ using namespace Qfm;
 
 namespace {
 
-bool IsReference(TypeKind kind) { return kind == kKindPtr || kind == kKindString || kind == kKindAssetName; }
-bool Swaps(int size) { return size == 2 || size == 4; }
-
-std::uint32_t Swapped(std::uint32_t value, int size)
-{
-    return size == 4 ? __builtin_bswap32(value) : __builtin_bswap16(static_cast<std::uint16_t>(value));
-}
-
-std::uint32_t LoadSized(const std::uint8_t* at, int size)
-{
-    return size == 4 ? Load32(at) : size == 2 ? Load16(at) : *at;
-}
-
-int CountSize(TypeKind kind) { return kind == kKindI32 ? 4 : kind == kKindI16 ? 2 : kind == kKindI8 ? 1 : 0; }
-
-std::uint32_t CountValue(TypeKind kind, std::uint32_t raw)
-{
-    // An i32 count is signed: a negative one counts nothing.
-    return kind == kKindI32 && static_cast<std::int32_t>(raw) < 0 ? 0 : raw;
-}
-
 // The parts of a block the passes need, read once.
 struct BlockContext {
     std::uint8_t* block;
@@ -162,14 +141,7 @@ public:
 
     bool ReadCount(TypeKind kind, std::uint32_t offset, std::uint32_t& count) const
     {
-        return ReadNative(context_.block, kind, offset, count);
-    }
-
-    static bool ReadNative(const std::uint8_t* block, TypeKind kind, std::uint32_t offset, std::uint32_t& count)
-    {
-        const int size = CountSize(kind);
-        count = size ? CountValue(kind, LoadSized(block + offset, size)) : 0;
-        return true;
+        return ReadNativeCount(context_.block, kind, offset, count);
     }
 
 private:
@@ -238,7 +210,7 @@ public:
 
     bool ReadCount(TypeKind kind, std::uint32_t offset, std::uint32_t& count) const
     {
-        return LinkVisitor::ReadNative(context_.block, kind, offset, count);
+        return ReadNativeCount(context_.block, kind, offset, count);
     }
 
 private:
@@ -259,7 +231,7 @@ public:
     bool Scalar(const TypeDescription& type, std::uint32_t offset) const { return Call(type, offset); }
     bool ReadCount(TypeKind kind, std::uint32_t offset, std::uint32_t& count) const
     {
-        return LinkVisitor::ReadNative(block_, kind, offset, count);
+        return ReadNativeCount(block_, kind, offset, count);
     }
 
 private:

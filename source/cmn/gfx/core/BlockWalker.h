@@ -1,7 +1,9 @@
 // The instance walk over a block's sections: every instance of every
 // sub-entry, and within it every scalar, by the type's members. Counts of
 // variable members are read through their count paths. Every access stays
-// inside the instance's section; a walk that would leave it fails.
+// inside the instance's section; a walk that would leave it fails. Also the
+// value rules its visitors share (references, byte swapping, counts), so the
+// linker and the block builder read instances alike.
 #pragma once
 
 #include "cmn/gfx/core/QfmLayout.h"
@@ -14,6 +16,39 @@ namespace ZkglCore::Qfm {
 
 // Deeper nesting than this is refused (types may contain themselves).
 constexpr int kMaxWalkDepth = 32;
+
+// Values that become addresses or Strings when a block is linked.
+inline bool IsReference(TypeKind kind) { return kind == kKindPtr || kind == kKindString || kind == kKindAssetName; }
+
+// Only 2- and 4-byte values change with the byte order.
+inline bool Swaps(int size) { return size == 2 || size == 4; }
+
+inline std::uint32_t Swapped(std::uint32_t value, int size)
+{
+    return size == 4 ? __builtin_bswap32(value) : __builtin_bswap16(static_cast<std::uint16_t>(value));
+}
+
+// Counts are i32 (signed: a negative one counts nothing), i16 or i8 (both
+// unsigned); a counted member of any other type counts nothing.
+inline int CountSize(TypeKind kind) { return kind == kKindI32 ? 4 : kind == kKindI16 ? 2 : kind == kKindI8 ? 1 : 0; }
+
+inline std::uint32_t LoadSized(const std::uint8_t* at, int size)
+{
+    return size == 4 ? Load32(at) : size == 2 ? Load16(at) : *at;
+}
+
+inline std::uint32_t CountValue(TypeKind kind, std::uint32_t raw)
+{
+    return kind == kKindI32 && static_cast<std::int32_t>(raw) < 0 ? 0 : raw;
+}
+
+// A count stored in native byte order at base + offset.
+inline bool ReadNativeCount(const std::uint8_t* base, TypeKind kind, std::uint32_t offset, std::uint32_t& count)
+{
+    const int size = CountSize(kind);
+    count = size ? CountValue(kind, LoadSized(base + offset, size)) : 0;
+    return true;
+}
 
 // A visitor provides:
 //   bool Descend(const TypeDescription&)  whether the members of the type are visited

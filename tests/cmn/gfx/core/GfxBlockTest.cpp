@@ -1,57 +1,31 @@
 // Binary object blocks: linking turns offsets into pointers and interned
 // strings in place and unlinking restores the bytes; byte swapping, symbols,
-// handlers, the accessors, validation and refusals of malformed blocks.
+// handlers, the accessors, validation and refusals of malformed blocks. The
+// blocks come from the block builder; malformed ones are built blocks with
+// one field changed.
+#include "cmn/gfx/core/QfmBuilder.h"
 #include "cmn/gfx/core/QfmFile.h"
 #include "cmn/gfx/core/ResultCodes.h"
 #include "cmn/gfx/core/StringTable.h"
 #include "cmn/gfx/core/TypeRegistry.h"
 
 #include "GfxTestMemory.h"
+#include "GfxTestNodes.h"
 #include "support/GfxStringTableWriter.h"
 #include "support/LowMemoryAllocator.h"
-#include "support/QfmBlockWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 
 using namespace ZkglCore;
-
-// Node is 23 bytes, packed: id 0, next 4, name 8, asset 12, weight 16, small 20, tiny 22.
-constexpr char kDeclarations[] =
-    "Node { i32 id; Node *next; String name; AssetName asset; f32 weight; i16 small; i8 tiny; }"
-    "List { i16 count; Node items[count]; }"
-    "Plain { i32 a; i32 b; }"
-    "Holder { ptr target; }";
-constexpr std::uint32_t kNodeStride = 24;
-
-std::uint32_t Read32(const std::uint8_t* at) { std::uint32_t v; std::memcpy(&v, at, 4); return v; }
-void Write32(std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); }
-
-// Two nodes, the first pointing at the second; answers the first's offset.
-std::uint32_t WriteTwoNodes(QfmBlockWriter& w)
-{
-    const int node = w.Type("Node");
-    w.BeginSection(1, 7, 8);
-    const std::uint32_t first = w.Instances(node, 2, kNodeStride);
-    const std::uint32_t second = first + kNodeStride;
-    const std::uint32_t alpha = w.Ref("alpha"), beta = w.Ref("beta"), puck = w.Ref("puck");
-    w.Put32(first, 11);
-    w.Put32(first + 4, second);
-    w.Put32(first + 8, alpha);
-    w.Put32(first + 12, 0xA001);
-    w.PutFloat(first + 16, 1.5f);
-    w.Put16(first + 20, 0x1234);
-    w.Put8(first + 22, 0x56);
-    w.Put32(second, 22);
-    w.Put32(second + 8, beta);
-    w.Put32(second + 12, puck);
-    w.EndSection();
-    return first;
-}
+using Bytes = std::vector<std::uint8_t>;
 
 class GfxBlocks : public testing::Test {
 protected:
@@ -59,59 +33,94 @@ protected:
     {
         registry = new TypeRegistry;
         registry->RegisterBuiltinTypes();
-        ASSERT_EQ(registry->ParseText(kDeclarations), kResultOk);
+        ASSERT_EQ(registry->ParseText(kGfxNodeDeclarations), kResultOk);
+        memory_ = std::make_unique<LibraryCopy>(Bytes(2048, 0));
     }
     void TearDown() override
     {
+        for (String s : held_) String::Release(s);
+        memory_.reset();
         delete registry;
-        EXPECT_EQ(memory.Allocator().LiveBlocks(), static_cast<int>(keep));
+        EXPECT_EQ(memory.Allocator().LiveBlocks(), 0);
+    }
+
+    // Instance memory the builders read.
+    std::uint8_t* At(std::uint32_t offset) const { return memory_->Data() + offset; }
+    // An interned String the fixture releases.
+    String Hold(const char* text)
+    {
+        held_.push_back(String::Intern(text));
+        return held_.back();
+    }
+    std::uint32_t Handle(const char* text) { return Hold(text).Handle(); }
+
+    Bytes Build(QfmBuilder& builder, int byteOrder = 0) const
+    {
+        const int size = builder.ComputeSize();
+        EXPECT_GT(size, 0);
+        if (size <= 0) return {};
+        LibraryCopy block(Bytes(static_cast<std::size_t>(size), 0), 128);
+        EXPECT_EQ(builder.Write(byteOrder, block.Data()), kResultOk);
+        return block.Bytes();
+    }
+
+    // Two nodes in one section (7, 8), the first pointing at the second.
+    Bytes TwoNodes(int byteOrder = 0)
+    {
+        std::uint8_t* first = At(0);
+        std::uint8_t* second = At(64);
+        PutNode(first, {11, second, Handle("alpha"), 0xA001, 1.5f, 0x1234, 0x56});
+        PutNode(second, {22, nullptr, Handle("beta"), Handle("puck"), 0.0f, 0, 0});
+        QfmBuilder builder(registry);
+        builder.AddSection(7, 8);
+        builder.AddInstance(0, Hold("Node"), first);
+        builder.AddInstance(0, Hold("Node"), second);
+        return Build(builder, byteOrder);
     }
 
     ScopedLowMemory memory;
     TypeRegistry* registry = nullptr;
-    std::size_t keep = 0;  // blocks a test leaves on purpose
+
+private:
+    std::unique_ptr<LibraryCopy> memory_;
+    std::vector<String> held_;
 };
 
 TEST_F(GfxBlocks, LinkingFixesValuesInPlaceAndUnlinkingRestoresTheBytes)
 {
-    QfmBlockWriter writer;
-    const std::uint32_t first = WriteTwoNodes(writer);
-    const std::vector<std::uint8_t> image = writer.Finish();
-    {
-        LibraryCopy block(image, 128);
-        ASSERT_EQ(QfmFile::Validate(block.Data()), kResultOk);
-        ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);
-        std::uint8_t* node = block.Data() + first;
-        EXPECT_EQ(Read32(node + 4), static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(node + kNodeStride)));
-        EXPECT_STREQ(String::FromHandle(Read32(node + 8)).Text(), "alpha");
-        EXPECT_EQ(Read32(node + 12), 0xA001u);  // hashed id kept
-        EXPECT_STREQ(String::FromHandle(Read32(node + kNodeStride + 12)).Text(), "puck");
-        EXPECT_EQ(Read32(node + kNodeStride + 4), 0u);
-        EXPECT_EQ(String::Intern("beta"), String::FromHandle(Read32(node + kNodeStride + 8)));
-        String::Release(String::FromHandle(Read32(node + kNodeStride + 8)));
+    const Bytes image = TwoNodes();
+    const std::uint32_t first = FirstInstance(image, 0, 0);
+    LibraryCopy block(image, 128);
+    ASSERT_EQ(QfmFile::Validate(block.Data()), kResultOk);
+    ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);
+    std::uint8_t* node = block.Data() + first;
+    EXPECT_EQ(Read32(node + 4), Address(node + kNodeStride));
+    EXPECT_STREQ(String::FromHandle(Read32(node + 8)).Text(), "alpha");
+    EXPECT_EQ(Read32(node + 12), 0xA001u);  // hashed id kept
+    EXPECT_STREQ(String::FromHandle(Read32(node + kNodeStride + 12)).Text(), "puck");
+    EXPECT_EQ(Read32(node + kNodeStride + 4), 0u);
+    EXPECT_EQ(String::Intern("beta"), String::FromHandle(Read32(node + kNodeStride + 8)));
+    String::Release(String::FromHandle(Read32(node + kNodeStride + 8)));
 
-        EXPECT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);  // once only
-        ASSERT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
-        EXPECT_EQ(block.Bytes(), image);
-        EXPECT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
-        EXPECT_EQ(registry->UnlinkDataBlock(nullptr), kResultOk);
-    }
+    EXPECT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);  // once only
+    ASSERT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
+    EXPECT_EQ(block.Bytes(), image);
+    EXPECT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
+    EXPECT_EQ(registry->UnlinkDataBlock(nullptr), kResultOk);
 }
 
 TEST_F(GfxBlocks, ABlockInTheOtherByteOrderIsSwappedOnceAndNotBack)
 {
-    QfmBlockWriter native, swapped(true);
-    const std::uint32_t first = WriteTwoNodes(native);
-    WriteTwoNodes(swapped);
-    std::vector<std::uint8_t> expected = native.Finish();
-    LibraryCopy block(swapped.Finish(), 128);
+    Bytes expected = TwoNodes();
+    const std::uint32_t first = FirstInstance(expected, 0, 0);
+    LibraryCopy block(TwoNodes(QfmBuilder::kOtherByteOrder), 128);
     ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);
     const std::uint8_t* node = block.Data() + first;
     EXPECT_EQ(Read32(node), 11u);
     float weight;
     std::memcpy(&weight, node + 16, 4);
     EXPECT_EQ(weight, 1.5f);
-    EXPECT_EQ(node[20] | node[21] << 8, 0x1234);
+    EXPECT_EQ(Read16(node + 20), 0x1234);
     EXPECT_EQ(node[22], 0x56);
     EXPECT_STREQ(String::FromHandle(Read32(node + 8)).Text(), "alpha");
     ASSERT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
@@ -126,68 +135,52 @@ TEST_F(GfxBlocks, ABlockInTheOtherByteOrderIsSwappedOnceAndNotBack)
 
 TEST_F(GfxBlocks, VariableCountsAreReadThroughTheirPaths)
 {
-    for (bool other : {false, true}) {
-        QfmBlockWriter w(other);
-        const int list = w.Type("List");
-        w.BeginSection(1);
-        // One instance: its stride is not read, only the room it makes.
-        const std::uint32_t at = w.Instances(list, 1, 2 + 3 * 23);
-        w.Put16(at, 3);
-        const std::uint32_t names[] = {w.Ref("n0"), w.Ref("n1"), w.Ref("n2")};
-        for (std::uint32_t i = 0; i < 3; ++i) {
-            const std::uint32_t node = at + 2 + 23 * i;
-            w.Put32(node + 8, names[i]);
-            w.Put32(node + 4, i < 2 ? node + 23 : 0);
-        }
-        w.EndSection();
-        const std::vector<std::uint8_t> image = w.Finish();
+    std::uint8_t* list = At(0);
+    Write16(list, 3);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        std::uint8_t* node = list + 2 + kNodeSize * i;
+        const std::string name = "n" + std::to_string(i);
+        PutNode(node, {i, i < 2 ? node + kNodeSize : nullptr, Handle(name.c_str()), 0, 0.0f, 0, 0});
+    }
+    for (int order : {0, QfmBuilder::kOtherByteOrder}) {
+        QfmBuilder builder(registry);
+        builder.AddSection(0, 0);
+        builder.AddInstance(0, Hold("List"), list);
+        const Bytes image = Build(builder, order);
+        const std::uint32_t at = FirstInstance(image, 0, 0);
         LibraryCopy block(image, 128);
-        ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk) << other;
+        ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk) << order;
         for (std::uint32_t i = 0; i < 3; ++i) {
-            const std::uint8_t* node = block.Data() + at + 2 + 23 * i;
+            const std::uint8_t* node = block.Data() + at + 2 + kNodeSize * i;
             EXPECT_EQ(String::FromHandle(Read32(node + 8)).Text(), "n" + std::to_string(i));
-            const std::uint32_t next = i < 2 ? static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(node + 23)) : 0;
-            EXPECT_EQ(Read32(node + 4), next);
+            EXPECT_EQ(Read32(node + 4), i < 2 ? Address(node + kNodeSize) : 0u);
         }
         ASSERT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
-        if (!other) {
+        if (order == 0) {
             EXPECT_EQ(block.Bytes(), image);
         }
     }
 }
 
-// A block exporting one Node as "Node" / 0xA001, or one importing it into a Holder.
-std::vector<std::uint8_t> Exporter(std::uint32_t& nodeAt)
-{
-    QfmBlockWriter w;
-    const int node = w.Type("Node");
-    w.BeginSection(1);
-    nodeAt = w.Instances(node, 1, kNodeStride);
-    w.Put32(nodeAt, 99);
-    w.EndSection();
-    w.Entry(w.Ref("Node"), 0xA001, nodeAt);
-    return w.Finish();
-}
-
-std::vector<std::uint8_t> Importer(std::uint32_t& holderAt)
-{
-    QfmBlockWriter w;
-    const int holder = w.Type("Holder");
-    w.BeginSection(1);
-    holderAt = w.Instances(holder, 2, 4);
-    w.EndSection();
-    w.Import(w.Ref("Node"), 0xA001, {holderAt, holderAt + 4});
-    return w.Finish();
-}
-
 TEST_F(GfxBlocks, ImportsReceiveExportsWhicheverIsLinkedFirst)
 {
-    std::uint32_t nodeAt, holderAt;
-    const std::vector<std::uint8_t> importerImage = Importer(holderAt);
-    LibraryCopy exporter(Exporter(nodeAt), 128), importer(importerImage, 128);
-    const String nodeType = String::Intern("Node");
+    const String nodeType = Hold("Node");
     const AssetName id = AssetName::FromValue(0xA001);
-    const auto address = [](const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); };
+    std::uint8_t* node = At(0);
+    std::uint8_t* holders = At(64);
+    PutNode(node, {99});
+    QfmBuilder exporting(registry), importing(registry);
+    exporting.AddSection(0, 0);
+    exporting.AddInstance(0, nodeType, node);
+    exporting.AddEntry(nodeType, id, node);
+    importing.AddSection(0, 0);
+    importing.AddInstance(0, Hold("Holder"), holders);
+    importing.AddInstance(0, Hold("Holder"), holders + 4);
+    importing.AddImport(nodeType, id, holders);
+    importing.AddImport(nodeType, id, holders + 4);
+    const Bytes exporterImage = Build(exporting), importerImage = Build(importing);
+    const std::uint32_t nodeAt = FirstInstance(exporterImage, 0, 0), holderAt = FirstInstance(importerImage, 0, 0);
+    LibraryCopy exporter(exporterImage, 128), importer(importerImage, 128);
 
     ASSERT_EQ(registry->LinkDataBlock(importer.Data()), kResultOk);
     EXPECT_EQ(Read32(importer.Data() + holderAt), 0u);
@@ -195,8 +188,8 @@ TEST_F(GfxBlocks, ImportsReceiveExportsWhicheverIsLinkedFirst)
     EXPECT_EQ(registry->Symbols().Lookup(nodeType, id, &value), kResultSymbolNotDefined);
 
     ASSERT_EQ(registry->LinkDataBlock(exporter.Data()), kResultOk);
-    EXPECT_EQ(Read32(importer.Data() + holderAt), address(exporter.Data() + nodeAt));
-    EXPECT_EQ(Read32(importer.Data() + holderAt + 4), address(exporter.Data() + nodeAt));
+    EXPECT_EQ(Read32(importer.Data() + holderAt), Address(exporter.Data() + nodeAt));
+    EXPECT_EQ(Read32(importer.Data() + holderAt + 4), Address(exporter.Data() + nodeAt));
     EXPECT_EQ(registry->Symbols().Lookup(nodeType, id, &value), kResultOk);
     EXPECT_EQ(value, exporter.Data() + nodeAt);
 
@@ -209,10 +202,9 @@ TEST_F(GfxBlocks, ImportsReceiveExportsWhicheverIsLinkedFirst)
     ASSERT_EQ(registry->UnlinkDataBlock(importer.Data()), kResultOk);
     EXPECT_EQ(importer.Bytes(), importerImage);
     ASSERT_EQ(registry->LinkDataBlock(importer.Data()), kResultOk);
-    EXPECT_EQ(Read32(importer.Data() + holderAt + 4), address(exporter.Data() + nodeAt));
+    EXPECT_EQ(Read32(importer.Data() + holderAt + 4), Address(exporter.Data() + nodeAt));
     registry->UnlinkAll();
     EXPECT_EQ(registry->Symbols().Count(), 0);
-    String::Release(nodeType);
 }
 
 int g_linked = 0, g_unlinked = 0;
@@ -221,54 +213,52 @@ void CountUnlink(void*) { ++g_unlinked; }
 
 TEST_F(GfxBlocks, HandlersRunOnEveryInstanceOfTheirTypeHoweverNested)
 {
-    const String node = String::Intern("Node");
+    const String node = Hold("Node"), missing = Hold("Missing"), list = Hold("List"), plain = Hold("Plain");
     ASSERT_EQ(registry->SetTypeHandlers(node, CountLink, CountUnlink), kResultOk);
-    const String missing = String::Intern("Missing");
     EXPECT_EQ(registry->SetTypeHandlers(missing, CountLink, CountUnlink), kResultTypeNotDeclared);
-    const String list = String::Intern("List"), plain = String::Intern("Plain");
     EXPECT_FALSE(registry->Find(list)->WithoutHandlers());
     EXPECT_TRUE(registry->Find(plain)->WithoutHandlers());
 
-    QfmBlockWriter w;
-    const int nodeType = w.Type("Node"), listType = w.Type("List"), plainType = w.Type("Plain");
-    w.BeginSection(3);
-    w.Instances(nodeType, 2, kNodeStride);
-    const std::uint32_t listAt = w.Instances(listType, 1, 2 + 3 * 23);
-    w.Put16(listAt, 3);
-    w.Instances(plainType, 4, 8);
-    w.EndSection();
-    LibraryCopy block(w.Finish(), 128);
+    Write16(At(100), 3);
+    QfmBuilder builder(registry);
+    builder.AddSection(0, 0);
+    builder.AddInstance(0, node, At(0));
+    builder.AddInstance(0, node, At(32));
+    builder.AddInstance(0, list, At(100));
+    for (std::uint32_t i = 0; i < 4; ++i) builder.AddInstance(0, plain, At(200 + 8 * i));
+    LibraryCopy block(Build(builder), 128);
     g_linked = g_unlinked = 0;
     ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);
     EXPECT_EQ(g_linked, 5);
     EXPECT_EQ(g_unlinked, 0);
     ASSERT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
     EXPECT_EQ(g_unlinked, 5);
-    for (String s : {node, missing, list, plain}) String::Release(s);
 }
 
 TEST_F(GfxBlocks, AccessorsReadTheTables)
 {
-    QfmBlockWriter w;
-    const int node = w.Type("Node");
-    w.BeginSection(1, 5, 6);
-    const std::uint32_t at = w.Instances(node, 3, kNodeStride);
-    w.EndSection();
-    w.BeginSection(0, 7, 8);
-    w.EndSection();
-    const std::uint32_t nodeRef = w.Ref("Node"), plainRef = w.Ref("Plain");
-    w.Entry(nodeRef, 0xA001, at);
-    w.Entry(plainRef, w.Ref("rink"), at);
-    w.Entry(nodeRef, w.Ref("second"), at + kNodeStride);
-    w.Entry(nodeRef, 0xB001, at + 2 * kNodeStride);
-    w.Import(plainRef, 0xC001, {at + 4});
-    LibraryCopy block(w.Finish(), 128);
+    const String node = Hold("Node"), plain = Hold("Plain");
+    AssetName rink("rink"), second("second");
+    QfmBuilder builder(registry);
+    builder.AddSection(5, 6);
+    builder.AddSection(7, 8);
+    for (std::uint32_t i = 0; i < 3; ++i) builder.AddInstance(0, node, At(32 * i));
+    builder.AddEntry(node, AssetName::FromValue(0xA001), At(0));
+    builder.AddEntry(plain, rink, At(0));
+    builder.AddEntry(node, second, At(32));
+    builder.AddEntry(node, AssetName::FromValue(0xB001), At(64));
+    builder.AddImport(plain, AssetName::FromValue(0xC001), At(4));
+    const Bytes image = Build(builder);
+    const std::uint32_t at = FirstInstance(image, 0, 0);
+    LibraryCopy block(image, 128);
     void* b = block.Data();
+    AssetName::Release(rink);
+    AssetName::Release(second);
 
     EXPECT_EQ(QfmFile::GetSectionCount(b), 2);
     EXPECT_EQ(QfmFile::GetEntryCount(b), 4);
     EXPECT_EQ(QfmFile::GetImportCount(b), 1);
-    EXPECT_EQ(QfmFile::GetTypeNameCount(b), 1);
+    EXPECT_EQ(QfmFile::GetTypeNameCount(b), 2);  // "Node" and "i8"
     std::uint32_t u1, u2;
     EXPECT_EQ(QfmFile::GetSection(b, 1, &u1, &u2), kResultOk);
     EXPECT_EQ(u1, 7u);
@@ -310,25 +300,42 @@ TEST_F(GfxBlocks, AccessorsReadTheTables)
 
 TEST_F(GfxBlocks, StringsMayLiveInALoadedStringTable)
 {
-    const GfxStringTableImage table = WriteGfxStringTable({"Node", "alpha", "puck"}, 42);
+    const std::vector<std::string> texts = {"Node", "i8", "alpha", "puck"};
+    const GfxStringTableImage table = WriteGfxStringTable(texts, 42);
     LibraryCopy tableBlock(table.bytes);
-    QfmBlockWriter w;
-    w.UseStringTable(42);
-    const int node = w.Type(table.textOffsets[0]);
-    w.BeginSection(1);
-    const std::uint32_t at = w.Instances(node, 1, kNodeStride);
-    w.Put32(at + 8, table.textOffsets[1]);
-    w.Put32(at + 12, table.textOffsets[2]);
-    w.EndSection();
-    const std::vector<std::uint8_t> image = w.Finish();
+    // The texts are interned only while the block is built: a text interned
+    // when the table is loaded keeps its own string.
+    const String alpha = String::Intern("alpha"), puck = String::Intern("puck");
+    PutNode(At(0), {1, nullptr, alpha.Handle(), puck.Handle()});
+    QfmBuilder builder(registry);
+    builder.AddSection(0, 0);
+    builder.AddInstance(0, Hold("Node"), At(0));
+    Bytes image = Build(builder);
+    String::Release(alpha);
+    String::Release(puck);
+    const std::uint32_t at = FirstInstance(image, 0, 0);
+    // Turned into a block whose strings live in the table with key 42: its
+    // own texts stay behind, unused.
+    const std::uint32_t strings = Read32(&image[32]);
+    const auto toTable = [&](std::uint32_t field) {
+        const std::string text(reinterpret_cast<const char*>(&image[strings + Read32(&image[field])]));
+        const auto found = std::find(texts.begin(), texts.end(), text);
+        ASSERT_NE(found, texts.end()) << text;
+        Write32(&image[field], table.textOffsets[found - texts.begin()]);
+    };
+    for (std::uint32_t i = 0; i < Read16(&image[38]); ++i) toTable(Read32(&image[20]) + 4 * i);
+    toTable(at + 8);
+    toTable(at + 12);
+    Write32(&image[32], 42);
+    Write16(&image[44], 0);
     LibraryCopy block(image, 128);
 
-    EXPECT_STREQ(QfmFile::GetString(block.Data(), table.textOffsets[1]), "StringTableNotLoaded");
+    EXPECT_STREQ(QfmFile::GetString(block.Data(), table.textOffsets[2]), "StringTableNotLoaded");
     EXPECT_EQ(registry->LinkDataBlock(block.Data()), kResultStringTableNotLoaded);
     ASSERT_EQ(StringTable::Load(tableBlock.Data()), kResultOk);
     ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);
     const String name = String::FromHandle(Read32(block.Data() + at + 8));
-    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(name.Text()), tableBlock.Data() + table.textOffsets[1]);
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(name.Text()), tableBlock.Data() + table.textOffsets[2]);
     EXPECT_EQ(StringTable::Unload(tableBlock.Data()), kResultStringTableReferenced);
     ASSERT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
     EXPECT_EQ(block.Bytes(), image);
@@ -337,24 +344,22 @@ TEST_F(GfxBlocks, StringsMayLiveInALoadedStringTable)
 
 TEST_F(GfxBlocks, HeaderChecksComeInTheirOrder)
 {
-    QfmBlockWriter w;
-    WriteTwoNodes(w);
-    const std::vector<std::uint8_t> image = w.Finish();
-    struct Case { const char* name; std::function<void(std::vector<std::uint8_t>&)> change; int result; };
+    const Bytes image = TwoNodes();
+    struct Case { const char* name; std::function<void(Bytes&)> change; int result; };
     const Case cases[] = {
-        {"good", [](auto&) {}, kResultOk},
-        {"magic", [](auto& b) { b[1] = 'X'; }, kResultBlockMagic},
-        {"magic before version", [](auto& b) { b[3] = 1; b[4] = 16; }, kResultBlockMagic},
-        {"version", [](auto& b) { b[4] = 16; }, kResultBlockVersion},
+        {"good", [](Bytes&) {}, kResultOk},
+        {"magic", [](Bytes& b) { b[1] = 'X'; }, kResultBlockMagic},
+        {"magic before version", [](Bytes& b) { b[3] = 1; b[4] = 16; }, kResultBlockMagic},
+        {"version", [](Bytes& b) { b[4] = 16; }, kResultBlockVersion},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> bytes = image;
+        Bytes bytes = image;
         c.change(bytes);
         LibraryCopy block(bytes, 128);
         EXPECT_EQ(QfmFile::Validate(block.Data()), c.result) << c.name;
     }
     // 64-byte aligned but not 128.
-    std::vector<std::uint8_t> shifted(image.size() + 64);
+    Bytes shifted(image.size() + 64);
     std::copy(image.begin(), image.end(), shifted.begin() + 64);
     LibraryCopy buffer(shifted, 128);
     EXPECT_EQ(QfmFile::Validate(buffer.Data() + 64), kResultBlockAlignment);
@@ -364,65 +369,77 @@ TEST_F(GfxBlocks, HeaderChecksComeInTheirOrder)
 // Each change makes a block that must be refused before anything in it changes.
 TEST_F(GfxBlocks, MalformedBlocksAreRefusedUntouched)
 {
-    std::uint32_t first = 0;
-    const auto build = [&](const std::function<void(QfmBlockWriter&)>& extra) {
-        QfmBlockWriter w;
-        first = WriteTwoNodes(w);
-        extra(w);
-        return w.Finish();
-    };
-    const auto none = [](QfmBlockWriter&) {};
-    using Bytes = std::vector<std::uint8_t>;
-    struct Case { const char* name; Bytes bytes; int result; };
-    std::vector<Case> cases;
-    const auto add = [&](const char* name, Bytes bytes, int result = kResultBlockMalformed) {
-        cases.push_back({name, std::move(bytes), result});
-    };
-    const auto patched = [&](std::function<void(Bytes&)> change, const std::function<void(QfmBlockWriter&)>& extra) {
-        Bytes b = build(extra);
+    // Two nodes, an entry and an import whose slot is the second node's null pointer.
+    std::uint8_t* first = At(0);
+    std::uint8_t* second = At(64);
+    PutNode(first, {11, second, Handle("alpha"), 0xA001});
+    PutNode(second, {22, nullptr, Handle("beta"), Handle("puck")});
+    const String node = Hold("Node"), holder = Hold("Holder");
+    QfmBuilder builder(registry);
+    builder.AddSection(0, 0);
+    builder.AddInstance(0, node, first);
+    builder.AddInstance(0, node, second);
+    builder.AddEntry(node, AssetName::FromValue(1), first);
+    builder.AddImport(node, AssetName::FromValue(3), second + 4);
+    const Bytes base = Build(builder);
+    const std::uint32_t at = FirstInstance(base, 0, 0);
+    const std::uint32_t entry = Read32(&base[28]), import = Read32(&base[24]);
+    const std::uint32_t slot = import + Read32(&base[import + 16]);
+    const std::uint32_t alpha = Read32(&base[at + 8]);
+
+    // A second sub-entry of nodes whose instance starts inside the first's.
+    builder.Init(registry);
+    builder.AddSection(0, 0);
+    builder.AddInstance(0, node, first);
+    builder.AddInstance(0, holder, At(128));
+    builder.AddInstance(0, node, second);
+    Bytes overlapping = Build(builder);
+    {
+        const std::uint32_t sub = 96 + Read32(&overlapping[96 + 4]) + 32;
+        Write32(&overlapping[sub + 12], FirstInstance(overlapping, 0, 0) + 4 - sub);
+    }
+    // A list with room for one node that counts two.
+    Write16(At(256), 1);
+    builder.Init(registry);
+    builder.AddSection(0, 0);
+    builder.AddInstance(0, Hold("List"), At(256));
+    Bytes counted = Build(builder);
+    Write16(&counted[FirstInstance(counted, 0, 0)], 2);
+
+    const auto patched = [&](std::function<void(Bytes&)> change) {
+        Bytes b = base;
         change(b);
         return b;
     };
-    add("size below the header", patched([](Bytes& b) { Write32(&b[8], 64); }, none));
-    add("first section in the header", patched([](Bytes& b) { Write32(&b[16], 40); }, none));
-    add("section past the type names", patched([&](Bytes& b) { Write32(&b[96 + 16], 100000); }, none));
-    add("section count", patched([](Bytes& b) { b[36] = 2; }, none));
-    add("sub-entry type index", patched([](Bytes& b) { b[96 + 20 + 2] = 5; }, none));
-    add("instances past the section", patched([](Bytes& b) { Write32(&b[96 + 20 + 4], 3); }, none));
-    add("pointer past the block", patched([&](Bytes& b) { Write32(&b[first + 4], static_cast<std::uint32_t>(b.size())); }, none));
-    add("string reference past the block", patched([&](Bytes& b) { Write32(&b[first + 8], 0x10000); }, none));
-    add("odd String", patched([&](Bytes& b) { Write32(&b[first + 8], 5); }, none));
-    add("unterminated strings", patched([](Bytes& b) { b.back() = 'x'; b[b.size() - 2] = 'x'; }, none));
-    add("type-name table past the block", patched([](Bytes& b) { b[38] = 200; }, none));
-    add("undeclared type", build([](QfmBlockWriter& w) { w.Type("Nowhere"); w.BeginSection(1); w.Instances(1, 1, 4); w.EndSection(); }),
-        kResultTypeNotDeclared);
-    add("entry data past the block", build([](QfmBlockWriter& w) { w.Entry(w.Ref("Node"), 1, 1u << 20); }));
-    add("slot outside the sections", build([](QfmBlockWriter& w) { w.Import(w.Ref("Node"), 1, {8}); }));
-    add("slot over a value", build([&](QfmBlockWriter& w) { w.Import(w.Ref("Node"), 1, {first + 8}); }));
-    add("overlapping instances", build([&](QfmBlockWriter& w) {
-            w.BeginSection(2);
-            w.Instances(0, 1, kNodeStride);
-            w.Instances(0, 1, kNodeStride);
-            w.EndSection();
-        }));
-    add("count past the section", build([](QfmBlockWriter& w) {
-            const int list = w.Type("List");
-            w.BeginSection(1);
-            const std::uint32_t at = w.Instances(list, 1, 2 + 23);  // room for one node
-            w.Put16(at, 2);
-            w.EndSection();
-        }));
-    add("run-time fields set in the file", patched([](Bytes& b) { Write32(&b[68], 0x1000); }, none));
-    add("another registry", patched([](Bytes& b) { Write32(&b[48], 0x1000); }, none));
-
-    for (Case& c : cases) {
-        // Overlap: the second sub-entry of the extra section starts inside the first's node.
-        if (std::string(c.name) == "overlapping instances") {
-            const std::uint32_t section = 96 + Read32(&c.bytes[96 + 16]);
-            const std::uint32_t sub0 = section + 20, sub1 = sub0 + 16;
-            const std::uint32_t firstInstance = sub0 + Read32(&c.bytes[sub0 + 12]);
-            Write32(&c.bytes[sub1 + 12], firstInstance + 4 - sub1);
-        }
+    struct Case { const char* name; Bytes bytes; int result; };
+    const Case cases[] = {
+        {"size below the header", patched([](Bytes& b) { Write32(&b[8], 64); }), kResultBlockMalformed},
+        {"first section in the header", patched([](Bytes& b) { Write32(&b[16], 40); }), kResultBlockMalformed},
+        {"section past the type names", patched([](Bytes& b) { Write32(&b[96 + 16], 100000); }), kResultBlockMalformed},
+        {"section count", patched([](Bytes& b) { b[36] = 2; }), kResultBlockMalformed},
+        {"sub-entry type index", patched([](Bytes& b) { b[96 + 20 + 2] = 5; }), kResultBlockMalformed},
+        {"instances past the section", patched([](Bytes& b) { Write32(&b[96 + 20 + 4], 3); }), kResultBlockMalformed},
+        {"pointer past the block", patched([&](Bytes& b) { Write32(&b[at + 4], static_cast<std::uint32_t>(b.size())); }),
+         kResultBlockMalformed},
+        {"string reference past the block", patched([&](Bytes& b) { Write32(&b[at + 8], 0x10000); }), kResultBlockMalformed},
+        {"odd String", patched([&](Bytes& b) { Write32(&b[at + 8], 5); }), kResultBlockMalformed},
+        {"unterminated strings", patched([](Bytes& b) { b.back() = 'x'; b[b.size() - 2] = 'x'; }), kResultBlockMalformed},
+        {"type-name table past the block", patched([](Bytes& b) { b[38] = 200; }), kResultBlockMalformed},
+        {"undeclared type", patched([&](Bytes& b) { Write32(&b[Read32(&b[20])], alpha); }), kResultTypeNotDeclared},
+        {"entry data past the block", patched([&](Bytes& b) { Write32(&b[entry + 8], 1u << 20); }), kResultBlockMalformed},
+        {"slot outside the sections", patched([&](Bytes& b) { Write32(&b[slot], 8 - import); }), kResultBlockMalformed},
+        {"slot over a value", patched([&](Bytes& b) { Write32(&b[slot], at + 8 - import); }), kResultBlockMalformed},
+        {"overlapping instances", overlapping, kResultBlockMalformed},
+        {"count past the section", counted, kResultBlockMalformed},
+        {"run-time fields set in the file", patched([](Bytes& b) { Write32(&b[68], 0x1000); }), kResultBlockMalformed},
+        {"another registry", patched([](Bytes& b) { Write32(&b[48], 0x1000); }), kResultBlockMalformed},
+    };
+    {
+        LibraryCopy good(base, 128);
+        ASSERT_EQ(registry->LinkDataBlock(good.Data()), kResultOk);
+        registry->UnlinkDataBlock(good.Data());
+    }
+    for (const Case& c : cases) {
         LibraryCopy block(c.bytes, 128);
         EXPECT_EQ(registry->LinkDataBlock(block.Data()), c.result) << c.name;
         EXPECT_EQ(block.Bytes(), c.bytes) << c.name;
@@ -432,25 +449,27 @@ TEST_F(GfxBlocks, MalformedBlocksAreRefusedUntouched)
 
 TEST_F(GfxBlocks, ASplitBlockKeepsOneSectionAliveOnItsOwn)
 {
-    QfmBlockWriter w;
-    const int node = w.Type("Node"), holder = w.Type("Holder");
-    w.BeginSection(1, 1, 0);
-    const std::uint32_t far = w.Instances(node, 1, kNodeStride);
-    w.Put32(far, 5);
-    w.EndSection();
-    w.BeginSection(2, 2, 0);
-    const std::uint32_t nodes = w.Instances(node, 2, kNodeStride);
-    const std::uint32_t holderAt = w.Instances(holder, 1, 4);
-    w.EndSection();
-    w.Put32(nodes, 100);
-    w.Put32(nodes + 4, nodes + kNodeStride);           // inside the section
-    w.Put32(nodes + kNodeStride + 4, far);             // outside it
-    w.Put32(nodes + 8, w.Ref("inside"));
-    w.Put32(nodes + kNodeStride + 12, 0xB001);
-    w.Entry(w.Ref("Node"), w.Ref("split me"), nodes + kNodeStride);
-    w.Entry(w.Ref("Node"), 0xF001, far);
-    w.Import(w.Ref("Node"), 0xE001, {holderAt});
-    LibraryCopy parent(w.Finish(), 128);
+    std::uint8_t* far = At(0);
+    std::uint8_t* nodes = At(64);
+    std::uint8_t* holder = At(128);
+    PutNode(far, {5});
+    PutNode(nodes, {100, nodes + 32, Handle("inside")});  // inside the section
+    PutNode(nodes + 32, {0, far, 0, 0xB001});              // outside it
+    const String node = Hold("Node");
+    AssetName splitMe("split me");
+    QfmBuilder builder(registry);
+    builder.AddSection(1, 0);
+    builder.AddSection(2, 0);
+    builder.AddInstance(0, node, far);
+    builder.AddInstance(1, node, nodes);
+    builder.AddInstance(1, node, nodes + 32);
+    builder.AddInstance(1, Hold("Holder"), holder);
+    builder.AddEntry(node, splitMe, nodes + 32);
+    builder.AddEntry(node, AssetName::FromValue(0xF001), far);
+    builder.AddImport(node, AssetName::FromValue(0xE001), holder);
+    const Bytes image = Build(builder);
+    const std::uint32_t nodesAt = FirstInstance(image, 1, 0), farAt = FirstInstance(image, 0, 0);
+    LibraryCopy parent(image, 128);
     ASSERT_EQ(registry->LinkDataBlock(parent.Data()), kResultOk);
 
     void* split = nullptr;
@@ -458,7 +477,7 @@ TEST_F(GfxBlocks, ASplitBlockKeepsOneSectionAliveOnItsOwn)
     int outside;
     EXPECT_EQ(registry->SplitBlockAt(&outside, &split), kResultOk);
     EXPECT_EQ(split, nullptr);
-    ASSERT_EQ(registry->SplitBlockAt(parent.Data() + nodes + 3, &split), kResultOk);
+    ASSERT_EQ(registry->SplitBlockAt(parent.Data() + nodesAt + 3, &split), kResultOk);
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(split) % 128, 0u);
     EXPECT_EQ(QfmFile::GetSectionCount(split), 1);
@@ -474,18 +493,15 @@ TEST_F(GfxBlocks, ASplitBlockKeepsOneSectionAliveOnItsOwn)
     auto* second = static_cast<std::uint8_t*>(copied);
     auto* firstCopy = second - kNodeStride;
     EXPECT_EQ(Read32(firstCopy), 100u);
-    EXPECT_EQ(Read32(firstCopy + 4), static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(second)));
-    EXPECT_EQ(Read32(second + 4), static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(parent.Data() + far)));
+    EXPECT_EQ(Read32(firstCopy + 4), Address(second));
+    EXPECT_EQ(Read32(second + 4), Address(parent.Data() + farAt));
     EXPECT_STREQ(String::FromHandle(Read32(firstCopy + 8)).Text(), "inside");
     EXPECT_EQ(Read32(second + 12), 0xB001u);
     // The split's export now names its copy.
-    const String nodeType = String::Intern("Node");
-    AssetName name("split me");
     void* value;
-    EXPECT_EQ(registry->Symbols().Lookup(nodeType, name, &value), kResultOk);
+    EXPECT_EQ(registry->Symbols().Lookup(node, splitMe, &value), kResultOk);
     EXPECT_EQ(value, copied);
-    AssetName::Release(name);
-    String::Release(nodeType);
+    AssetName::Release(splitMe);
 
     // Splitting the split makes a block from the parent's section.
     void* again = nullptr;
