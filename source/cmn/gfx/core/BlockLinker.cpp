@@ -402,6 +402,11 @@ bool TypeRegistry::IsLinked(const void* block) const
     return false;
 }
 
+void* TypeRegistry::NextLinkedBlock(const void* block) const
+{
+    return block ? LoadAddress(Bytes(block) + kNextLinked) : linkedBlocks_;
+}
+
 int TypeRegistry::LinkDataBlock(void* block)
 {
     const int header = CheckHeader(block);

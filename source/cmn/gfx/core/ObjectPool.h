@@ -3,6 +3,11 @@
 // memory a pool of that count would take.
 #pragma once
 
+#include "cmn/gfx/core/Allocation.h"
+
+#include <new>
+#include <utility>
+
 namespace ZkglCore {
 
 class ObjectPool {
@@ -10,6 +15,22 @@ public:
     void Init(int count, int recordSize, int alignment);
     void* Allocate() const;
     void Free(void* record) const;
+
+    // A record of type T from the pool's memory, or null. Its size on this
+    // machine is sizeof(T), which may exceed the record size described.
+    template <typename T, typename... Args>
+    T* New(Args&&... args) const
+    {
+        const int alignment = static_cast<int>(alignof(T)) > alignment_ ? static_cast<int>(alignof(T)) : alignment_;
+        void* memory = ZkglCore::Allocate(static_cast<int>(sizeof(T)), alignment, 0, 0);
+        return memory ? new (memory) T(std::forward<Args>(args)...) : nullptr;
+    }
+    template <typename T>
+    void Delete(T* record) const
+    {
+        record->~T();
+        ZkglCore::Free(record, static_cast<int>(sizeof(T)));
+    }
 
     int Count() const { return count_; }
     int RecordSize() const { return recordSize_; }

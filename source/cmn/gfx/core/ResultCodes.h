@@ -9,7 +9,17 @@ enum ResultCode : int {
     kResultOk = 1,
     kResultFailed = 0,              // parse or build failure without a code of its own
     kResultBlockMalformed = 0,      // a block's tables, offsets or references leave the block
+    kResultMoveQueued = 102,        // the move waits for memory to be released
     kResultOutOfMemory = -98,
+    kResultReleasePending = -142,   // the memory still waits for its deferred release
+    kResultNullPointer = -143,
+    kResultMoveDestinationPending = -144,
+    kResultMoveSourcePending = -145,
+    kResultMoveDestinationInUse = -146,
+    kResultMoveSourceUnknown = -147,
+    kResultRangeUnknown = -148,
+    kResultRangeEmpty = -150,
+    kResultRangeOverlaps = -151,
     kResultBufferTooSmall = -194,
     kResultAssetNameIsId = -196,
     kResultInvalidAssetId = -197,
@@ -32,6 +42,25 @@ enum ResultCode : int {
     kResultSectionIndex = -250,
     kResultTypeNotDeclared = -251,
     kResultSymbolNotDefined = -252,
+    kResultPoolSizeZero = -283,
+    kResultTooManyExternals = -286,
+    kResultNodeIsRoot = -287,
+    kResultOtherTree = -288,
+    kResultNameTooLong = -289,
+    kResultNullObject = -290,
+    kResultBadPath = -292,
+    kResultNoType = -293,
+    kResultBadName = -294,
+    kResultNullNode = -295,
+    kResultNoParent = -296,
+    kResultNodeWithoutParent = -297,
+    kResultExternalExists = -298,
+    kResultAliasExists = -299,
+    kResultObjectExists = -300,
+    kResultObjectNotFound = -301,
+    kResultNodeNotFound = -302,
+    kResultChildExists = -303,
+    kResultIndexOutOfRange = -304,
 };
 
 inline bool Succeeded(int result) { return result > 0; }

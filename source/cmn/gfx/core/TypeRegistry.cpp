@@ -1,7 +1,9 @@
 // The type registry's types: declaration, look-up, handlers, the built-in
-// declarations and the teardown of everything.
+// declarations (with the handlers of external variables) and the teardown of
+// everything.
 #include "cmn/gfx/core/TypeRegistry.h"
 
+#include "cmn/gfx/core/ExternalVariable.h"
 #include "cmn/gfx/core/QfmLayout.h"
 #include "cmn/gfx/core/ResultCodes.h"
 
@@ -34,6 +36,9 @@ int TypeRegistry::ParseText(const char* text) { return ParseDeclarations(text, s
 int TypeRegistry::RegisterBuiltinTypes()
 {
     ParseText(kBuiltinDeclarations);
+    const String variable = String::Intern("ExternalVariable");
+    SetTypeHandlers(variable, ExternalVariable::LinkHandler, ExternalVariable::UnlinkHandler);
+    String::Release(variable);
     return kResultOk;
 }
 

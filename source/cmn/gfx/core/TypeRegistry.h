@@ -38,6 +38,8 @@ public:
     int LinkDataBlock(void* block);
     // 1, also for null or a block that is not linked.
     int UnlinkDataBlock(void* block);
+    // The linked block after the given one (the first for null), or null.
+    void* NextLinkedBlock(const void* block) const;
     // Unlinks every block, empties the symbol table, destroys every type; 1.
     int UnlinkAll();
     // A split block holding the section of a linked block that contains the

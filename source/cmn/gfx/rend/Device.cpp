@@ -1,6 +1,8 @@
 // The device singleton and its frame state machine.
 #include "cmn/gfx/rend/Device.h"
 
+#include "cmn/gfx/core/Runtime.h"
+
 #include <new>
 
 namespace ZkglRend {
@@ -32,6 +34,9 @@ int Device::EndFrame(int& result)
         return result = RESULT_END_WITHOUT_FRAME;
     frameState_ = FrameState::BetweenFrames;
     ++frameCounter_;
+    // Blocks removed while the graphics processor may still read them are
+    // released by frame.
+    if (ZkglCore::Runtime* runtime = ZkglCore::GetRuntime()) runtime->ProcessDeferredReleases();
     return result = RESULT_OK;
 }
 

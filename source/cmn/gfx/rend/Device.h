@@ -18,7 +18,8 @@ class Device {
 public:
     // Between frames to scene open; -11288 when a frame is open already.
     int               BeginFrame(int& result);
-    // Ends the scene and presents it; -11285 without an open frame.
+    // Ends the scene and presents it, then runs the graphics runtime's
+    // deferred releases for the frame; -11285 without an open frame.
     int               EndFrame(int& result);
     int               IsInFrame(bool& inFrame) const;
     // 1 when the device passed its capability check, else -99.
