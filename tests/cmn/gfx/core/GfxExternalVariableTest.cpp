@@ -4,7 +4,6 @@
 #include "cmn/gfx/core/QfmFile.h"
 
 #include "GfxTreeFixture.h"
-#include "support/QfmBlockWriter.h"
 
 #include <cstring>
 #include <functional>
@@ -138,15 +137,12 @@ protected:
     void SetUp() override
     {
         GfxExternalVariable::SetUp();
-        QfmBlockWriter writer;
-        const int type = writer.Type("ExternalVariable");
-        writer.BeginSection(1);
-        at = writer.Instances(type, 1, 20);
-        writer.Put32(at, writer.Ref("Skel"));
-        writer.Put32(at + 4, writer.Ref("skel"));
-        writer.Put32(at + 16, 0x1238);  // an object address as stored: names nothing
-        writer.EndSection();
-        image = writer.Finish();
+        std::uint8_t* source = arena + 0xF000;
+        Write32(source, Name("Skel").Handle());
+        Write32(source + 4, Name("skel").Handle());
+        Write32(source + 16, 0x1238);  // an object address as stored: names nothing
+        image = OneInstanceBlock("ExternalVariable", source);
+        at = FirstInstance(image, 0, 0);
         block = arena + 0x1000;
         std::memcpy(block, image.data(), image.size());
     }

@@ -6,12 +6,16 @@
 #pragma once
 
 #include "cmn/gfx/core/Allocation.h"
+#include "cmn/gfx/core/QfmBuilder.h"
 #include "cmn/gfx/core/ResultCodes.h"
 #include "cmn/gfx/core/Runtime.h"
 #include "cmn/gfx/core/String.h"
 #include "cmn/gfx/core/TypeName.h"
 
 #include "support/LowMemoryAllocator.h"
+
+#include "GfxTestMemory.h"
+#include "GfxTestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,21 @@ protected:
         return calls;
     }
     static void LogRelease(void* pointer, std::uint32_t size, void* user) { Released().push_back({pointer, size, user}); }
+
+    // A block of one section holding one instance of the type, built from the
+    // instance's memory with the runtime's type registry.
+    std::vector<std::uint8_t> OneInstanceBlock(const char* type, const void* instance)
+    {
+        ZkglCore::QfmBuilder builder(ZkglCore::GetTypeRegistry());
+        builder.AddSection(0, 0);
+        EXPECT_EQ(builder.AddInstance(0, Name(type), instance), ZkglCore::kResultOk);
+        const int size = builder.ComputeSize();
+        EXPECT_GT(size, 0);
+        if (size <= 0) return {};
+        LibraryCopy block(std::vector<std::uint8_t>(static_cast<std::size_t>(size), 0), 128);
+        EXPECT_EQ(builder.Write(0, block.Data()), ZkglCore::kResultOk);
+        return block.Bytes();
+    }
 
     ScopedLowMemory memory;
     std::uint8_t* arena = nullptr;

@@ -6,7 +6,6 @@
 #include "cmn/gfx/core/TypeRegistry.h"
 
 #include "GfxRuntimeFixture.h"
-#include "support/QfmBlockWriter.h"
 
 #include "cmn/core/MemHelpers.h"
 
@@ -299,14 +298,12 @@ protected:
     {
         GfxRuntime::SetUp();
         ASSERT_EQ(GetTypeRegistry()->ParseText("Self { i32 value; Self *self; }"), kResultOk);
-        QfmBlockWriter writer;
-        const int type = writer.Type("Self");
-        writer.BeginSection(1);
-        instance = writer.Instances(type, 1, 8);
-        writer.Put32(instance, 77);
-        writer.Put32(instance + 4, instance);
-        writer.EndSection();
-        image = writer.Finish();
+        // The instance points at itself.
+        std::uint8_t* source = At(0xF000);
+        Write32(source, 77);
+        Write32(source + 4, Address(source));
+        image = OneInstanceBlock("Self", source);
+        instance = FirstInstance(image, 0, 0);
     }
     std::uint8_t* Place(std::uint32_t offset)
     {
