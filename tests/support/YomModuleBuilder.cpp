@@ -122,13 +122,13 @@ std::uint32_t SectionOffset(const Bytes& module, std::uint32_t tag)
 std::uint32_t ReadU32(const Bytes& bytes, std::size_t offset)
 {
     CheckRange(bytes, offset);
-    return YOM::LoadU32(bytes.data() + offset);
+    return LoadLE32(bytes.data() + offset);
 }
 
 void WriteU32(Bytes& bytes, std::size_t offset, std::uint32_t value)
 {
     CheckRange(bytes, offset);
-    YOM::StoreU32(bytes.data() + offset, value);
+    StoreLE32(bytes.data() + offset, value);
 }
 
 } // namespace yomtest

@@ -27,7 +27,7 @@ public:
     void U32(std::uint32_t value)
     {
         bytes_.resize(bytes_.size() + 4);
-        StoreU32(bytes_.data() + bytes_.size() - 4, value);
+        StoreLE32(bytes_.data() + bytes_.size() - 4, value);
     }
     void F32(float value) { U32(std::bit_cast<std::uint32_t>(value)); }
     void Raw(const ImageBytes& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
@@ -53,7 +53,7 @@ public:
     void PatchU32(std::size_t at, std::uint32_t value)
     {
         assert(at + 4 <= bytes_.size());
-        StoreU32(bytes_.data() + at, value);
+        StoreLE32(bytes_.data() + at, value);
     }
 
     const ImageBytes& Bytes() const { return bytes_; }

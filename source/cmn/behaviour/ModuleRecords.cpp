@@ -27,7 +27,7 @@ bool SkipAttributeRecords(const std::uint8_t* base, std::uint64_t limit, std::ui
 {
     for (std::uint32_t i = 0; i < count; ++i) {
         if (*position > limit || limit - *position < 4) return false;
-        const std::uint64_t size = 20 + (LoadU32(base + *position) >> 24);
+        const std::uint64_t size = 20 + (LoadLE32(base + *position) >> 24);
         if (limit - *position < size) return false;
         *position += size;
     }
@@ -47,10 +47,10 @@ void FunctionRecord::LinkTypes() const
 
 void TypeDescriptor::Construct(TypeLibrary library) const
 {
-    std::uint64_t position = kRecordHeader + RoundUp(LoadU16(record_ + 2), 4);
+    std::uint64_t position = kRecordHeader + RoundUp(LoadLE16(record_ + 2), 4);
     // The record was validated, so its attribute records lie inside it.
-    SkipAttributeRecords(record_, LoadU16(record_), &position, LoadU32(record_ + 60));
-    for (int offset = 0; offset < 28; offset += 4) StoreU32(Room() + offset, 0);
+    SkipAttributeRecords(record_, LoadLE16(record_), &position, LoadLE32(record_ + 60));
+    for (int offset = 0; offset < 28; offset += 4) StoreLE32(Room() + offset, 0);
     StorePtr(Room(), library.Bytes());
     StorePtr(Room() + 4, record_ + position);
 }

@@ -30,15 +30,15 @@ public:
 
     BehaviourClass* Implementation() const { return LoadPtr<BehaviourClass>(bytes_); }
     void SetImplementation(BehaviourClass* implementation) const { StorePtr(bytes_, implementation); }
-    std::uint32_t Id() const { return LoadU32(bytes_ + 4); }
+    std::uint32_t Id() const { return LoadLE32(bytes_ + 4); }
     const char* Name() const { return reinterpret_cast<const char*>(bytes_ + 8); }
-    int ActivationInputs() const { return LoadU16(bytes_ + 24); }
-    int ActivationOutputs() const { return LoadU16(bytes_ + 26); }
-    int ValueInputs() const { return LoadU16(bytes_ + 28); }
-    int ValueOutputs() const { return LoadU16(bytes_ + 30); }
-    std::uint32_t AttributeCount() const { return LoadU32(bytes_ + 32); }
-    std::uint32_t InputType(int index) const { return LoadU32(LoadPtr<std::uint8_t>(bytes_ + 36) + 4 * index); }
-    std::uint32_t OutputType(int index) const { return LoadU32(LoadPtr<std::uint8_t>(bytes_ + 40) + 4 * index); }
+    int ActivationInputs() const { return LoadLE16(bytes_ + 24); }
+    int ActivationOutputs() const { return LoadLE16(bytes_ + 26); }
+    int ValueInputs() const { return LoadLE16(bytes_ + 28); }
+    int ValueOutputs() const { return LoadLE16(bytes_ + 30); }
+    std::uint32_t AttributeCount() const { return LoadLE32(bytes_ + 32); }
+    std::uint32_t InputType(int index) const { return LoadLE32(LoadPtr<std::uint8_t>(bytes_ + 36) + 4 * index); }
+    std::uint32_t OutputType(int index) const { return LoadLE32(LoadPtr<std::uint8_t>(bytes_ + 40) + 4 * index); }
     // Points the type pointers at the type words behind the fixed fields.
     void LinkTypes() const;
 
@@ -58,12 +58,12 @@ public:
 
     NativeFunction* Implementation() const { return LoadPtr<NativeFunction>(bytes_); }
     void SetImplementation(NativeFunction* implementation) const { StorePtr(bytes_, implementation); }
-    std::uint32_t Id() const { return LoadU32(bytes_ + 4); }
+    std::uint32_t Id() const { return LoadLE32(bytes_ + 4); }
     const char* Name() const { return reinterpret_cast<const char*>(bytes_ + 8); }
-    int ParameterCount() const { return LoadU16(bytes_ + 24); }
-    std::uint32_t ResultType() const { return LoadU32(bytes_ + 28); }
-    std::uint32_t AttributeCount() const { return LoadU32(bytes_ + 32); }
-    std::uint32_t ParameterType(int index) const { return LoadU32(LoadPtr<std::uint8_t>(bytes_ + 36) + 4 * index); }
+    int ParameterCount() const { return LoadLE16(bytes_ + 24); }
+    std::uint32_t ResultType() const { return LoadLE32(bytes_ + 28); }
+    std::uint32_t AttributeCount() const { return LoadLE32(bytes_ + 32); }
+    std::uint32_t ParameterType(int index) const { return LoadLE32(LoadPtr<std::uint8_t>(bytes_ + 36) + 4 * index); }
     void LinkTypes() const;
 
 private:
@@ -110,21 +110,21 @@ public:
     std::uint8_t* Record() const { return record_; }
     std::uint8_t* Room() const { return record_ + kRoomOffset; }
 
-    std::uint32_t Word() const { return LoadU32(record_ + 4); }
+    std::uint32_t Word() const { return LoadLE32(record_ + 4); }
     int ValueSize() const { return ValueSizeOf(Word()); }
-    int Kind() const { return LoadU16(record_ + 12); }
+    int Kind() const { return LoadLE16(record_ + 12); }
     const char* Name() const { return reinterpret_cast<const char*>(record_ + 16); }
     const std::uint8_t* DefaultValue() const { return record_ + kRecordHeader; }
     TypeLibrary Library() const;
 
     // Kind data.
-    std::uint32_t PrimitiveCodeOf() const { return LoadU32(KindData()); }
-    std::uint32_t AliasTarget() const { return LoadU32(KindData()); }
-    std::uint32_t ElementType() const { return LoadU32(KindData()); }
-    std::uint32_t ElementCount() const { return LoadU32(KindData() + 4); }
-    std::uint32_t OwnMemberCount() const { return LoadU32(KindData()); }
-    std::uint32_t BaseType() const { return LoadU32(KindData() + 4); }
-    std::uint32_t OwnMemberType(std::uint32_t index) const { return LoadU32(KindData() + 8 + 20 * index); }
+    std::uint32_t PrimitiveCodeOf() const { return LoadLE32(KindData()); }
+    std::uint32_t AliasTarget() const { return LoadLE32(KindData()); }
+    std::uint32_t ElementType() const { return LoadLE32(KindData()); }
+    std::uint32_t ElementCount() const { return LoadLE32(KindData() + 4); }
+    std::uint32_t OwnMemberCount() const { return LoadLE32(KindData()); }
+    std::uint32_t BaseType() const { return LoadLE32(KindData() + 4); }
+    std::uint32_t OwnMemberType(std::uint32_t index) const { return LoadLE32(KindData() + 8 + 20 * index); }
 
     bool Accepts(TypeDescriptor other) const { return Accepts(other, 0); }
     bool HasPrimitiveCode(std::uint32_t code) const { return HasPrimitiveCode(code, 0); }

@@ -50,26 +50,26 @@ bool RegistryLoader::Walk(std::uint64_t group, std::uint64_t end, char* path, st
 {
     if (depth > kMaxDepth || group > end || end - group < kGroupHeader) return false;
     const std::uint8_t* bytes = file_ + group;
-    const std::uint64_t length = LoadU32(bytes);
+    const std::uint64_t length = LoadLE32(bytes);
     if (length < kGroupHeader || length > end - group) return false;
     const std::uint64_t groupEnd = group + length;
     std::size_t groupPath = 0;
     if (!AppendName(path, used, bytes + 4, &groupPath)) return false;
     std::uint64_t position = group + kGroupHeader;
-    for (std::uint16_t i = 0, n = LoadU16(bytes + 36); i < n; ++i) {
+    for (std::uint16_t i = 0, n = LoadLE16(bytes + 36); i < n; ++i) {
         if (!Walk(position, groupEnd, path, groupPath, depth + 1, visit)) return false;
-        position += LoadU32(file_ + position);
+        position += LoadLE32(file_ + position);
         path[groupPath] = 0;
     }
-    for (std::uint16_t i = 0, n = LoadU16(bytes + 38); i < n; ++i) {
+    for (std::uint16_t i = 0, n = LoadLE16(bytes + 38); i < n; ++i) {
         if (groupEnd - position < kValueHeader) return false;
         const std::uint8_t* record = file_ + position;
-        const std::uint64_t recordLength = LoadU16(record);
-        const std::uint32_t type = LoadU32(record + 36);
+        const std::uint64_t recordLength = LoadLE16(record);
+        const std::uint32_t type = LoadLE32(record + 36);
         if (recordLength < kValueHeader + (type >> 24) || recordLength > groupEnd - position) return false;
         std::size_t valuePath = 0;
         if (!AppendName(path, groupPath, record + 4, &valuePath)) return false;
-        visit(Value{path, static_cast<std::uint8_t>(LoadU16(record + 2)), type, record + kValueHeader});
+        visit(Value{path, static_cast<std::uint8_t>(LoadLE16(record + 2)), type, record + kValueHeader});
         path[groupPath] = 0;
         position += recordLength;
     }

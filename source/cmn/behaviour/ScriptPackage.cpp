@@ -27,11 +27,11 @@ struct PackageModule {
 bool SplitPackage(std::uint8_t* package, std::size_t size, std::vector<PackageModule>* modules)
 {
     if (size < 8) return false;
-    const std::uint32_t count = LoadU32(package + 4);
+    const std::uint32_t count = LoadLE32(package + 4);
     std::uint64_t position = 8;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (size - position < 4) return false;
-        const std::uint64_t length = LoadU32(package + position);
+        const std::uint64_t length = LoadLE32(package + position);
         if (length < 4 || length > size - position) return false;
         modules->push_back({package + position + 4, static_cast<std::size_t>(length - 4)});
         position += length;
@@ -51,19 +51,19 @@ public:
     YomResult Run()
     {
         const std::uint8_t* s = module_ + script_;
-        length_ = LoadU32(s);
+        length_ = LoadLE32(s);
         if (length_ < ScriptRecord::kFixedSize) return YOM_ERR_BAD_IMAGE;
-        const std::uint32_t classId = LoadU32(s + 4);
+        const std::uint32_t classId = LoadLE32(s + 4);
         class_ = FindBehaviourRecord(classId);
         if (!class_ || LibraryTable::GetLibraryOfType(classId) != library_) return YOM_ERR_UNRESOLVED;
         const std::uint64_t tables = 8 * (std::uint64_t{static_cast<std::uint32_t>(class_.ActivationInputs())} + class_.ValueOutputs()) +
-                                     4 * (std::uint64_t{LoadU32(s + 28)} + LoadU32(s + 32) + LoadU32(s + 36) + LoadU32(s + 40));
+                                     4 * (std::uint64_t{LoadLE32(s + 28)} + LoadLE32(s + 32) + LoadLE32(s + 36) + LoadLE32(s + 40));
         if (!Claim(0, ScriptRecord::kFixedSize + tables)) return YOM_ERR_BAD_IMAGE;
         std::uint64_t entry = ScriptRecord::kFixedSize + 8 * (std::uint64_t{static_cast<std::uint32_t>(class_.ActivationInputs())} + class_.ValueOutputs());
-        Entries(&entry, LoadU32(s + 28), &nodes_);
-        Entries(&entry, LoadU32(s + 32), &calls_);
-        Entries(&entry, LoadU32(s + 36), &constants_);
-        Entries(&entry, LoadU32(s + 40), &dataRefs_);
+        Entries(&entry, LoadLE32(s + 28), &nodes_);
+        Entries(&entry, LoadLE32(s + 32), &calls_);
+        Entries(&entry, LoadLE32(s + 36), &constants_);
+        Entries(&entry, LoadLE32(s + 40), &dataRefs_);
         YomResult result = YOM_OK;
         if ((result = CheckNodes()) != YOM_OK) return result;
         if ((result = CheckCalls()) != YOM_OK) return result;
@@ -86,7 +86,7 @@ public:
         return YOM_OK;
     }
 
-    std::uint32_t Index() const { return LoadU32(module_ + script_ + 4) >> 24; }
+    std::uint32_t Index() const { return LoadLE32(module_ + script_ + 4) >> 24; }
 
 private:
     // A region of the script record, which must lie inside the record too.
@@ -98,7 +98,7 @@ private:
     // The entry tables lie in the claimed header region.
     void Entries(std::uint64_t* entry, std::uint32_t count, std::vector<std::uint64_t>* offsets)
     {
-        for (std::uint32_t i = 0; i < count; ++i, *entry += 4) offsets->push_back(LoadU32(module_ + script_ + *entry));
+        for (std::uint32_t i = 0; i < count; ++i, *entry += 4) offsets->push_back(LoadLE32(module_ + script_ + *entry));
     }
 
     const std::uint8_t* At(std::uint64_t offset) const { return module_ + script_ + offset; }
@@ -107,7 +107,7 @@ private:
     {
         for (const std::uint64_t node : nodes_) {
             if (node > length_ || length_ - node < NodeRecord::kFixedSize) return YOM_ERR_BAD_IMAGE;
-            const BehaviourRecord nodeClass = FindBehaviourRecord(LoadU32(At(node) + 4));
+            const BehaviourRecord nodeClass = FindBehaviourRecord(LoadLE32(At(node) + 4));
             if (!nodeClass) return YOM_ERR_UNRESOLVED;
             nodeClasses_.push_back(nodeClass);
             const std::uint8_t* n = At(node);
@@ -123,10 +123,10 @@ private:
     {
         for (const std::uint64_t call : calls_) {
             if (call > length_ || length_ - call < CallRecord::kFixedSize) return YOM_ERR_BAD_IMAGE;
-            const FunctionRecord function = FindFunctionRecord(LoadU32(At(call) + 4));
+            const FunctionRecord function = FindFunctionRecord(LoadLE32(At(call) + 4));
             if (!function) return YOM_ERR_UNRESOLVED;
             functions_.push_back(function);
-            const std::uint64_t extras = LoadU32(At(call) + 24);
+            const std::uint64_t extras = LoadLE32(At(call) + 24);
             const std::uint64_t size = CallRecord::kFixedSize + 4 * extras +
                                        8 * (std::uint64_t{static_cast<std::uint32_t>(function.ParameterCount())} + extras);
             if (!Claim(call, size)) return YOM_ERR_BAD_IMAGE;
@@ -140,7 +140,7 @@ private:
     {
         const int fixed = nodeClasses_[node].ValueOutputs();
         if (output < fixed) return nodeClasses_[node].OutputType(output);
-        return LoadU32(At(nodes_[node]) + NodeRecord::kFixedSize + 4 * (At(nodes_[node])[26] + output - fixed));
+        return LoadLE32(At(nodes_[node]) + NodeRecord::kFixedSize + 4 * (At(nodes_[node])[26] + output - fixed));
     }
 
     bool CheckConnection(std::uint64_t offset) const
@@ -173,7 +173,7 @@ private:
             return true;
         case REF_DATA:
             return index < dataRefs_.size() &&
-                   static_cast<std::uint32_t>(ref.b ? ValueSizeOf(LoadU32(At(dataRefs_[index]))) : kPointerSize) >=
+                   static_cast<std::uint32_t>(ref.b ? ValueSizeOf(LoadLE32(At(dataRefs_[index]))) : kPointerSize) >=
                        static_cast<std::uint32_t>(size);
         default: return true;
         }
@@ -199,13 +199,13 @@ private:
     bool CheckCallLinks()
     {
         for (std::size_t c = 0; c < calls_.size(); ++c) {
-            const std::uint32_t extras = LoadU32(At(calls_[c]) + 24);
+            const std::uint32_t extras = LoadLE32(At(calls_[c]) + 24);
             const int parameters = functions_[c].ParameterCount();
             const std::uint64_t refs = calls_[c] + CallRecord::kFixedSize + 4 * std::uint64_t{extras};
             for (std::uint64_t a = 0; a < parameters + std::uint64_t{extras}; ++a) {
                 const std::uint32_t type = a < static_cast<std::uint64_t>(parameters)
                                                ? functions_[c].ParameterType(static_cast<int>(a))
-                                               : LoadU32(At(calls_[c]) + CallRecord::kFixedSize + 4 * (a - parameters));
+                                               : LoadLE32(At(calls_[c]) + CallRecord::kFixedSize + 4 * (a - parameters));
                 if (!CheckRef(refs + 8 * a, type)) return false;
             }
         }
@@ -224,7 +224,7 @@ private:
             state[start] = 1;
             while (!stack.empty()) {
                 auto& [call, next] = stack.back();
-                const std::uint32_t extras = LoadU32(At(calls_[call]) + 24);
+                const std::uint32_t extras = LoadLE32(At(calls_[call]) + 24);
                 const std::uint64_t count = functions_[call].ParameterCount() + std::uint64_t{extras};
                 if (next == count) {
                     state[call] = 2;
@@ -271,11 +271,11 @@ void LinkScript(ScriptRecord script, TypeLibrary library)
     const int counts[4] = {script.NodeCount(), script.CallCount(), script.ConstantCount(), script.DataRefCount()};
     for (int t = 0; t < 4; ++t) {
         StorePtr(s + 56 + 4 * t, cursor);
-        for (int i = 0; i < counts[t]; ++i, cursor += 4) StorePtr(cursor, s + LoadU32(cursor));
+        for (int i = 0; i < counts[t]; ++i, cursor += 4) StorePtr(cursor, s + LoadLE32(cursor));
     }
     for (int n = 0; n < script.NodeCount(); ++n) {
         std::uint8_t* node = script.Node(n).Bytes();
-        const BehaviourRecord nodeClass = FindBehaviourRecord(LoadU32(node + 4));
+        const BehaviourRecord nodeClass = FindBehaviourRecord(LoadLE32(node + 4));
         StorePtr(node, nodeClass.Bytes());
         std::uint8_t* at = node + NodeRecord::kFixedSize;
         StorePtr(node + 36, at);
@@ -288,9 +288,9 @@ void LinkScript(ScriptRecord script, TypeLibrary library)
     }
     for (int c = 0; c < script.CallCount(); ++c) {
         std::uint8_t* call = script.Call(c).Bytes();
-        StorePtr(call, FindFunctionRecord(LoadU32(call + 4)).Bytes());
+        StorePtr(call, FindFunctionRecord(LoadLE32(call + 4)).Bytes());
         StorePtr(call + 32, call + CallRecord::kFixedSize);
-        StorePtr(call + 28, call + CallRecord::kFixedSize + 4 * LoadU32(call + 24));
+        StorePtr(call + 28, call + CallRecord::kFixedSize + 4 * LoadLE32(call + 24));
     }
     for (int d = 0; d < script.DataRefCount(); ++d) {
         const DataRefRecord data = script.DataRef(d);
@@ -300,7 +300,7 @@ void LinkScript(ScriptRecord script, TypeLibrary library)
         path[length] = 0;
         data.SetObject(GetRegistry()->Create(data.Type(), path, 0, nullptr, nullptr));
     }
-    StoreU32(s + 44, static_cast<std::uint32_t>(ScriptInstance::SizeFor(script)));
+    StoreLE32(s + 44, static_cast<std::uint32_t>(ScriptInstance::SizeFor(script)));
     StorePtr(library.ScriptTable() + 4 * (script.ClassId() >> 24), s);
 }
 
@@ -349,10 +349,10 @@ YomResult LoadScriptPackage(std::uint8_t* package, std::size_t size)
         const TypeLibrary library = TypeLibrary::OfModule(modules[i].image);
         if (!layouts[i].scripts) continue;
         std::uint8_t* section = modules[i].image + layouts[i].scripts;
-        const std::uint32_t count = LoadU32(section);
+        const std::uint32_t count = LoadLE32(section);
         std::vector<bool> taken(count, false);
         for (std::uint32_t k = 0; k < count; ++k) {
-            const std::uint64_t offset = layouts[i].scripts + LoadU32(section + 4 + 4 * std::uint64_t{k});
+            const std::uint64_t offset = layouts[i].scripts + LoadLE32(section + 4 + 4 * std::uint64_t{k});
             ScriptCheck check(modules[i].image, offset, library, &regions[i]);
             YomResult result = check.Run();
             if (result == YOM_OK && (check.Index() >= count || taken[check.Index()])) result = YOM_ERR_BAD_IMAGE;
@@ -385,7 +385,7 @@ void UnloadScriptPackage(std::uint8_t* package, std::size_t size)
     for (const PackageModule& module : modules) {
         const TypeLibrary library = TypeLibrary::OfModule(module.image);
         if (module.size < TypeLibrary::kModuleOffset + TypeLibrary::kSize) continue;
-        const TypeLibrary held = LibraryTable::GetLibrary(LoadU32(module.image + 12));
+        const TypeLibrary held = LibraryTable::GetLibrary(LoadLE32(module.image + 12));
         if (!held || held != library) continue;
         ReleaseScriptData(library);
         LibraryTable::UnregisterModule(module.image);

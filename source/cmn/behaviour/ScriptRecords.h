@@ -17,7 +17,7 @@ struct Link8 {
     std::uint32_t kind;
     int a;
     int b;
-    static Link8 At(const std::uint8_t* p) { return Link8{LoadU32(p), LoadU16(p + 4), LoadU16(p + 6)}; }
+    static Link8 At(const std::uint8_t* p) { return Link8{LoadLE32(p), LoadLE16(p + 4), LoadLE16(p + 6)}; }
 };
 
 class NodeRecord {
@@ -28,7 +28,7 @@ public:
     std::uint8_t* Bytes() const { return bytes_; }
 
     BehaviourRecord Class() const { return BehaviourRecord(LoadPtr<std::uint8_t>(bytes_)); }
-    std::uint32_t ClassId() const { return LoadU32(bytes_ + 4); }
+    std::uint32_t ClassId() const { return LoadLE32(bytes_ + 4); }
     int ActivationInputs() const { return bytes_[24]; }
     int ExtraActivationOutputs() const { return bytes_[25]; }
     int ExtraWords() const { return bytes_[26]; }
@@ -41,7 +41,7 @@ public:
     std::uint32_t OutputType(int index) const
     {
         const int fixed = Class().ValueOutputs();
-        return index < fixed ? Class().OutputType(index) : LoadU32(LoadPtr<std::uint8_t>(bytes_ + 40) + 4 * (index - fixed));
+        return index < fixed ? Class().OutputType(index) : LoadLE32(LoadPtr<std::uint8_t>(bytes_ + 40) + 4 * (index - fixed));
     }
 
 private:
@@ -56,10 +56,10 @@ public:
     std::uint8_t* Bytes() const { return bytes_; }
 
     FunctionRecord Function() const { return FunctionRecord(LoadPtr<std::uint8_t>(bytes_)); }
-    std::uint32_t FunctionId() const { return LoadU32(bytes_ + 4); }
-    std::uint32_t ExtraCount() const { return LoadU32(bytes_ + 24); }
+    std::uint32_t FunctionId() const { return LoadLE32(bytes_ + 4); }
+    std::uint32_t ExtraCount() const { return LoadLE32(bytes_ + 24); }
     const std::uint8_t* ArgumentRef(int index) const { return LoadPtr<std::uint8_t>(bytes_ + 28) + 8 * index; }
-    std::uint32_t ExtraType(int index) const { return LoadU32(LoadPtr<std::uint8_t>(bytes_ + 32) + 4 * index); }
+    std::uint32_t ExtraType(int index) const { return LoadLE32(LoadPtr<std::uint8_t>(bytes_ + 32) + 4 * index); }
     int ArgumentCount() const { return Function().ParameterCount() + static_cast<int>(ExtraCount()); }
 
 private:
@@ -73,7 +73,7 @@ public:
     DataRefRecord() = default;
     explicit DataRefRecord(std::uint8_t* bytes) : bytes_(bytes) {}
 
-    std::uint32_t Type() const { return LoadU32(bytes_); }
+    std::uint32_t Type() const { return LoadLE32(bytes_); }
     const char* Path() const { return reinterpret_cast<const char*>(bytes_ + 20); }
     RegisteredDataObject* Object() const { return LoadPtr<RegisteredDataObject>(bytes_ + 84); }
     void SetObject(RegisteredDataObject* object) const { StorePtr(bytes_ + 84, object); }
@@ -92,15 +92,15 @@ public:
     explicit operator bool() const { return bytes_ != nullptr; }
     std::uint8_t* Bytes() const { return bytes_; }
 
-    std::uint32_t Length() const { return LoadU32(bytes_); }
-    std::uint32_t ClassId() const { return LoadU32(bytes_ + 4); }
+    std::uint32_t Length() const { return LoadLE32(bytes_); }
+    std::uint32_t ClassId() const { return LoadLE32(bytes_ + 4); }
     BehaviourRecord Class() const { return BehaviourRecord(LoadPtr<std::uint8_t>(bytes_ + 8)); }
-    int NodeCount() const { return static_cast<int>(LoadU32(bytes_ + 28)); }
-    int CallCount() const { return static_cast<int>(LoadU32(bytes_ + 32)); }
-    int ConstantCount() const { return static_cast<int>(LoadU32(bytes_ + 36)); }
-    int DataRefCount() const { return static_cast<int>(LoadU32(bytes_ + 40)); }
+    int NodeCount() const { return static_cast<int>(LoadLE32(bytes_ + 28)); }
+    int CallCount() const { return static_cast<int>(LoadLE32(bytes_ + 32)); }
+    int ConstantCount() const { return static_cast<int>(LoadLE32(bytes_ + 36)); }
+    int DataRefCount() const { return static_cast<int>(LoadLE32(bytes_ + 40)); }
     // Zero until the script is linked.
-    std::uint32_t InstanceSize() const { return LoadU32(bytes_ + 44); }
+    std::uint32_t InstanceSize() const { return LoadLE32(bytes_ + 44); }
 
     const std::uint8_t* InputConnection(int pin) const { return LoadPtr<std::uint8_t>(bytes_ + 48) + 8 * pin; }
     const std::uint8_t* OutputRef(int index) const { return LoadPtr<std::uint8_t>(bytes_ + 52) + 8 * index; }

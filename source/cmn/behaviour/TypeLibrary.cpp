@@ -48,7 +48,7 @@ std::uint64_t RoundUp4(std::uint64_t n) { return (n + 3) & ~std::uint64_t{3}; }
 bool ClaimSectionTable(const std::uint8_t* module, ImageRegions* regions, std::uint64_t section, std::uint32_t* count)
 {
     if (!regions->Inside(section, 4)) return false;
-    *count = LoadU32(module + section);
+    *count = LoadLE32(module + section);
     return regions->Claim(section, 4 + 4 * std::uint64_t{*count});
 }
 
@@ -60,19 +60,19 @@ bool ValidateTypes(const std::uint8_t* module, ImageRegions* regions, std::uint6
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!regions->Inside(record, TypeDescriptor::kRecordHeader)) return false;
         const std::uint8_t* bytes = module + record;
-        const std::uint64_t length = LoadU16(bytes);
+        const std::uint64_t length = LoadLE16(bytes);
         if (!regions->Inside(record, length)) return false;
-        std::uint64_t position = TypeDescriptor::kRecordHeader + RoundUp4(LoadU16(bytes + 2));
-        if (!SkipAttributeRecords(bytes, length, &position, LoadU32(bytes + 60))) return false;
+        std::uint64_t position = TypeDescriptor::kRecordHeader + RoundUp4(LoadLE16(bytes + 2));
+        if (!SkipAttributeRecords(bytes, length, &position, LoadLE32(bytes + 60))) return false;
         std::uint64_t kindSize = 0;
-        switch (LoadU16(bytes + 12)) {
+        switch (LoadLE16(bytes + 12)) {
         case TYPE_PRIMITIVE:
         case TYPE_ALIAS: kindSize = 4; break;
         case TYPE_INTEGER_COMPATIBLE: kindSize = 0; break;
         case TYPE_ARRAY: kindSize = 8; break;
         case TYPE_STRUCT:
             if (position > length || length - position < 8) return false;
-            kindSize = 8 + 20 * std::uint64_t{LoadU32(bytes + position)};
+            kindSize = 8 + 20 * std::uint64_t{LoadLE32(bytes + position)};
             break;
         default: return false;
         }
@@ -92,7 +92,7 @@ bool ValidateRecords(const std::uint8_t* module, ImageRegions* regions, std::uin
     std::uint32_t count = 0;
     if (!ClaimSectionTable(module, regions, section, &count)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t record = section + LoadU32(module + section + 4 + 4 * std::uint64_t{i});
+        const std::uint64_t record = section + LoadLE32(module + section + 4 + 4 * std::uint64_t{i});
         if (!regions->Inside(record, Record::kFixedSize)) return false;
         const Record view(const_cast<std::uint8_t*>(module + record));
         std::uint64_t end = record + Record::kFixedSize + 4 * typeWords(view);
@@ -118,8 +118,8 @@ bool ValidateScriptHeaders(const std::uint8_t* module, ImageRegions* regions, st
     std::uint32_t count = 0;
     if (!ClaimSectionTable(module, regions, section, &count)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t record = section + LoadU32(module + section + 4 + 4 * std::uint64_t{i});
-        if (!regions->Inside(record, 4) || !regions->Inside(record, LoadU32(module + record))) return false;
+        const std::uint64_t record = section + LoadLE32(module + section + 4 + 4 * std::uint64_t{i});
+        if (!regions->Inside(record, 4) || !regions->Inside(record, LoadLE32(module + record))) return false;
     }
     return true;
 }
@@ -128,10 +128,10 @@ bool ValidateScriptHeaders(const std::uint8_t* module, ImageRegions* regions, st
 // pointers.
 void LinkOffsetTable(std::uint8_t* section)
 {
-    const std::uint32_t count = LoadU32(section);
+    const std::uint32_t count = LoadLE32(section);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t* slot = section + 4 + 4 * std::uint64_t{i};
-        StorePtr(slot, section + LoadU32(slot));
+        StorePtr(slot, section + LoadLE32(slot));
     }
 }
 
@@ -225,7 +225,7 @@ void TypeLibrary::PrintUnregistered() const
 int TypeLibrary::ScriptCount() const
 {
     const std::uint8_t* table = ScriptTable();
-    return table ? static_cast<int>(LoadU32(table - 4)) : 0;
+    return table ? static_cast<int>(LoadLE32(table - 4)) : 0;
 }
 
 std::uint8_t* TypeLibrary::Script(int index) const
@@ -301,16 +301,16 @@ bool LibraryTable::ValidateModule(const std::uint8_t* module, std::size_t size, 
     regions->Claim(0, kHeaderSize);
     *layout = ModuleLayout{};
     layout->size = size;
-    const std::uint64_t data = LoadU32(module + 32);
+    const std::uint64_t data = LoadLE32(module + 32);
     std::uint64_t position = kHeaderSize;
     const std::uint64_t dependencies = position;
-    if (!SkipAttributeRecords(module, size, &position, LoadU32(module + 36))) return false;
+    if (!SkipAttributeRecords(module, size, &position, LoadLE32(module + 36))) return false;
     regions->Claim(dependencies, position - dependencies);
     for (;; position += 8) {
         if (!regions->Claim(position, 8)) return false;
-        const std::uint32_t tag = LoadU32(module + position);
+        const std::uint32_t tag = LoadLE32(module + position);
         if (tag == SECTION_END) break;
-        const std::uint64_t section = data + LoadU32(module + position + 4);
+        const std::uint64_t section = data + LoadLE32(module + position + 4);
         if (!regions->Inside(section, 4)) return false;
         std::uint64_t* field = tag == SECTION_TYPES        ? &layout->types
                                : tag == SECTION_BEHAVIOURS ? &layout->behaviours
@@ -329,7 +329,7 @@ bool LibraryTable::ValidateModule(const std::uint8_t* module, std::size_t size, 
 
 bool LibraryTable::IsLinked(const std::uint8_t* module, std::size_t size)
 {
-    return size >= kHeaderSize && LoadU32(module + TypeLibrary::kModuleOffset) != 0;
+    return size >= kHeaderSize && LoadLE32(module + TypeLibrary::kModuleOffset) != 0;
 }
 
 YomResult LibraryTable::RegisterModule(std::uint8_t* module, std::size_t size)
@@ -337,7 +337,7 @@ YomResult LibraryTable::RegisterModule(std::uint8_t* module, std::size_t size)
     if (IsLinked(module, size)) {
         // Offsets have become pointers, so only the registered image itself
         // may be registered again, and then nothing changes.
-        const TypeLibrary held = GetLibrary(LoadU32(module + 12));
+        const TypeLibrary held = GetLibrary(LoadLE32(module + 12));
         return held && held == TypeLibrary::OfModule(module) ? YOM_OK : YOM_ERR_ALREADY_LINKED;
     }
     ImageRegions regions(size);
@@ -349,16 +349,16 @@ YomResult LibraryTable::RegisterModule(std::uint8_t* module, std::size_t size)
 YomResult LibraryTable::RegisterValidatedModule(std::uint8_t* module, const ModuleLayout& layout)
 {
     const TypeLibrary library = TypeLibrary::OfModule(module);
-    const std::uint32_t id = LoadU32(module + 12);
+    const std::uint32_t id = LoadLE32(module + 12);
     const TypeLibrary old = GetLibrary(id);
     const bool oldHoldsId = old && old.Id() == id;
     if (oldHoldsId) Unlink(old);
-    for (int offset = 0; offset < TypeLibrary::kSize; offset += 4) StoreU32(library.Bytes() + offset, 0);
+    for (int offset = 0; offset < TypeLibrary::kSize; offset += 4) StoreLE32(library.Bytes() + offset, 0);
     StorePtr(library.Bytes(), module);
     LinkAtHead(library);
     if (!Rebuild()) {
         Unlink(library);
-        for (int offset = 0; offset < TypeLibrary::kSize; offset += 4) StoreU32(library.Bytes() + offset, 0);
+        for (int offset = 0; offset < TypeLibrary::kSize; offset += 4) StoreLE32(library.Bytes() + offset, 0);
         if (oldHoldsId) LinkAtHead(old);
         Rebuild();
         return YOM_ERR_NO_SHIFT;
@@ -367,22 +367,22 @@ YomResult LibraryTable::RegisterValidatedModule(std::uint8_t* module, const Modu
     StorePtr(library.Bytes() + 20, UnregisteredFunction());
     if (layout.types) {
         std::uint8_t* section = module + layout.types;
-        const std::uint32_t count = LoadU32(section);
+        const std::uint32_t count = LoadLE32(section);
         std::uint8_t* record = section + 4 + 4 * std::uint64_t{count};
         for (std::uint32_t i = 0; i < count; ++i) {
             const TypeDescriptor type(record);
             type.Construct(library);
             StorePtr(section + 4 + 4 * std::uint64_t{i}, type.Room());
-            record += LoadU16(record);
+            record += LoadLE16(record);
         }
         StorePtr(library.Bytes() + 4, section + 4);
-        StoreU32(library.Bytes() + 24, count);
+        StoreLE32(library.Bytes() + 24, count);
     }
     if (layout.behaviours) {
         std::uint8_t* section = module + layout.behaviours;
         LinkOffsetTable(section);
         StorePtr(library.Bytes() + 8, section + 4);
-        StoreU32(library.Bytes() + 28, LoadU32(section));
+        StoreLE32(library.Bytes() + 28, LoadLE32(section));
         for (int i = 0; i < library.BehaviourCount(); ++i) {
             library.Behaviour(i).SetImplementation(UnregisteredBehaviour());
             library.Behaviour(i).LinkTypes();
@@ -392,7 +392,7 @@ YomResult LibraryTable::RegisterValidatedModule(std::uint8_t* module, const Modu
         std::uint8_t* section = module + layout.functions;
         LinkOffsetTable(section);
         StorePtr(library.Bytes() + 12, section + 4);
-        StoreU32(library.Bytes() + 32, LoadU32(section));
+        StoreLE32(library.Bytes() + 32, LoadLE32(section));
         for (int i = 0; i < library.FunctionCount(); ++i) {
             library.Function(i).SetImplementation(UnregisteredFunction());
             library.Function(i).LinkTypes();
@@ -404,7 +404,7 @@ YomResult LibraryTable::RegisterValidatedModule(std::uint8_t* module, const Modu
 void LibraryTable::UnregisterModule(std::uint8_t* module)
 {
     const TypeLibrary library = TypeLibrary::OfModule(module);
-    const TypeLibrary held = GetLibrary(LoadU32(module + 12));
+    const TypeLibrary held = GetLibrary(LoadLE32(module + 12));
     if (!held || held != library) return;
     Unlink(library);
     Rebuild();

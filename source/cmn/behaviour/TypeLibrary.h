@@ -24,12 +24,12 @@ public:
     std::uint8_t* Bytes() const { return bytes_; }
 
     std::uint8_t* Module() const { return LoadPtr<std::uint8_t>(bytes_); }
-    std::uint32_t Id() const { return LoadU32(Module() + 12); }
+    std::uint32_t Id() const { return LoadLE32(Module() + 12); }
     const char* Name() const { return reinterpret_cast<const char*>(Module() + 16); }
 
-    int TypeCount() const { return static_cast<int>(LoadU32(bytes_ + 24)); }
-    int BehaviourCount() const { return static_cast<int>(LoadU32(bytes_ + 28)); }
-    int FunctionCount() const { return static_cast<int>(LoadU32(bytes_ + 32)); }
+    int TypeCount() const { return static_cast<int>(LoadLE32(bytes_ + 24)); }
+    int BehaviourCount() const { return static_cast<int>(LoadLE32(bytes_ + 28)); }
+    int FunctionCount() const { return static_cast<int>(LoadLE32(bytes_ + 32)); }
     TypeDescriptor Type(int index) const;
     BehaviourRecord Behaviour(int index) const;
     FunctionRecord Function(int index) const;

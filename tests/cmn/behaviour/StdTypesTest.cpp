@@ -109,7 +109,7 @@ TEST_F(StdTypes, EveryStandardTypeIsFoundByNameAndByTypeWord)
         EXPECT_EQ(LibraryTable::GetLibraryOfType(c.word), library);
         EXPECT_EQ(type.Library(), library);
         EXPECT_EQ(type.ValueSize(), c.size);
-        EXPECT_EQ(LoadU16(type.Record() + 2), c.size); // the record's own size field
+        EXPECT_EQ(LoadLE16(type.Record() + 2), c.size); // the record's own size field
         EXPECT_EQ(type.Kind(), c.kind);
         switch (c.kind) {
         case TYPE_PRIMITIVE: EXPECT_EQ(type.PrimitiveCodeOf(), c.data); break;
@@ -134,15 +134,15 @@ TEST_F(StdTypes, TheModuleHasTheBuiltInLayout)
 {
     const std::uint8_t* module = Library().Module();
     EXPECT_EQ(std::memcmp(module, kModuleMagic, sizeof(kModuleMagic)), 0);
-    EXPECT_EQ(LoadU32(module + 8), kModuleVersion);
-    EXPECT_EQ(LoadU32(module + 36), 0u); // no dependency records
+    EXPECT_EQ(LoadLE32(module + 8), kModuleVersion);
+    EXPECT_EQ(LoadLE32(module + 36), 0u); // no dependency records
     // The section table starts at 88 and the section data right behind its
     // end marker.
-    EXPECT_EQ(LoadU32(module + 88), SECTION_TYPES);
-    EXPECT_EQ(LoadU32(module + 92), 0u);
-    EXPECT_EQ(LoadU32(module + 96), SECTION_END);
-    EXPECT_EQ(LoadU32(module + 100), kSectionEndOffset);
-    EXPECT_EQ(LoadU32(module + 32), 104u);
+    EXPECT_EQ(LoadLE32(module + 88), SECTION_TYPES);
+    EXPECT_EQ(LoadLE32(module + 92), 0u);
+    EXPECT_EQ(LoadLE32(module + 96), SECTION_END);
+    EXPECT_EQ(LoadLE32(module + 100), kSectionEndOffset);
+    EXPECT_EQ(LoadLE32(module + 32), 104u);
     EXPECT_EQ(allocator_.Live("StdTypesModule"), 1);
 }
 

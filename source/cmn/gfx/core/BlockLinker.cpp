@@ -71,7 +71,7 @@ public:
             marks_[offset + i] |= relocate ? (kWritten | kRelocated) : kWritten;
         }
         if (!relocate) return true;
-        std::uint32_t v = Load32(context_.block + offset);
+        std::uint32_t v = LoadLE32(context_.block + offset);
         if (context_.swap) v = Swapped(v, 4);
         if (v == 0) return true;
         switch (type.Kind()) {
@@ -123,18 +123,18 @@ public:
         const int size = type.Size();
         if (context_.swap && Swaps(size)) {
             if (size == 4) {
-                Store32(at, Swapped(Load32(at), 4));
+                StoreLE32(at, Swapped(LoadLE32(at), 4));
             } else {
-                Store16(at, static_cast<std::uint16_t>(Swapped(Load16(at), 2)));
+                StoreLE16(at, static_cast<std::uint16_t>(Swapped(LoadLE16(at), 2)));
             }
         }
         if (!IsReference(type.Kind())) return true;
-        const std::uint32_t v = Load32(at);
+        const std::uint32_t v = LoadLE32(at);
         if (v == 0) return true;
         if (type.Kind() == kKindPtr) {
             StoreAddress(at, context_.Target(v));
         } else if ((v & 1) == 0) {
-            Store32(at, String::Intern(context_.strings.Text(v)).Handle());
+            StoreLE32(at, String::Intern(context_.strings.Text(v)).Handle());
         }
         return true;
     }
@@ -188,21 +188,21 @@ public:
     {
         if (!IsReference(type.Kind())) return true;
         std::uint8_t* at = context_.block + offset;
-        const std::uint32_t v = Load32(at);
+        const std::uint32_t v = LoadLE32(at);
         if (v == 0) return true;
         if (type.Kind() == kKindPtr) {
             const std::uint8_t* target = LoadAddress(at);
             if (sectionBegin_ && target >= sectionBegin_ && target < sectionEnd_) {
-                Store32(at, copiedAt_ + static_cast<std::uint32_t>(target - sectionBegin_));
+                StoreLE32(at, copiedAt_ + static_cast<std::uint32_t>(target - sectionBegin_));
             } else if (!sectionBegin_ && target >= context_.block && target < context_.block + context_.size) {
-                Store32(at, static_cast<std::uint32_t>(target - context_.block));
+                StoreLE32(at, static_cast<std::uint32_t>(target - context_.block));
             } else {
                 const std::uint8_t* base = context_.parent ? context_.parent : context_.block;
-                Store32(at, static_cast<std::uint32_t>(target - base) + (context_.parent ? kSplitPointerBias : 0));
+                StoreLE32(at, static_cast<std::uint32_t>(target - base) + (context_.parent ? kSplitPointerBias : 0));
             }
         } else if ((v & 1) == 0) {
             const String string = String::FromHandle(v);
-            Store32(at, ReferenceOf(context_, string));
+            StoreLE32(at, ReferenceOf(context_, string));
             if (release_) String::Release(string);
         }
         return true;
@@ -310,11 +310,11 @@ bool CheckInstances(const BlockContext& context, const TypeArray& types, std::ui
     for (std::uint32_t i = 0; i < Field16(context.block, kImportCount); ++i) {
         const std::uint8_t* import = imports + i * kImportSize;
         const std::uint8_t* slots = import + Relative(import + kSlots);
-        for (std::uint32_t s = 0; s < Load32(import + kSlotCount); ++s) {
+        for (std::uint32_t s = 0; s < LoadLE32(import + kSlotCount); ++s) {
             const auto at = static_cast<std::uint32_t>((import - context.block) + Relative(slots + 4 * s));
             const bool touched = (marks[at] | marks[at + 1] | marks[at + 2] | marks[at + 3]) != 0;
             if (!touched) continue;
-            if (marks[at] & kCountRead || Load32(context.block + at) != 0) return false;
+            if (marks[at] & kCountRead || LoadLE32(context.block + at) != 0) return false;
             if ((marks[at] & marks[at + 1] & marks[at + 2] & marks[at + 3] & kRelocated) == 0) return false;
         }
     }
@@ -355,7 +355,7 @@ void ForEachEntry(std::uint8_t* block, Visit visit)
     std::uint8_t* entries = block + Field32(block, kEntries);
     for (std::uint32_t i = 0; i < Field16(block, kEntryCount); ++i) {
         std::uint8_t* entry = entries + i * kEntrySize;
-        const SymbolKey key(block, Load32(entry + kEntryType), Load32(entry + kEntryAsset));
+        const SymbolKey key(block, LoadLE32(entry + kEntryType), LoadLE32(entry + kEntryAsset));
         visit(key, entry + Relative(entry + kEntryData));
     }
 }
@@ -366,7 +366,7 @@ void ForEachImport(std::uint8_t* block, Visit visit)
     std::uint8_t* imports = block + Field32(block, kImports);
     for (std::uint32_t i = 0; i < Field16(block, kImportCount); ++i) {
         std::uint8_t* import = imports + i * kImportSize;
-        const SymbolKey key(block, Load32(import + kImportType), Load32(import + kImportAsset));
+        const SymbolKey key(block, LoadLE32(import + kImportType), LoadLE32(import + kImportAsset));
         visit(key, import);
     }
 }
@@ -412,11 +412,11 @@ int TypeRegistry::LinkDataBlock(void* block)
     const int header = CheckHeader(block);
     if (header != kResultOk) return header;
     std::uint8_t* bytes = Bytes(block);
-    if (Load32(bytes + kRegistry)) return IsLinked(block) ? kResultOk : kResultBlockMalformed;
+    if (LoadLE32(bytes + kRegistry)) return IsLinked(block) ? kResultOk : kResultBlockMalformed;
     // A parent must be a block linked here that lists this one among its splits.
     std::uint8_t* parent = LoadAddress(bytes + kParent);
     if (parent && !IsSplitOf(parent, block)) return kResultBlockMalformed;
-    if (!parent && Load32(bytes + kLastSplit)) return kResultBlockMalformed;
+    if (!parent && LoadLE32(bytes + kLastSplit)) return kResultBlockMalformed;
     const int layout = CheckLayout(block, parent);
     if (layout != kResultOk) return layout;
 
@@ -427,7 +427,7 @@ int TypeRegistry::LinkDataBlock(void* block)
     const int checked = CheckBlock(context, types);
     if (checked != kResultOk) return checked;
 
-    if (context.swap) Store16(bytes + kSwapPending, 0);
+    if (context.swap) StoreLE16(bytes + kSwapPending, 0);
     LinkVisitor link(context);
     WalkFixed(bytes, types, link, context.swap);
 
@@ -474,9 +474,9 @@ int TypeRegistry::UnlinkDataBlock(void* block)
         linkedBlocks_ = next;
     }
     if (next) StoreAddress(next + kPreviousLinked, previous);
-    Store32(bytes + kRegistry, 0);
-    Store32(bytes + kNextLinked, 0);
-    Store32(bytes + kPreviousLinked, 0);
+    StoreLE32(bytes + kRegistry, 0);
+    StoreLE32(bytes + kNextLinked, 0);
+    StoreLE32(bytes + kPreviousLinked, 0);
     return kResultOk;
 }
 

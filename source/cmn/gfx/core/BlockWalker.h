@@ -34,7 +34,7 @@ inline int CountSize(TypeKind kind) { return kind == kKindI32 ? 4 : kind == kKin
 
 inline std::uint32_t LoadSized(const std::uint8_t* at, int size)
 {
-    return size == 4 ? Load32(at) : size == 2 ? Load16(at) : *at;
+    return size == 4 ? LoadLE32(at) : size == 2 ? LoadLE16(at) : *at;
 }
 
 inline std::uint32_t CountValue(TypeKind kind, std::uint32_t raw)
@@ -162,17 +162,17 @@ struct SubEntryInstances {
 template <typename Visit>
 bool ForEachSubEntry(const std::uint8_t* block, const TypeDescription* const* types, Visit visit)
 {
-    const std::uint32_t end = Load32(block + kTypeNames);
-    for (std::uint32_t at = Load32(block + kFirstSection); at < end; at += Load32(block + at + kSectionSize)) {
+    const std::uint32_t end = LoadLE32(block + kTypeNames);
+    for (std::uint32_t at = LoadLE32(block + kFirstSection); at < end; at += LoadLE32(block + at + kSectionSize)) {
         const std::uint8_t* section = block + at;
-        const std::uint32_t sectionEnd = at + Load32(section + kSectionSize);
-        for (std::uint32_t i = 0; i < Load16(section + kSubEntryCount); ++i) {
-            const std::uint32_t sub = at + Load32(section + kSubEntries) + i * kSubEntrySize;
+        const std::uint32_t sectionEnd = at + LoadLE32(section + kSectionSize);
+        for (std::uint32_t i = 0; i < LoadLE16(section + kSubEntryCount); ++i) {
+            const std::uint32_t sub = at + LoadLE32(section + kSubEntries) + i * kSubEntrySize;
             const std::uint8_t* record = block + sub;
-            SubEntryInstances instances{types[Load16(record + kSubTypeIndex)],
-                                        Load16(section + kSectionPlain) == 1 || Load16(record + kSubPlain) == 1,
+            SubEntryInstances instances{types[LoadLE16(record + kSubTypeIndex)],
+                                        LoadLE16(section + kSectionPlain) == 1 || LoadLE16(record + kSubPlain) == 1,
                                         at, sectionEnd, std::int64_t(sub) + Relative(record + kFirstInstance),
-                                        Load32(record + kInstanceCount), Load32(record + kStride)};
+                                        LoadLE32(record + kInstanceCount), LoadLE32(record + kStride)};
             if (!visit(instances)) return false;
         }
     }

@@ -49,7 +49,7 @@ public:
     bool Scalar(const TypeDescription& type, std::uint32_t offset)
     {
         if (type.Kind() != kKindString && type.Kind() != kKindAssetName) return true;
-        const std::uint32_t value = Load32(instance_ + offset);
+        const std::uint32_t value = LoadLE32(instance_ + offset);
         if (value == 0 || (value & 1)) return true;
         outOfMemory_ = !builder_.AddString(String::FromHandle(value).Text());
         return !outOfMemory_;
@@ -151,7 +151,7 @@ public:
         std::uint8_t* to = target_ + offset;
         const int size = type.Size();
         if (IsReference(type.Kind())) {
-            std::uint32_t value = Load32(from);
+            std::uint32_t value = LoadLE32(from);
             if (type.Kind() == kKindPtr) {
                 if (value != 0 && map_.IsSlot(from)) {
                     value = 0;  // the import's address is filled in when the block is linked
@@ -167,11 +167,11 @@ public:
                     return false;
                 }
             }
-            Store32(to, swap_ ? Swapped(value, 4) : value);
+            StoreLE32(to, swap_ ? Swapped(value, 4) : value);
         } else if (swap_ && size == 4) {
-            Store32(to, Swapped(Load32(from), 4));
+            StoreLE32(to, Swapped(LoadLE32(from), 4));
         } else if (swap_ && size == 2) {
-            Store16(to, static_cast<std::uint16_t>(Swapped(Load16(from), 2)));
+            StoreLE16(to, static_cast<std::uint16_t>(Swapped(LoadLE16(from), 2)));
         }
         return true;
     }
@@ -350,18 +350,18 @@ int QfmBuilder::CopyFrom(const void* block)
     const std::uint8_t* bytes = BytesOf(block);
     if (!registry_ || LoadAddress(bytes + kRegistry) != reinterpret_cast<std::uint8_t*>(registry_)) return kResultFailed;
     const std::uint32_t end = Field32(block, kTypeNames);
-    for (std::uint32_t at = Field32(block, kFirstSection); at < end; at += Load32(bytes + at + kSectionSize)) {
+    for (std::uint32_t at = Field32(block, kFirstSection); at < end; at += LoadLE32(bytes + at + kSectionSize)) {
         const std::uint8_t* section = bytes + at;
-        const int index = AddSection(Load32(section + kUser1), Load32(section + kUser2));
+        const int index = AddSection(LoadLE32(section + kUser1), LoadLE32(section + kUser2));
         if (index < 0) return index;
-        for (std::uint32_t s = 0; s < Load16(section + kSubEntryCount); ++s) {
-            const std::uint8_t* sub = section + Load32(section + kSubEntries) + s * kSubEntrySize;
+        for (std::uint32_t s = 0; s < LoadLE16(section + kSubEntryCount); ++s) {
+            const std::uint8_t* sub = section + LoadLE32(section + kSubEntries) + s * kSubEntrySize;
             const std::uint8_t* first = sub + Relative(sub + kFirstInstance);
             String typeName;
-            QfmFile::GetTypeName(block, Load16(sub + kSubTypeIndex), &typeName);
+            QfmFile::GetTypeName(block, LoadLE16(sub + kSubTypeIndex), &typeName);
             int result = kResultOk;
-            for (std::uint32_t i = 0; i < Load32(sub + kInstanceCount) && result == kResultOk; ++i) {
-                result = AddInstance(index, typeName, first + std::uint64_t(i) * Load32(sub + kStride));
+            for (std::uint32_t i = 0; i < LoadLE32(sub + kInstanceCount) && result == kResultOk; ++i) {
+                result = AddInstance(index, typeName, first + std::uint64_t(i) * LoadLE32(sub + kStride));
             }
             String::Release(typeName);
             if (result != kResultOk) return result;
@@ -375,7 +375,7 @@ int QfmBuilder::CopyFrom(const void* block)
         AssetName assetName;
         QfmFile::GetImport(block, i, &typeName, &assetName, nullptr, nullptr);
         int result = kResultOk;
-        for (std::uint32_t s = 0; s < Load32(import + kSlotCount) && result == kResultOk; ++s) {
+        for (std::uint32_t s = 0; s < LoadLE32(import + kSlotCount) && result == kResultOk; ++s) {
             result = AddImport(typeName, assetName, import + Relative(slots + 4 * s));
         }
         String::Release(typeName);
@@ -515,11 +515,11 @@ int QfmBuilder::WriteInstances(std::uint8_t* block, const Section& section, bool
         const SubEntry& sub = subEntries_[s];
         const TypeDescription& type = *sub.type;
         plain = plain && type.IsPlain();
-        Store16(record + kSubPlain, type.IsPlain() ? 1 : 0);
-        Store16(record + kSubTypeIndex, static_cast<std::uint16_t>(TypeIndex(type.Name())));
-        Store32(record + kInstanceCount, static_cast<std::uint32_t>(sub.count));
-        Store32(record + kStride, static_cast<std::uint32_t>(sub.stride));
-        Store32(record + kFirstInstance, sub.firstOffset - static_cast<std::uint32_t>(record - block));
+        StoreLE16(record + kSubPlain, type.IsPlain() ? 1 : 0);
+        StoreLE16(record + kSubTypeIndex, static_cast<std::uint16_t>(TypeIndex(type.Name())));
+        StoreLE32(record + kInstanceCount, static_cast<std::uint32_t>(sub.count));
+        StoreLE32(record + kStride, static_cast<std::uint32_t>(sub.stride));
+        StoreLE32(record + kFirstInstance, sub.firstOffset - static_cast<std::uint32_t>(record - block));
 
         std::uint8_t* target = block + sub.firstOffset;
         for (int i = sub.firstInstance; i >= 0; i = instances_[i].next, target += sub.stride) {
@@ -533,12 +533,12 @@ int QfmBuilder::WriteInstances(std::uint8_t* block, const Section& section, bool
             if (size != static_cast<std::uint32_t>(sub.instanceSize)) return kResultBuiltSizeDiffers;
         }
     }
-    Store16(at + kSectionPlain, plain ? 1 : 0);
-    Store16(at + kSubEntryCount, static_cast<std::uint16_t>(section.subCount));
-    Store32(at + kSubEntries, kSectionHeaderSize);
-    Store32(at + kUser1, section.user1);
-    Store32(at + kUser2, section.user2);
-    Store32(at + kSectionSize, section.size);
+    StoreLE16(at + kSectionPlain, plain ? 1 : 0);
+    StoreLE16(at + kSubEntryCount, static_cast<std::uint16_t>(section.subCount));
+    StoreLE32(at + kSubEntries, kSectionHeaderSize);
+    StoreLE32(at + kUser1, section.user1);
+    StoreLE32(at + kUser2, section.user2);
+    StoreLE32(at + kSectionSize, section.size);
     return kResultOk;
 }
 
@@ -553,15 +553,15 @@ int QfmBuilder::Write(int byteOrder, void* block)
 
     MemZero(b, kHeaderSize);
     MemCopy(b + kMagic, "QFM", 4);
-    Store32(b + kVersionField, kVersion);
-    Store32(b + kSize, static_cast<std::uint32_t>(size_));
-    Store16(b + kByteOrder, swap ? 1 : 0);
-    Store16(b + kSwapPending, swap ? 1 : 0);
-    Store16(b + kSectionCount, static_cast<std::uint16_t>(sections_.Count()));
-    Store16(b + kTypeNameCount, static_cast<std::uint16_t>(typeNames_.Count()));
-    Store16(b + kImportCount, static_cast<std::uint16_t>(imports_.Count()));
-    Store16(b + kEntryCount, static_cast<std::uint16_t>(entries_.Count()));
-    Store16(b + kStringCount, static_cast<std::uint16_t>(strings_.Count()));
+    StoreLE32(b + kVersionField, kVersion);
+    StoreLE32(b + kSize, static_cast<std::uint32_t>(size_));
+    StoreLE16(b + kByteOrder, swap ? 1 : 0);
+    StoreLE16(b + kSwapPending, swap ? 1 : 0);
+    StoreLE16(b + kSectionCount, static_cast<std::uint16_t>(sections_.Count()));
+    StoreLE16(b + kTypeNameCount, static_cast<std::uint16_t>(typeNames_.Count()));
+    StoreLE16(b + kImportCount, static_cast<std::uint16_t>(imports_.Count()));
+    StoreLE16(b + kEntryCount, static_cast<std::uint16_t>(entries_.Count()));
+    StoreLE16(b + kStringCount, static_cast<std::uint16_t>(strings_.Count()));
 
     std::uint32_t at = kHeaderSize;
     for (const Section& section : sections_) {
@@ -569,43 +569,43 @@ int QfmBuilder::Write(int byteOrder, void* block)
         if (result != kResultOk) return result;
         at = section.offset + section.size;
     }
-    Store32(b + kFirstSection, kHeaderSize);
+    StoreLE32(b + kFirstSection, kHeaderSize);
 
-    Store32(b + kTypeNames, at);
+    StoreLE32(b + kTypeNames, at);
     for (const String name : typeNames_) {
-        Store32(b + at, ReferenceOf(name.Text()));
+        StoreLE32(b + at, ReferenceOf(name.Text()));
         at += 4;
     }
 
-    Store32(b + kImports, at);
+    StoreLE32(b + kImports, at);
     std::uint32_t slotAt = at + kImportSize * static_cast<std::uint32_t>(imports_.Count());
     for (const Import& import : imports_) {
         std::uint8_t* record = b + at;
         MemZero(record, kImportSize);
-        Store32(record + kImportType, ReferenceOf(import.typeName.Text()));
-        Store32(record + kImportAsset, AssetValue(import.assetName));
-        Store32(record + kSlots, slotAt - at);
-        Store32(record + kSlotCount, static_cast<std::uint32_t>(import.slotCount));
+        StoreLE32(record + kImportType, ReferenceOf(import.typeName.Text()));
+        StoreLE32(record + kImportAsset, AssetValue(import.assetName));
+        StoreLE32(record + kSlots, slotAt - at);
+        StoreLE32(record + kSlotCount, static_cast<std::uint32_t>(import.slotCount));
         for (int s = import.firstSlot; s >= 0; s = slots_[s].next, slotAt += 4) {
             std::uint32_t offset;
             if (!map.OffsetOf(slots_[s].address, offset)) return kResultFailed;
-            Store32(b + slotAt, offset - at);
+            StoreLE32(b + slotAt, offset - at);
         }
         at += kImportSize;
     }
     at = slotAt;
 
-    Store32(b + kEntries, at);
+    StoreLE32(b + kEntries, at);
     for (const Entry& entry : entries_) {
         std::uint32_t offset;
         if (!map.OffsetOf(entry.data, offset)) return kResultFailed;
-        Store32(b + at + kEntryType, ReferenceOf(entry.typeName.Text()));
-        Store32(b + at + kEntryAsset, AssetValue(entry.assetName));
-        Store32(b + at + kEntryData, offset - at);
+        StoreLE32(b + at + kEntryType, ReferenceOf(entry.typeName.Text()));
+        StoreLE32(b + at + kEntryAsset, AssetValue(entry.assetName));
+        StoreLE32(b + at + kEntryData, offset - at);
         at += kEntrySize;
     }
 
-    Store32(b + kStrings, at);
+    StoreLE32(b + kStrings, at);
     MemZero(b + at, 4);
     at += 4;
     for (const StoredString& string : strings_) {

@@ -84,18 +84,18 @@ private:
         int count = 0;
         for (std::uint32_t at = first; at < end; ++count) {
             if (!Fits(at, kSectionHeaderSize) || at + kSectionHeaderSize > end) return false;
-            const std::uint32_t sectionSize = Load32(bytes_ + at + kSectionSize);
+            const std::uint32_t sectionSize = LoadLE32(bytes_ + at + kSectionSize);
             if (sectionSize < kSectionHeaderSize || sectionSize > end - at) return false;
-            const std::uint32_t subCount = Load16(bytes_ + at + kSubEntryCount);
-            const std::uint32_t subs = Load32(bytes_ + at + kSubEntries);
+            const std::uint32_t subCount = LoadLE16(bytes_ + at + kSubEntryCount);
+            const std::uint32_t subs = LoadLE32(bytes_ + at + kSubEntries);
             if (subCount && (subs > sectionSize || std::uint64_t(subCount) * kSubEntrySize > sectionSize - subs)) {
                 return false;
             }
             for (std::uint32_t i = 0; i < subCount; ++i) {
                 const std::uint8_t* sub = bytes_ + at + subs + i * kSubEntrySize;
-                if (Load16(sub + kSubTypeIndex) >= Field16(bytes_, kTypeNameCount)) return false;
+                if (LoadLE16(sub + kSubTypeIndex) >= Field16(bytes_, kTypeNameCount)) return false;
                 // No more instances than the block has bytes.
-                if (Load32(sub + kInstanceCount) > size_) return false;
+                if (LoadLE32(sub + kInstanceCount) > size_) return false;
             }
             at += sectionSize;
         }
@@ -108,7 +108,7 @@ private:
         const std::uint32_t count = Field16(bytes_, kTypeNameCount);
         if (!Fits(at, std::uint64_t(count) * 4)) return false;
         for (std::uint32_t i = 0; i < count; ++i) {
-            if (!Reference(Load32(bytes_ + at + 4 * i))) return false;
+            if (!Reference(LoadLE32(bytes_ + at + 4 * i))) return false;
         }
         return true;
     }
@@ -127,9 +127,9 @@ private:
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t import = at + i * kImportSize;
             const std::uint8_t* record = bytes_ + import;
-            if (!Reference(Load32(record + kImportType)) || !Asset(Load32(record + kImportAsset))) return false;
+            if (!Reference(LoadLE32(record + kImportType)) || !Asset(LoadLE32(record + kImportAsset))) return false;
             const std::int64_t slots = std::int64_t(import) + Relative(record + kSlots);
-            const std::uint32_t slotCount = Load32(record + kSlotCount);
+            const std::uint32_t slotCount = LoadLE32(record + kSlotCount);
             if (!Fits(slots, std::uint64_t(slotCount) * 4)) return false;
             for (std::uint32_t s = 0; s < slotCount; ++s) {
                 if (!Slot(std::int64_t(import) + Relative(bytes_ + slots + 4 * s))) return false;
@@ -145,7 +145,7 @@ private:
         if (!Fits(at, std::uint64_t(count) * kEntrySize)) return false;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint8_t* entry = bytes_ + at + i * kEntrySize;
-            if (!Reference(Load32(entry + kEntryType)) || !Asset(Load32(entry + kEntryAsset))) return false;
+            if (!Reference(LoadLE32(entry + kEntryType)) || !Asset(LoadLE32(entry + kEntryAsset))) return false;
             const std::int64_t data = std::int64_t(at) + i * kEntrySize + Relative(entry + kEntryData);
             if (data < 0 || data >= size_) return false;
         }
@@ -155,7 +155,7 @@ private:
     // The texts of a block's own table end inside the block.
     bool OwnStrings() const
     {
-        if (Load32(bytes_ + kParent) || Field16(bytes_, kStringCount) == 0) return true;
+        if (LoadLE32(bytes_ + kParent) || Field16(bytes_, kStringCount) == 0) return true;
         std::uint64_t at = std::uint64_t(Field32(bytes_, kStrings)) + 4;
         for (std::uint32_t i = 0; i < Field16(bytes_, kStringCount); ++i) {
             if (at >= size_) return false;
@@ -193,7 +193,7 @@ int FindEntry(const void* block, int from, const char* typeText)
 {
     const int count = Field16(block, kEntryCount);
     for (int i = from; i < count; ++i) {
-        const char* text = QfmFile::GetString(block, Load32(EntryAt(block, i) + kEntryType));
+        const char* text = QfmFile::GetString(block, LoadLE32(EntryAt(block, i) + kEntryType));
         if (text && std::strcmp(text, typeText) == 0) return i;
     }
     return count;
@@ -202,13 +202,13 @@ int FindEntry(const void* block, int from, const char* typeText)
 void* Remember(void* block, int position)
 {
     std::uint8_t* bytes = Bytes(block);
-    Store16(bytes + kSearchPosition, static_cast<std::uint16_t>(position));
+    StoreLE16(bytes + kSearchPosition, static_cast<std::uint16_t>(position));
     if (position >= Field16(block, kEntryCount)) {
-        Store32(bytes + kSearchType, 0);
+        StoreLE32(bytes + kSearchType, 0);
         return nullptr;
     }
     std::uint8_t* entry = EntryAt(block, position);
-    Store32(bytes + kSearchType, Load32(entry + kEntryType));
+    StoreLE32(bytes + kSearchType, LoadLE32(entry + kEntryType));
     return entry + Relative(entry + kEntryData);
 }
 
@@ -245,8 +245,8 @@ int QfmFile::GetEntry(const void* block, int index, String* typeName, AssetName*
 {
     if (index < 0 || index >= Field16(block, kEntryCount)) return kResultEntryIndex;
     std::uint8_t* entry = EntryAt(block, index);
-    if (typeName) *typeName = InternReference(block, Load32(entry + kEntryType));
-    if (assetName) *assetName = AssetOf(block, Load32(entry + kEntryAsset));
+    if (typeName) *typeName = InternReference(block, LoadLE32(entry + kEntryType));
+    if (assetName) *assetName = AssetOf(block, LoadLE32(entry + kEntryAsset));
     if (data) *data = entry + Relative(entry + kEntryData);
     return kResultOk;
 }
@@ -256,9 +256,9 @@ int QfmFile::GetImport(const void* block, int index, String* typeName, AssetName
 {
     if (index < 0 || index >= Field16(block, kImportCount)) return kResultImportIndex;
     std::uint8_t* import = Bytes(block) + Field32(block, kImports) + static_cast<std::uint32_t>(index) * kImportSize;
-    if (typeName) *typeName = InternReference(block, Load32(import + kImportType));
-    if (assetName) *assetName = AssetOf(block, Load32(import + kImportAsset));
-    if (slotCount) *slotCount = static_cast<int>(Load32(import + kSlotCount));
+    if (typeName) *typeName = InternReference(block, LoadLE32(import + kImportType));
+    if (assetName) *assetName = AssetOf(block, LoadLE32(import + kImportAsset));
+    if (slotCount) *slotCount = static_cast<int>(LoadLE32(import + kSlotCount));
     if (slots) *slots = reinterpret_cast<std::uint32_t*>(import + Relative(import + kSlots));
     return kResultOk;
 }
@@ -267,9 +267,9 @@ int QfmFile::GetSection(const void* block, int index, std::uint32_t* user1, std:
 {
     if (index < 0 || index >= Field16(block, kSectionCount)) return kResultSectionIndex;
     const std::uint8_t* section = Bytes(block) + Field32(block, kFirstSection);
-    for (int i = 0; i < index; ++i) section += Load32(section + kSectionSize);
-    if (user1) *user1 = Load32(section + kUser1);
-    if (user2) *user2 = Load32(section + kUser2);
+    for (int i = 0; i < index; ++i) section += LoadLE32(section + kSectionSize);
+    if (user1) *user1 = LoadLE32(section + kUser1);
+    if (user2) *user2 = LoadLE32(section + kUser2);
     return kResultOk;
 }
 
@@ -277,7 +277,7 @@ int QfmFile::GetTypeName(const void* block, int index, String* typeName)
 {
     assert(index >= 0 && index < Field16(block, kTypeNameCount));
     const std::uint8_t* table = Bytes(block) + Field32(block, kTypeNames);
-    *typeName = InternReference(block, Load32(table + 4 * static_cast<std::uint32_t>(index)));
+    *typeName = InternReference(block, LoadLE32(table + 4 * static_cast<std::uint32_t>(index)));
     return kResultOk;
 }
 
@@ -308,7 +308,7 @@ int QfmFile::CheckEntryType(const void* block)
     const int position = Field16(block, kSearchPosition);
     if (position >= Field16(block, kEntryCount)) return kResultNoFurtherEntry;
     const char* remembered = GetString(block, Field32(block, kSearchType));
-    const char* text = GetString(block, Load32(EntryAt(block, position) + kEntryType));
+    const char* text = GetString(block, LoadLE32(EntryAt(block, position) + kEntryType));
     return remembered && text && std::strcmp(remembered, text) == 0 ? kResultOk : kResultNoFurtherEntry;
 }
 

@@ -3,6 +3,7 @@
 // fields of the header and of import records hold 4-byte addresses.
 #pragma once
 
+#include "cmn/core/ByteOrder.h"
 #include "cmn/core/Ptr32.h"
 
 #include <bit>
@@ -46,45 +47,30 @@ enum ImportField : std::uint32_t {
 
 enum EntryField : std::uint32_t { kEntryType = 0, kEntryAsset = 4, kEntryData = 8, kEntrySize = 12 };
 
-inline std::uint16_t Load16(const void* at)
-{
-    std::uint16_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-inline std::uint32_t Load32(const void* at)
-{
-    std::uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-inline void Store16(void* at, std::uint16_t value) { std::memcpy(at, &value, sizeof value); }
-inline void Store32(void* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
-
 // A 4-byte address field: stores fail loudly for an address above 4 GB.
 inline void StoreAddress(void* at, const void* address)
 {
     const auto value = reinterpret_cast<std::uintptr_t>(address);
     if (value > UINT32_MAX) Ptr32Overflow(address);
-    Store32(at, static_cast<std::uint32_t>(value));
+    StoreLE32(at, static_cast<std::uint32_t>(value));
 }
 inline std::uint8_t* LoadAddress(const void* at)
 {
-    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(Load32(at)));
+    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(LoadLE32(at)));
 }
 
 // Offsets from a record to what it names are 32-bit and may point backwards.
-inline std::int64_t Relative(const void* at) { return static_cast<std::int32_t>(Load32(at)); }
+inline std::int64_t Relative(const void* at) { return static_cast<std::int32_t>(LoadLE32(at)); }
 
 inline std::uint8_t* Bytes(const void* block) { return static_cast<std::uint8_t*>(const_cast<void*>(block)); }
-inline std::uint32_t Field32(const void* block, HeaderField field) { return Load32(Bytes(block) + field); }
-inline std::uint16_t Field16(const void* block, HeaderField field) { return Load16(Bytes(block) + field); }
+inline std::uint32_t Field32(const void* block, HeaderField field) { return LoadLE32(Bytes(block) + field); }
+inline std::uint16_t Field16(const void* block, HeaderField field) { return LoadLE16(Bytes(block) + field); }
 
 // Writes an address (or 0) into every slot of an import record.
 inline void WriteImportSlots(std::uint8_t* import, const void* value)
 {
     const std::uint8_t* slots = import + Relative(import + kSlots);
-    for (std::uint32_t i = 0; i < Load32(import + kSlotCount); ++i) {
+    for (std::uint32_t i = 0; i < LoadLE32(import + kSlotCount); ++i) {
         StoreAddress(import + Relative(slots + 4 * i), value);
     }
 }

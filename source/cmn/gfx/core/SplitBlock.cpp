@@ -26,8 +26,8 @@ struct Section {
 Section SectionAt(const std::uint8_t* block, std::uint32_t at)
 {
     const std::uint32_t end = Field32(block, kTypeNames);
-    for (std::uint32_t s = Field32(block, kFirstSection); s < end; s += Load32(block + s + kSectionSize)) {
-        const Section section{s, Load32(block + s + kSectionSize)};
+    for (std::uint32_t s = Field32(block, kFirstSection); s < end; s += LoadLE32(block + s + kSectionSize)) {
+        const Section section{s, LoadLE32(block + s + kSectionSize)};
         if (section.Contains(at)) return section;
     }
     return Section();
@@ -37,7 +37,7 @@ std::uint32_t SlotsInside(const std::uint8_t* import, std::uint32_t importAt, co
 {
     std::uint32_t inside = 0;
     const std::uint8_t* slots = import + Relative(import + kSlots);
-    for (std::uint32_t s = 0; s < Load32(import + kSlotCount); ++s) {
+    for (std::uint32_t s = 0; s < LoadLE32(import + kSlotCount); ++s) {
         if (section.Contains(importAt + Relative(slots + 4 * s))) ++inside;
     }
     return inside;
@@ -95,22 +95,22 @@ int TypeRegistry::SplitBlockAt(const void* address, void** splitBlock)
     MemZero(split, size);
     MemCopy(split, block, kHeaderSize);
     MemZero(split + kRegistry, kHeaderSize - kRegistry);
-    Store32(split + kSize, size);
-    Store16(split + kSwapPending, 0);
-    Store32(split + kFirstSection, sectionAt);
-    Store32(split + kTypeNames, typeNamesAt);
-    Store32(split + kImports, importsAt);
-    Store32(split + kEntries, entriesAt);
+    StoreLE32(split + kSize, size);
+    StoreLE16(split + kSwapPending, 0);
+    StoreLE32(split + kFirstSection, sectionAt);
+    StoreLE32(split + kTypeNames, typeNamesAt);
+    StoreLE32(split + kImports, importsAt);
+    StoreLE32(split + kEntries, entriesAt);
     if (Field16(block, kStringCount) > 0) {
         // Wraps like the 32-bit address arithmetic it stands for.
-        Store32(split + kStrings, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(block) + Field32(block, kStrings) -
+        StoreLE32(split + kStrings, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(block) + Field32(block, kStrings) -
                                                              reinterpret_cast<std::uintptr_t>(split)));
     }
-    Store16(split + kSectionCount, 1);
-    Store16(split + kImportCount, static_cast<std::uint16_t>(importCount));
-    Store16(split + kEntryCount, static_cast<std::uint16_t>(entryCount));
+    StoreLE16(split + kSectionCount, 1);
+    StoreLE16(split + kImportCount, static_cast<std::uint16_t>(importCount));
+    StoreLE16(split + kEntryCount, static_cast<std::uint16_t>(entryCount));
     StoreAddress(split + kParent, block);
-    Store32(split + kParentDelta, section.offset - sectionAt);
+    StoreLE32(split + kParentDelta, section.offset - sectionAt);
     MemCopy(split + sectionAt, block + section.offset, section.size);
     MemCopy(split + typeNamesAt, block + Field32(block, kTypeNames), 4 * typeNameCount);
 
@@ -122,20 +122,20 @@ int TypeRegistry::SplitBlockAt(const void* address, void** splitBlock)
         const std::uint8_t* source = block + parentAt;
         if (!SlotsInside(source, parentAt, section)) continue;
         const std::uint32_t importAt = static_cast<std::uint32_t>(import - split);
-        Store32(import + kImportType, Load32(source + kImportType));
-        Store32(import + kImportAsset, Load32(source + kImportAsset));
-        Store32(import + kSlots, slotAt - importAt);
+        StoreLE32(import + kImportType, LoadLE32(source + kImportType));
+        StoreLE32(import + kImportAsset, LoadLE32(source + kImportAsset));
+        StoreLE32(import + kSlots, slotAt - importAt);
         const std::uint8_t* slots = source + Relative(source + kSlots);
         std::uint32_t kept = 0;
-        for (std::uint32_t s = 0; s < Load32(source + kSlotCount); ++s) {
+        for (std::uint32_t s = 0; s < LoadLE32(source + kSlotCount); ++s) {
             const std::int64_t location = parentAt + Relative(slots + 4 * s);
             if (!section.Contains(location)) continue;
             const auto moved = static_cast<std::uint32_t>(sectionAt + (location - section.offset));
-            Store32(split + slotAt, moved - importAt);
+            StoreLE32(split + slotAt, moved - importAt);
             slotAt += 4;
             ++kept;
         }
-        Store32(import + kSlotCount, kept);
+        StoreLE32(import + kSlotCount, kept);
         import += kImportSize;
     }
     std::uint8_t* entry = split + entriesAt;
@@ -143,10 +143,10 @@ int TypeRegistry::SplitBlockAt(const void* address, void** splitBlock)
         const std::uint8_t* source = parentEntries + i * kEntrySize;
         const std::int64_t data = (source - block) + Relative(source + kEntryData);
         if (!section.Contains(data)) continue;
-        Store32(entry + kEntryType, Load32(source + kEntryType));
-        Store32(entry + kEntryAsset, Load32(source + kEntryAsset));
+        StoreLE32(entry + kEntryType, LoadLE32(source + kEntryType));
+        StoreLE32(entry + kEntryAsset, LoadLE32(source + kEntryAsset));
         const auto moved = static_cast<std::uint32_t>(sectionAt + (data - section.offset));
-        Store32(entry + kEntryData, moved - static_cast<std::uint32_t>(entry - split));
+        StoreLE32(entry + kEntryData, moved - static_cast<std::uint32_t>(entry - split));
         entry += kEntrySize;
     }
 

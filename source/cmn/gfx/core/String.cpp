@@ -26,13 +26,13 @@ std::uint32_t Address32(const void* at)
 
 std::uint32_t CountOf(const std::uint8_t* header)
 {
-    return (std::uint32_t(Load16(header)) << 16) | Load16(header + 2);
+    return (std::uint32_t(LoadLE16(header)) << 16) | LoadLE16(header + 2);
 }
 
 void SetCount(std::uint8_t* header, std::uint32_t count)
 {
-    Store16(header, static_cast<std::uint16_t>(count >> 16));
-    Store16(header + 2, static_cast<std::uint16_t>(count));
+    StoreLE16(header, static_cast<std::uint16_t>(count >> 16));
+    StoreLE16(header + 2, static_cast<std::uint16_t>(count));
 }
 
 void AddReference(std::uint8_t* header)
@@ -48,7 +48,7 @@ void AddReference(std::uint8_t* header)
 
 std::uint8_t* Next(const std::uint8_t* header)
 {
-    const std::uint32_t next = (std::uint32_t(Load16(header + 4)) << 16) | ((Load16(header + 6) & 0x7FFFu) << 1);
+    const std::uint32_t next = (std::uint32_t(LoadLE16(header + 4)) << 16) | ((LoadLE16(header + 6) & 0x7FFFu) << 1);
     return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(next));
 }
 
@@ -56,14 +56,14 @@ void SetNext(std::uint8_t* header, const std::uint8_t* next)
 {
     const std::uint32_t address = Address32(next);
     assert((address & 1) == 0);
-    Store16(header + 4, static_cast<std::uint16_t>(address >> 16));
-    Store16(header + 6, static_cast<std::uint16_t>((Load16(header + 6) & kTableBit) | ((address >> 1) & 0x7FFF)));
+    StoreLE16(header + 4, static_cast<std::uint16_t>(address >> 16));
+    StoreLE16(header + 6, static_cast<std::uint16_t>((LoadLE16(header + 6) & kTableBit) | ((address >> 1) & 0x7FFF)));
 }
 
 void SetInTable(std::uint8_t* header, bool inTable)
 {
-    const std::uint16_t word = Load16(header + 6);
-    Store16(header + 6, inTable ? (word | kTableBit) : (word & ~kTableBit));
+    const std::uint16_t word = LoadLE16(header + 6);
+    StoreLE16(header + 6, inTable ? (word | kTableBit) : (word & ~kTableBit));
 }
 
 std::uint8_t* FindInterned(const char* text)

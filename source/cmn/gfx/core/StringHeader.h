@@ -14,18 +14,18 @@ namespace ZkglCore::StringHeader {
 constexpr int kSize = 8;
 constexpr std::uint16_t kTableBit = 0x8000;
 
-inline std::uint16_t Load16(const std::uint8_t* at)
+inline std::uint16_t LoadLE16(const std::uint8_t* at)
 {
     std::uint16_t value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
-inline void Store16(std::uint8_t* at, std::uint16_t value) { std::memcpy(at, &value, sizeof value); }
+inline void StoreLE16(std::uint8_t* at, std::uint16_t value) { std::memcpy(at, &value, sizeof value); }
 
 inline std::uint8_t* OfText(const char* text) { return reinterpret_cast<std::uint8_t*>(const_cast<char*>(text)) - kSize; }
 inline const char* TextOf(const std::uint8_t* header) { return reinterpret_cast<const char*>(header + kSize); }
 
-inline bool InTable(const std::uint8_t* header) { return (Load16(header + 6) & kTableBit) != 0; }
+inline bool InTable(const std::uint8_t* header) { return (LoadLE16(header + 6) & kTableBit) != 0; }
 inline std::uint8_t SlotOf(const std::uint8_t* header) { return header[3]; }
 
 // The next header of the chain, or null.
