@@ -497,7 +497,9 @@ void* Loader::LoadFromDisk(const LoadSpec& spec)
     if ((spec.file || spec.container) && spec.offset > INT32_MAX && !spec.completion) return fail(nullptr, nullptr);
     if (allocated) {
         char label[ALLOCATION_NAME_SIZE];
-        destination = AllocateBlock(allocator, bytes, ComposeName(label, sizeof label, spec.allocationPrefix, name),
+        // A file found on a search path is named by its path.
+        const char* named = spec.file || spec.container ? name : spec.path;
+        destination = AllocateBlock(allocator, bytes, ComposeName(label, sizeof label, spec.allocationPrefix, named),
                                     spec.flags);
         if (!destination) return fail(nullptr, nullptr);
     }
