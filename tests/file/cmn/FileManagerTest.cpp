@@ -81,13 +81,6 @@ TEST_F(FileManager, MountedArchivesClaimNamesBeforeTheDiskInSlotOrder)
     MakeArchive("c/second.bnd", {{"Shared.TXT", ToBytes("second")}, {"only2.txt", ToBytes("two")}},
                 {BigFileWriterKind::Compact});
 
-    EXPECT_EQ(Text(loader_->LoadFile("shared.txt", 0), 5), "loose");
-    loader_->FreeFile(loader_->LoadFile("shared.txt", 0));  // nothing stays behind
-    const int first = loader_->MountBigFile("first.bnd", 0);
-    const int second = loader_->MountBigFile("second.bnd", 0);
-    ASSERT_EQ(first, 0);
-    ASSERT_EQ(second, 1);
-
     const auto load = [&](const char* name) {
         const std::uint32_t size = loader_->GetFileSize(name);
         void* data = loader_->LoadFile(name, 0);
@@ -95,6 +88,12 @@ TEST_F(FileManager, MountedArchivesClaimNamesBeforeTheDiskInSlotOrder)
         loader_->FreeFile(data);
         return bytes;
     };
+    EXPECT_EQ(load("shared.txt"), "loose");
+    const int first = loader_->MountBigFile("first.bnd", 0);
+    const int second = loader_->MountBigFile("second.bnd", 0);
+    ASSERT_EQ(first, 0);
+    ASSERT_EQ(second, 1);
+
     EXPECT_EQ(load("shared.txt"), "first");
     EXPECT_EQ(load("SHARED.txt"), "first");
     EXPECT_EQ(load("only2.txt"), "two");
