@@ -101,6 +101,7 @@ protected:
         FileLayerTest::SetUp();
         FileSystem::Loader::SetAllAllocators(&allocator_);
         FileSystem::Loader::SetAllocator(FileSystem::AllocatorRole::HashTables, &allocator_);
+        ChooseAllocators();
         loader_ = FileSystem::Loader::Create(8, 3, 4, 16);
         ASSERT_NE(loader_, nullptr);
         ASSERT_TRUE(loader_->AddSearchPath(""));
@@ -114,6 +115,9 @@ protected:
         EXPECT_EQ(allocator_.Live(), 0) << Joined(allocator_.LiveNames());
         FileLayerTest::TearDown();
     }
+
+    // Changes roles before the manager is made.
+    virtual void ChooseAllocators() {}
 
     static std::string Joined(const std::vector<std::string>& names)
     {
