@@ -3,7 +3,6 @@
 #include "file/cmn/AssetTable.h"
 
 #include "cmn/core/Print.h"
-#include "cmn/core/StringHash.h"
 #include "file/cmn/BigFile.h"
 #include "file/cmn/Loader.h"
 
@@ -27,7 +26,8 @@ std::uint32_t AssetTable::Hash(const char* name)
     std::uint32_t hash = 5381;
     const auto* byte = reinterpret_cast<const unsigned char*>(name);
     do {
-        hash = hash * 33 + static_cast<std::uint32_t>(ToUpperAscii(*byte));
+        const unsigned c = *byte;
+        hash = hash * 33 + (c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
     } while (*byte++);
     return hash;
 }
