@@ -230,6 +230,16 @@ void* BigFileEntryDataAt(void* archive, std::size_t archiveSize, int index)
     return EntryData(archive, archiveSize, nullptr, 0, index);
 }
 
+BigFileStatus BigFileWalkEntries(const void* header, std::size_t length, BigFileEntryVisitor visit, void* user)
+{
+    BigFileLayout layout;
+    const BigFileStatus status = ReadBigFileLayout(header, length, layout);
+    if (status != BigFileStatus::Ok) return status;
+    return WalkDirectory(layout, [&](std::size_t, const Entry& entry) {
+        return !visit(user, entry.name, entry.offset, entry.size);
+    });
+}
+
 char* BigFileEntryName(const void* header, std::size_t length, int index, char* buffer, std::size_t bufferSize)
 {
     assert(buffer && bufferSize > 0);

@@ -73,6 +73,12 @@ std::uint64_t BigFileEntryOffset(const void* header, std::size_t length, const c
 void* BigFileEntryData(void* archive, std::size_t archiveSize, const char* name);
 void* BigFileEntryDataAt(void* archive, std::size_t archiveSize, int index);
 
+// Calls visit(user, name, offset, size) for the entries in directory order
+// until it returns false; the name lies inside the directory, terminated
+// there. The walk's status: Ok, or why the directory cannot be walked.
+using BigFileEntryVisitor = bool (*)(void* user, const char* name, std::uint64_t offset, std::uint32_t size);
+BigFileStatus BigFileWalkEntries(const void* header, std::size_t length, BigFileEntryVisitor visit, void* user);
+
 // Copies the name of the entry at index into the buffer and returns it; for no
 // such entry, or a name that does not fit bufferSize, the buffer becomes empty
 // and the result is null.
