@@ -149,20 +149,8 @@ int GameApplication::GetSupportedResolutionCount()
     ZkglRend::Device* device = SceneDevice();
     const ZkglRend::Capabilities* caps = nullptr;
     int result = 0;
-    if (!device || device->GetCapabilities(result, caps) != ZkglRend::RESULT_OK)
-        return 0;
-    // One forward pass: each size is looked for from where the last one was
-    // found, so the count ends at the first size the display lacks.
-    int entry = 0;
-    for (const Resolution& r : kResolutions) {
-        for (; entry < caps->displayModeCount; ++entry) {
-            const ZkglRend::DisplayModeEntry& mode = caps->displayModes[entry];
-            if (mode.width == r.width && mode.height == r.height && mode.format == ZkglRend::FORMAT_X8R8G8B8) {
-                ++supportedResolutions_;
-                break;
-            }
-        }
-    }
+    if (device && device->GetCapabilities(result, caps) == ZkglRend::RESULT_OK)
+        supportedResolutions_ = CountSupportedResolutions(*caps);
     return supportedResolutions_;
 }
 
@@ -197,6 +185,24 @@ void GameApplication::CheckCapabilities()
     if (ZkglRend::Device* device = SceneDevice())
         device->CheckCapabilities(result);
     capabilityCheckPassed_ = result != ZkglRend::RESULT_NOT_SUPPORTED;
+}
+
+int CountSupportedResolutions(const ZkglRend::Capabilities& caps)
+{
+    // One forward pass: each size is looked for from where the last one was
+    // found, so the count ends at the first size the display lacks.
+    int count = 0;
+    int entry = 0;
+    for (const Resolution& r : kResolutions) {
+        for (; entry < caps.displayModeCount; ++entry) {
+            const ZkglRend::DisplayModeEntry& mode = caps.displayModes[entry];
+            if (mode.width == r.width && mode.height == r.height && mode.format == ZkglRend::FORMAT_X8R8G8B8) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
 }
 
 void DeviceResetNotice()

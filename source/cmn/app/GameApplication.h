@@ -10,6 +10,9 @@
 namespace Plek {
 struct ParamText;
 }
+namespace ZkglRend {
+struct Capabilities;
+}
 
 // Presentation modes: the game modes of the sessions.
 enum : int {
@@ -42,8 +45,8 @@ public:
     // Back to no presentation; unless kept, the resolution configuration is
     // freed and the display change undone.
     void              LeavePresentationMode(bool keep);
-    // How many of the resolution table's sizes, from the first on, the
-    // display offers in 32-bit colour; counted once there is a device.
+    // CountSupportedResolutions of the device's record, counted once there
+    // is a device.
     int               GetSupportedResolutionCount();
 
     // The size of the "GFX Mode" resolution index; unknown indices give
@@ -77,6 +80,12 @@ private:
 
 // The game application while it exists, else null.
 GameApplication* GetGameApplication();
+
+// How many of the resolution table's sizes the display-mode list offers in
+// 32-bit colour, in one forward pass over the list (which the adapter keeps
+// ascending): each size is looked for from the entry where the previous one
+// was found.
+int CountSupportedResolutions(const ZkglRend::Capabilities& caps);
 
 // The device's reset callback while a presentation is set: a reset asks the
 // pause menu to open when debug option 64 is on.

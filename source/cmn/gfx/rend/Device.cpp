@@ -15,7 +15,9 @@ Device* gDevice = nullptr;
 
 std::uint32_t FormatOfDepth(int bits)
 {
+    // A 32-bit mode without alpha reports 24 significant bits.
     switch (bits) {
+    case 24:
     case 32: return FORMAT_X8R8G8B8;
     case 16: return FORMAT_R5G6B5;
     default: return FORMAT_UNKNOWN;
