@@ -31,9 +31,8 @@ public:
     bool              Startup(const char* typeDeclarationFile, const char* parameterFile);
     void              Shutdown();
     // Reads the whole file through the file layer; null when it cannot be
-    // read. FreeParams destroys the text.
-    // A text does not depend on the context, so its owner may free it
-    // whether or not the context still exists.
+    // read. FreeParams destroys the text; a text does not depend on the
+    // context, so its owner may free it whether or not the context exists.
     static ParamText* LoadParamFile(const char* fileName);
     // Nothing for null.
     static void       FreeParams(ParamText* parameters);
