@@ -1,9 +1,11 @@
-// The scene system's graphics context: start-up, shutdown and the frame
-// bracket over the device.
+// The scene system's graphics context: start-up, shutdown, the device
+// parameter texts and the frame bracket over the device.
 #include "cmn/scene/System.h"
 
 #include "cmn/gfx/rend/Camera.h"
 #include "cmn/gfx/rend/Device.h"
+#include "file/cmn/FileServices.h"
+#include "file/cmn/WholeFile.h"
 
 #include <new>
 
@@ -52,9 +54,36 @@ void System::Shutdown()
     device_ = nullptr;
 }
 
-bool System::ApplyParams(const char*)
+ParamText* System::LoadParamFile(const char* fileName)
 {
-    return device_ != nullptr;
+    std::uint32_t size = 0;
+    void* block = FileReadWhole(fileName, &size, 0);
+    if (!block)
+        return nullptr;
+    ParamText* parameters = new (std::nothrow) ParamText{static_cast<char*>(block), size};
+    if (!parameters)
+        FileFree(block);
+    return parameters;
+}
+
+void System::FreeParams(ParamText* parameters)
+{
+    if (!parameters)
+        return;
+    FileFree(parameters->text);
+    delete parameters;
+}
+
+bool System::ApplyParams(const ParamText* parameters)
+{
+    if (!device_)
+        return false;
+    // A copy: the text may be freed while its values stay in force.
+    if (parameters)
+        appliedParams_.assign(parameters->text, parameters->size);
+    else
+        appliedParams_.clear();
+    return true;
 }
 
 int System::BeginFrame()

@@ -1,7 +1,11 @@
 // Plek::System: the scene system's graphics context, which brings up the
 // device, owns the default perspective camera and brackets every rendered
-// frame. As yet it reads no files and keeps no device parameters.
+// frame, and loads the scene configuration texts that set the device's
+// parameters. As yet applying a text only records it as the one in force.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 namespace ZkglRend {
 class Camera;
@@ -9,6 +13,12 @@ class Device;
 }
 
 namespace Plek {
+
+// A scene configuration text as loaded: the file's bytes, not terminated.
+struct ParamText {
+    char*             text;
+    std::uint32_t     size;
+};
 
 class System {
 public:
@@ -20,8 +30,17 @@ public:
     // device and makes the default camera; false when the device is missing.
     bool              Startup(const char* typeDeclarationFile, const char* parameterFile);
     void              Shutdown();
-    // Applies the parameters (null: the start-up ones) to the device.
-    bool              ApplyParams(const char* parameters);
+    // Reads the whole file through the file layer; null when it cannot be
+    // read. FreeParams destroys the text; a text does not depend on the
+    // context, so its owner may free it whether or not the context exists.
+    static ParamText* LoadParamFile(const char* fileName);
+    // Nothing for null.
+    static void       FreeParams(ParamText* parameters);
+    // Applies the parameters (null: the start-up ones) to the device; false
+    // without a device, which then keeps the parameters it had.
+    bool              ApplyParams(const ParamText* parameters);
+    // The text of the parameters in force; empty for the start-up ones.
+    const std::string& GetAppliedParams() const { return appliedParams_; }
 
     // 1 when the device is inside a frame afterwards, else -11913.
     int               BeginFrame();
@@ -34,6 +53,7 @@ public:
 private:
     ZkglRend::Device* device_ = nullptr;
     ZkglRend::Camera* perspectiveCamera_ = nullptr;
+    std::string       appliedParams_;
 };
 
 // The singleton, or null before Create.

@@ -1,7 +1,10 @@
 // ZkglRend::Device: the graphics device singleton and its frame cycle.
 // As yet it draws nothing: frames are bracketed and counted, and the device
-// never loses itself, so the lost-device reset path is never taken.
+// never loses itself, so the lost-device reset path is never taken. Its
+// capability record lists the display's modes.
 #pragma once
+
+#include <cstdint>
 
 namespace ZkglRend {
 
@@ -14,6 +17,30 @@ enum : int {
     RESULT_BEGIN_NOT_ALLOWED = -11288,
 };
 
+// Pixel formats of display-mode entries.
+enum : std::uint32_t {
+    FORMAT_UNKNOWN = 0,
+    FORMAT_X8R8G8B8 = 22,
+    FORMAT_R5G6B5 = 23,
+};
+
+struct DisplayModeEntry {
+    std::int32_t width;
+    std::int32_t height;
+    std::uint32_t format;
+};
+
+// What the device found the adapter able to do.
+struct Capabilities {
+    static constexpr int MAX_DISPLAY_MODES = 64;
+
+    std::int32_t displayModeCount = 0;
+    DisplayModeEntry displayModes[MAX_DISPLAY_MODES] = {};
+};
+
+// Called on the lost-device reset path, before the device is reset.
+using ResetCallback = void (*)();
+
 class Device {
 public:
     // Between frames to scene open; -11288 when a frame is open already.
@@ -23,7 +50,14 @@ public:
     int               EndFrame(int& result);
     int               IsInFrame(bool& inFrame) const;
     // 1 when the device passed its capability check, else -99.
-    int               CheckCapabilities(int& result) const;
+    int               CheckCapabilities(int& result);
+    // Makes the capability record on first use, from the display modes the
+    // window system reports (the first MAX_DISPLAY_MODES of them), and hands
+    // it out; the record lives as long as the device.
+    int               GetCapabilities(int& result, const Capabilities*& record);
+    // Replaces the routine called before a reset; null calls none.
+    void              SetResetCallback(ResetCallback routine) { resetCallback_ = routine; }
+    ResetCallback     GetResetCallback() const { return resetCallback_; }
     unsigned          GetFrameCount() const { return frameCounter_; }
     // Shuts the device down and destroys the singleton.
     int               Shutdown();
@@ -34,6 +68,9 @@ private:
     FrameState        frameState_ = FrameState::BetweenFrames;
     bool              inFrame_ = false;
     unsigned          frameCounter_ = 0;
+    bool              capabilitiesMade_ = false;
+    Capabilities      capabilities_;
+    ResetCallback     resetCallback_ = nullptr;
 };
 
 // The singleton, made on first use; null when memory for it cannot be had.
