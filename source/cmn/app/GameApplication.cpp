@@ -205,6 +205,12 @@ int CountSupportedResolutions(const ZkglRend::Capabilities& caps)
     return count;
 }
 
+void MinimizeIfFullScreen()
+{
+    Application* application = GetCurrentApplication();
+    if (application && !application->IsWindowed()) platform::MinimizeWindow(application->GetWindow());
+}
+
 void DeviceResetNotice()
 {
     if (!TestOptionBit(kOptionPauseOnReset))

@@ -87,6 +87,10 @@ GameApplication* GetGameApplication();
 // was found.
 int CountSupportedResolutions(const ZkglRend::Capabilities& caps);
 
+// Minimises the main window of a full-screen application, before a start-up
+// failure box; a window is left as it is.
+void MinimizeIfFullScreen();
+
 // The device's reset callback while a presentation is set: a reset asks the
 // pause menu to open when debug option 64 is on.
 void DeviceResetNotice();

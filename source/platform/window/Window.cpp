@@ -217,6 +217,14 @@ void SetWindowTitle(WindowHandle* window, const char* text)
     SDL_SetWindowTitle(window->window, title);
 }
 
+void MinimizeWindow(WindowHandle* window)
+{
+    if (!window) return;
+    SDL_MinimizeWindow(window->window);
+    // The dummy driver has no minimised state to report.
+    if (g_headless) Queue({WindowEventType::Minimize});
+}
+
 bool PollWindowEvent(WindowEvent* event)
 {
     if (Dequeue(event)) return true;

@@ -56,6 +56,8 @@ bool WindowSystemIsHeadless();
 WindowHandle* CreateMainWindow(const WindowDesc& desc);
 void DestroyMainWindow(WindowHandle* window);
 void SetWindowTitle(WindowHandle* window, const char* title);
+// Headless, the window system reports the Minimize event a display would.
+void MinimizeWindow(WindowHandle* window);
 const char* WindowSystemError();
 
 // Takes at most one event; false when none is queued.

@@ -216,6 +216,23 @@ TEST_F(Application, GameWindowOpensHeadlessWithItsCursorHidden)
     EXPECT_EQ(GetAppWindow(), nullptr);
 }
 
+TEST_F(Application, OnlyAFullScreenWindowIsMinimisedBeforeAFailureBox)
+{
+    for (bool windowed : {true, false}) {
+        SCOPED_TRACE(windowed ? "windowed" : "full screen");
+        GameApplication app(windowed);
+        SetCurrentApplication(&app);
+        ASSERT_TRUE(app.CreateMainWindow());
+        WindowEvent event;
+        while (platform::PollWindowEvent(&event)) {}
+        MinimizeIfFullScreen();
+        bool minimised = false;
+        while (platform::PollWindowEvent(&event)) minimised = minimised || event.type == WindowEventType::Minimize;
+        EXPECT_EQ(minimised, !windowed);
+        SetCurrentApplication(nullptr);
+    }
+}
+
 TEST_F(Application, MinimisingStopsRenderingAndRestoringResumes)
 {
     GameApplication app(true);
