@@ -4,11 +4,27 @@
 
 #include "cmn/gfx/core/AssetName.h"
 #include "cmn/gfx/core/ResultCodes.h"
+#include "cmn/gfx/core/Runtime.h"
 #include "cmn/gfx/core/TypeName.h"
 #include "cmn/gfx/core/TypeRegistry.h"
 #include "file/cmn/FileSync.h"
 #include "file/cmn/Loader.h"
 #include "file/cmn/WholeFile.h"
+
+#include "cmn/core/Print.h"
+
+namespace {
+
+// The registry banks link into; null (and said so) before the runtime starts.
+ZkglCore::TypeRegistry* RegistryFor(const char* what)
+{
+    ZkglCore::TypeRegistry* registry = ZkglCore::GetTypeRegistry();
+    if (!registry)
+        PrintToChannel(PRINT_CH_ZKGLANIM, "AnimBankHandler: %s refused, the graphics runtime is not started\n", what);
+    return registry;
+}
+
+} // namespace
 
 AnimBankHandler::~AnimBankHandler() { Close(); }
 
@@ -19,7 +35,7 @@ bool AnimBankHandler::Open(const char* path, int, VorAllocator*, Fsm::Completion
     FileSystem::Loader* loader = FileSystem::Loader::Instance();
     char found[FileSystem::SEARCH_PATH_BUFFER];
     std::uint64_t size = 0;
-    ZkglCore::TypeRegistry* registry = runtime_.GetTypeRegistry();
+    ZkglCore::TypeRegistry* registry = RegistryFor(path);
     void* block = nullptr;
     if (registry && loader && loader->FindOnSearchPath(path, found) &&
         GetFileInfo(found, FILE_MODE_READ | FILE_MODE_LOOKUP, &size) && size <= UINT32_MAX)
@@ -40,7 +56,8 @@ bool AnimBankHandler::Open(const char* path, int, VorAllocator*, Fsm::Completion
 int AnimBankHandler::SetBank(void* data)
 {
     Close();
-    const int result = runtime_.RegisterDataObject(data);
+    if (!RegistryFor("a bank in memory")) return ZkglCore::kResultFailed;
+    const int result = ZkglCore::GetRuntime()->RegisterDataObject(data);
     if (result == ZkglCore::kResultOk) {
         data_ = data;
         owned_ = false;
@@ -50,7 +67,7 @@ int AnimBankHandler::SetBank(void* data)
 
 void* AnimBankHandler::Find(const char* name) const
 {
-    ZkglCore::TypeRegistry* registry = runtime_.GetTypeRegistry();
+    ZkglCore::TypeRegistry* registry = ZkglCore::GetTypeRegistry();
     if (!data_ || !registry || !name) return nullptr;
     ZkglCore::AssetName asset(name);
     void* value = nullptr;
@@ -75,11 +92,14 @@ void* AnimBankHandler::Load(const char* name, int, VorAllocator*, std::uint32_t*
 void AnimBankHandler::Close()
 {
     if (!data_) return;
+    // A runtime shut down first has already unlinked and forgotten the bank.
+    ZkglCore::Runtime* runtime = ZkglCore::GetRuntime();
     if (owned_) {
-        if (ZkglCore::TypeRegistry* registry = runtime_.GetTypeRegistry()) registry->UnlinkDataBlock(data_);
+        if (runtime) runtime->Registry()->UnlinkDataBlock(data_);
         FileSystem::FreeFor(FileSystem::AllocatorRole::AnimBanks, data_);
-    } else {
-        runtime_.RemoveMemoryRange(data_);
+    } else if (runtime) {
+        // No release routine: the memory stays the caller's.
+        runtime->RemoveMemoryRange(data_, nullptr, nullptr);
     }
     data_ = nullptr;
     owned_ = false;

@@ -1,45 +1,29 @@
 // AnimBankHandler: the file handler of one animation bank, a binary object
 // block linked into the graphics runtime's type registry. Its names are the
 // animations the registry exports; the manager's file look-ups never choose
-// it (kind 1).
+// it (kind 1). Banks need the graphics runtime: without it they are refused.
 #pragma once
 
 #include "file/cmn/FileHandler.h"
 
 #include <cstdint>
 
-namespace ZkglCore {
-class TypeRegistry;
-} // namespace ZkglCore
-
-// What the handler needs of the graphics runtime, which owns the type
-// registry and the memory ranges of loaded graphics data.
-class AnimBankRuntime {
-public:
-    virtual ZkglCore::TypeRegistry* GetTypeRegistry() = 0;
-    // Registers a data block already in memory as a range and links it; 1 on success.
-    virtual int RegisterDataObject(void* block) = 0;
-    // Removes the range of such a block, unlinking it; 1 on success.
-    virtual int RemoveMemoryRange(void* block) = 0;
-
-protected:
-    ~AnimBankRuntime() = default;
-};
-
 class AnimBankHandler : public Fsm::FileHandler {
 public:
-    explicit AnimBankHandler(AnimBankRuntime& runtime) : runtime_(runtime) {}
+    AnimBankHandler() = default;
     ~AnimBankHandler() override;
     AnimBankHandler(const AnimBankHandler&) = delete;
     AnimBankHandler& operator=(const AnimBankHandler&) = delete;
 
     // Reads the bank file found on the search paths into a block of its own
     // ("AnimBankHandler::fileMem") and links it; false when it is missing,
-    // cannot be read or does not link. The routine gets the block.
+    // cannot be read or does not link, or without a runtime. The routine
+    // gets the block.
     bool Open(const char* path, int flags, VorAllocator* allocator, Fsm::Completion completion, void* user,
               std::uint8_t priority) override;
     // Serves a bank already in memory, which stays the caller's, registered
-    // with the runtime; the runtime's result (1 on success).
+    // with the runtime; the runtime's result (1 on success), 0 without a
+    // runtime.
     int SetBank(void* data);
     // The animation object exported under the name, or null; a routine is
     // told either way.
@@ -58,7 +42,6 @@ public:
 private:
     void* Find(const char* name) const;
 
-    AnimBankRuntime& runtime_;
     void* data_ = nullptr;
     bool owned_ = false;
 };

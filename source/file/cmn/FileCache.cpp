@@ -1,7 +1,10 @@
 // The cache of loose files: entries are made when a file starts loading and
-// dropped with a failed load or the last reference.
+// dropped with a failed load or the last reference. Only loaded files (of
+// directory loads) carry a name copy in their extra value, and their bytes
+// belong to the file layer's allocator.
 #include "file/cmn/FileCache.h"
 
+#include "file/cmn/FileServices.h"
 #include "file/cmn/FileSync.h"
 #include "file/cmn/Loader.h"
 
@@ -9,6 +12,18 @@ namespace Fsm {
 
 using FileSystem::AllocatorRole;
 using FileSystem::Loader;
+
+namespace {
+
+// Gives a loaded file's bytes back to the file layer, with the lock held.
+void ReturnLoadedFile(AssetEntry& entry)
+{
+    if (!entry.extra) return;
+    FileFree(entry.data);
+    entry.data = nullptr;
+}
+
+} // namespace
 
 FileCache::FileCache(int cacheSize) { CreateTable(cacheSize); }
 
@@ -74,6 +89,7 @@ void FileCache::LoadFailed(AssetEntry& entry) { table_.Remove(&entry); }
 
 void FileCache::Unreferenced(AssetEntry& entry)
 {
+    ReturnLoadedFile(entry);
     DropData(entry);
     FileSystem::FreeFor(AllocatorRole::DiskHandler, entry.extra);
     table_.Remove(&entry);
@@ -90,20 +106,48 @@ bool FileCache::LoadRequest(const LoadRequestRecord& record)
     return CopyOut(record, data, size);
 }
 
-void FileCache::Close() { ClearEntries(); }
-
-bool FileCache::AddEntry(const char* name, void* data, std::uint32_t size)
+void FileCache::Close()
 {
-    Guard guard(*this);
+    {
+        Guard guard(*this);
+        table_.ForEach(ReturnLoadedFile);
+    }
+    ClearEntries();
+}
+
+AssetEntry* FileCache::AddHeld(const char* name, void* data, std::uint32_t size)
+{
     AssetEntry* entry = nullptr;
-    if (!data || table_.Add(name, &entry) != AssetTable::AddResult::Added) return false;
+    if (!data || table_.Add(name, &entry) != AssetTable::AddResult::Added) return nullptr;
     entry->data = data;
     entry->size = size;
     entry->storedSize = size;
     entry->stored = true;
     entry->refCount = 1;
+    return entry;
+}
+
+bool FileCache::AddEntry(const char* name, void* data, std::uint32_t size)
+{
+    Guard guard(*this);
+    AssetEntry* entry = AddHeld(name, data, size);
+    if (!entry) return false;
     entry->owned = true;
     entry->owner = Loader::GetAllocator(AllocatorRole::DiskHandler);
+    return true;
+}
+
+bool FileCache::AddLoadedFile(const char* name, void* data, std::uint32_t size)
+{
+    char* copy = FileSystem::CopyText(AllocatorRole::DiskHandler, name, "filename");
+    if (!copy) return false;
+    Guard guard(*this);
+    AssetEntry* entry = AddHeld(name, data, size);
+    if (!entry) {
+        FileSystem::FreeFor(AllocatorRole::DiskHandler, copy);
+        return false;
+    }
+    entry->extra = copy;
     return true;
 }
 

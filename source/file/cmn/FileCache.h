@@ -31,13 +31,25 @@ public:
     virtual bool AddEntry(const char* name, void* data, std::uint32_t size);
     // More than one reference.
     virtual bool IsShared(const char* name);
-    // Drops one reference and the entry; its data, now the caller's.
+    // Drops one reference and the entry; its data, now the caller's (a
+    // loaded file's goes back with FileFree).
     virtual void* Detach(const char* name);
+
+    // Puts a file the file layer read whole (FileReadWhole) in the cache
+    // with one reference and a copy of its name ("filename"); the cache gives
+    // the bytes back with FileFree. False when the name is taken, the table
+    // is full or the copy cannot be had.
+    bool AddLoadedFile(const char* name, void* data, std::uint32_t size);
 
 protected:
     bool BeginLoad(const char* name, int flags, VorAllocator* allocator, bool async, std::uint8_t priority) override;
     void LoadFailed(AssetEntry& entry) override;
     void Unreferenced(AssetEntry& entry) override;
+
+private:
+    // A new entry holding the data with one reference; null when the name is
+    // taken or the table full. With the lock held.
+    AssetEntry* AddHeld(const char* name, void* data, std::uint32_t size);
 };
 
 } // namespace Fsm

@@ -7,6 +7,7 @@
 // is called with the lock let go, after the record has left the queue.
 #include "file/cmn/Loader.h"
 
+#include "cmn/core/Pattern.h"
 #include "cmn/core/Print.h"
 #include "cmn/core/Thread.h"
 #include "cmn/core/TimerCallbacks.h"
@@ -14,7 +15,9 @@
 #include "cmn/core/VorMemory.h"
 #include "file/cmn/BigFile.h"
 #include "file/cmn/FileCache.h"
+#include "file/cmn/FileFind.h"
 #include "file/cmn/FileRequest.h"
+#include "file/cmn/FileServices.h"
 #include "file/cmn/FileSync.h"
 #include "file/cmn/FileSystem.h"
 #include "file/cmn/FileSystemInternal.h"
@@ -460,6 +463,56 @@ Fsm::BigFile* Loader::BigFileAt(int slot) const
 void Loader::UpdateHandlers()
 {
     for (int i = 0; i < handlerCount_ && handlers_[i]; ++i) handlers_[i]->Update();
+}
+
+namespace {
+
+// The buffer becomes head (its first headLength bytes) + tail; false when it
+// would not fit.
+bool JoinPath(char (&buffer)[SEARCH_PATH_BUFFER], const char* head, std::size_t headLength, const char* tail)
+{
+    const std::size_t tailLength = std::strlen(tail);
+    if (headLength + tailLength >= sizeof buffer) return false;
+    std::memcpy(buffer, head, headLength);
+    std::memcpy(buffer + headLength, tail, tailLength + 1);
+    return true;
+}
+
+} // namespace
+
+int Loader::LoadDirectory(const char* pattern, int flags)
+{
+    assert(pattern);
+    const char* filter = PathTail(pattern);
+    const bool filtered = std::strpbrk(filter, "*?") != nullptr;
+    // The folder, its separator included; a folder named without one gets it.
+    char folder[SEARCH_PATH_BUFFER];
+    const bool joined = filtered ? JoinPath(folder, pattern, static_cast<std::size_t>(filter - pattern), "")
+                                 : JoinPath(folder, pattern, std::strlen(pattern), *filter ? "/" : "");
+    char search[SEARCH_PATH_BUFFER];
+    if (!joined || !JoinPath(search, folder, std::strlen(folder), filtered ? filter : "*.*")) {
+        PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: directory pattern %s is too long\n", pattern);
+        return 0;
+    }
+    int added = 0;
+    FileFindRecord record{};
+    for (bool found = FileFindFirst(search, &record); found; found = FileFindNext(&record)) {
+        if ((record.attributes & platform::kFsAttrDirectory) || (filtered && !MatchPattern(record.name, filter)))
+            continue;
+        char path[SEARCH_PATH_BUFFER];
+        std::uint32_t size = 0;
+        void* data = JoinPath(path, folder, std::strlen(folder), record.name) ? FileReadWhole(path, &size, flags)
+                                                                                : nullptr;
+        if (!data) {
+            PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: %s%s cannot be read\n", folder, record.name);
+        } else if (diskHandler_->AddLoadedFile(record.name, data, size)) {
+            ++added;
+        } else {
+            FileFree(data);
+        }
+    }
+    FileFindClose(&record);
+    return added;
 }
 
 int Loader::PendingLoads() const

@@ -133,6 +133,13 @@ public:
 
     void UpdateHandlers();
 
+    // Reads every file of a folder into the disk handler's cache, each under
+    // its own name. A last path part with "*" or "?" is a pattern the names
+    // must match ("maps/*.bin"); otherwise the text names the folder
+    // ("maps/"), whose every file is read. Files that cannot be read, or
+    // whose name the cache already holds, are skipped. The number added.
+    int LoadDirectory(const char* pattern, int flags);
+
     // Cancels the pending load record of that name; its routine is called
     // with null and false. False when there is none.
     bool CancelLoad(const char* name);
