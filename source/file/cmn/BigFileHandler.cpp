@@ -118,18 +118,18 @@ void* BigFileHandler::Load(const char* name, int flags, VorAllocator* allocator,
         if (completion) completion(user, nullptr, name, false);
         return nullptr;
     }
-    FileSystem::LoadSpec spec;
-    spec.file = file_;
-    spec.name = name;
-    spec.allocationPrefix = "FileSystem::LoadFromHandle::";
-    spec.offset = entry->offset;
-    spec.size = entry->size;
-    spec.allocator = allocator ? allocator : allocator_;
-    spec.flags = flags;
-    spec.completion = completion;
-    spec.user = user;
-    spec.priority = priority;
-    return Loader::Instance()->LoadFromDisk(spec);
+    FileSystem::LoadSpec diskLoad;
+    diskLoad.file = file_;
+    diskLoad.name = name;
+    diskLoad.allocationPrefix = "FileSystem::LoadFromHandle::";
+    diskLoad.offset = entry->offset;
+    diskLoad.size = entry->size;
+    diskLoad.allocator = allocator ? allocator : allocator_;
+    diskLoad.flags = flags;
+    diskLoad.completion = completion;
+    diskLoad.user = user;
+    diskLoad.priority = priority;
+    return Loader::Instance()->LoadFromDisk(diskLoad);
 }
 
 bool BigFileHandler::LoadRequest(const Fsm::LoadRequestRecord& record)
@@ -137,18 +137,18 @@ bool BigFileHandler::LoadRequest(const Fsm::LoadRequestRecord& record)
     const Entry* entry = file_ ? Find(record.name) : nullptr;
     if (record.size) *record.size = entry ? entry->size : 0;
     if (!entry) return false;
-    FileSystem::LoadSpec spec;
-    spec.file = file_;
-    spec.name = record.name;
-    spec.offset = entry->offset;
-    spec.size = entry->size;
-    spec.destination = record.destination;
-    spec.capacity = record.capacity;
-    spec.flags = record.flags;
-    spec.completion = record.completion;
-    spec.user = record.user;
-    spec.priority = record.priority;
-    const bool delivered = Loader::Instance()->LoadFromDisk(spec) != nullptr;
+    FileSystem::LoadSpec diskLoad;
+    diskLoad.file = file_;
+    diskLoad.name = record.name;
+    diskLoad.offset = entry->offset;
+    diskLoad.size = entry->size;
+    diskLoad.destination = record.destination;
+    diskLoad.capacity = record.capacity;
+    diskLoad.flags = record.flags;
+    diskLoad.completion = record.completion;
+    diskLoad.user = record.user;
+    diskLoad.priority = record.priority;
+    const bool delivered = Loader::Instance()->LoadFromDisk(diskLoad) != nullptr;
     return delivered && !record.completion;
 }
 

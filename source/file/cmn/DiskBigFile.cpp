@@ -55,7 +55,7 @@ void* DiskBigFile::Load(const char* name, int flags, VorAllocator* allocator, st
 
 bool DiskBigFile::BeginLoad(const char* name, int flags, VorAllocator* allocator, bool async, std::uint8_t priority)
 {
-    FileSystem::LoadSpec spec;
+    FileSystem::LoadSpec diskLoad;
     {
         Guard guard(*this);
         AssetEntry* entry = table_.Find(name);
@@ -64,21 +64,21 @@ bool DiskBigFile::BeginLoad(const char* name, int flags, VorAllocator* allocator
         entry->loading = true;
         entry->owned = true;
         entry->owner = allocator;
-        spec.offset = entry->offset;
-        spec.size = entry->storedSize;
+        diskLoad.offset = entry->offset;
+        diskLoad.size = entry->storedSize;
     }
-    spec.file = file_;
-    spec.name = name;
-    spec.allocationPrefix = "FileSystem::LoadFromHandle::";
-    spec.allocator = allocator;
-    spec.flags = flags;
-    spec.priority = priority;
+    diskLoad.file = file_;
+    diskLoad.name = name;
+    diskLoad.allocationPrefix = "FileSystem::LoadFromHandle::";
+    diskLoad.allocator = allocator;
+    diskLoad.flags = flags;
+    diskLoad.priority = priority;
     if (async) {
-        spec.completion = Published;
-        spec.user = this;
-        Loader::Instance()->LoadFromDisk(spec);
+        diskLoad.completion = Published;
+        diskLoad.user = this;
+        Loader::Instance()->LoadFromDisk(diskLoad);
     } else {
-        void* data = Loader::Instance()->LoadFromDisk(spec);
+        void* data = Loader::Instance()->LoadFromDisk(diskLoad);
         Publish(name, data, data != nullptr);
     }
     return true;
@@ -86,7 +86,7 @@ bool DiskBigFile::BeginLoad(const char* name, int flags, VorAllocator* allocator
 
 bool DiskBigFile::LoadRequest(const LoadRequestRecord& record)
 {
-    FileSystem::LoadSpec spec;
+    FileSystem::LoadSpec diskLoad;
     const void* cached = nullptr;
     bool found = false;
     {
@@ -95,25 +95,25 @@ bool DiskBigFile::LoadRequest(const LoadRequestRecord& record)
         found = entry && entry->offset != 0 && file_;
         if (found) {
             cached = entry->loading ? nullptr : entry->data;
-            spec.offset = entry->offset;
-            spec.size = entry->storedSize;
+            diskLoad.offset = entry->offset;
+            diskLoad.size = entry->storedSize;
         }
     }
     if (!found) {
         Refuse(record.completion, record.user, record.name);
         return false;
     }
-    if (cached) return CopyOut(record, cached, spec.size);
-    spec.file = file_;
-    spec.name = record.name;
-    spec.destination = record.destination;
-    spec.capacity = record.capacity;
-    spec.flags = record.flags;
-    spec.completion = record.completion;
-    spec.user = record.user;
-    spec.priority = record.priority;
-    if (record.size) *record.size = spec.size;
-    const bool delivered = Loader::Instance()->LoadFromDisk(spec) != nullptr;
+    if (cached) return CopyOut(record, cached, diskLoad.size);
+    diskLoad.file = file_;
+    diskLoad.name = record.name;
+    diskLoad.destination = record.destination;
+    diskLoad.capacity = record.capacity;
+    diskLoad.flags = record.flags;
+    diskLoad.completion = record.completion;
+    diskLoad.user = record.user;
+    diskLoad.priority = record.priority;
+    if (record.size) *record.size = diskLoad.size;
+    const bool delivered = Loader::Instance()->LoadFromDisk(diskLoad) != nullptr;
     if (record.size && !delivered && !record.completion) *record.size = 0;
     return delivered;
 }

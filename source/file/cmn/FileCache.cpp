@@ -68,18 +68,18 @@ bool FileCache::BeginLoad(const char* name, int flags, VorAllocator* allocator, 
         entry->owned = true;
         entry->owner = allocator;
     }
-    FileSystem::LoadSpec spec;
-    spec.path = path;
-    spec.name = name;
-    spec.allocator = allocator;
-    spec.flags = flags;
-    spec.priority = priority;
+    FileSystem::LoadSpec diskLoad;
+    diskLoad.path = path;
+    diskLoad.name = name;
+    diskLoad.allocator = allocator;
+    diskLoad.flags = flags;
+    diskLoad.priority = priority;
     if (async) {
-        spec.completion = Published;
-        spec.user = this;
-        loader->LoadFromDisk(spec);
+        diskLoad.completion = Published;
+        diskLoad.user = this;
+        loader->LoadFromDisk(diskLoad);
     } else {
-        void* data = loader->LoadFromDisk(spec);
+        void* data = loader->LoadFromDisk(diskLoad);
         Publish(name, data, data != nullptr);
     }
     return true;

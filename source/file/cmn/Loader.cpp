@@ -334,17 +334,17 @@ void* Loader::LoadFile(const char* name, int flags, VorAllocator* allocator, Fsm
     if (!allocator) allocator = GetAllocator(AllocatorRole::Loader);
     Fsm::FileHandler* handler = FindHandler(name, Fsm::HANDLER_KIND_FILE);
     if (!handler) {
-        LoadSpec spec;
+        LoadSpec diskLoad;
         char path[SEARCH_PATH_BUFFER];
         if (!FindOnSearchPath(name, path)) return nullptr;
-        spec.path = path;
-        spec.name = name;
-        spec.allocator = allocator;
-        spec.flags = flags;
-        spec.completion = completion;
-        spec.user = user;
-        spec.priority = priority;
-        return LoadFromDisk(spec);
+        diskLoad.path = path;
+        diskLoad.name = name;
+        diskLoad.allocator = allocator;
+        diskLoad.flags = flags;
+        diskLoad.completion = completion;
+        diskLoad.user = user;
+        diskLoad.priority = priority;
+        return LoadFromDisk(diskLoad);
     }
     if (handler->IsAsync()) return handler->Load(name, flags, allocator, nullptr, false, completion, user, priority);
 
@@ -392,15 +392,15 @@ bool Loader::LoadInto(const char* name, void* buffer, std::uint32_t size, int fl
         if (completion) completion(user, nullptr, name, false);
         return false;
     }
-    LoadSpec spec;
-    spec.path = path;
-    spec.name = name;
-    spec.destination = buffer;
-    spec.capacity = size;
-    spec.flags = flags;
-    spec.completion = completion;
-    spec.user = user;
-    return LoadFromDisk(spec) != nullptr;
+    LoadSpec diskLoad;
+    diskLoad.path = path;
+    diskLoad.name = name;
+    diskLoad.destination = buffer;
+    diskLoad.capacity = size;
+    diskLoad.flags = flags;
+    diskLoad.completion = completion;
+    diskLoad.user = user;
+    return LoadFromDisk(diskLoad) != nullptr;
 }
 
 void* Loader::ReadFileAsync(const char* name, int flags, std::uint32_t* size, bool takeReference, int kind,
@@ -523,52 +523,52 @@ int Loader::PendingLoads() const
 
 // ---- load records ----------------------------------------------------------
 
-void* Loader::LoadFromDisk(const LoadSpec& spec)
+void* Loader::LoadFromDisk(const LoadSpec& diskLoad)
 {
-    const char* name = spec.name ? spec.name : spec.path;
+    const char* name = diskLoad.name ? diskLoad.name : diskLoad.path;
     const auto fail = [&](void* block, VorAllocator* owner) -> void* {
         FreeBlock(owner, block);
-        if (spec.completion) spec.completion(spec.user, nullptr, name, false);
+        if (diskLoad.completion) diskLoad.completion(diskLoad.user, nullptr, name, false);
         return nullptr;
     };
-    std::uint64_t size = spec.size;
-    if (!spec.file && !spec.container &&
-        !GetFileInfo(spec.path, FILE_MODE_READ | FILE_MODE_LOOKUP, &size))
+    std::uint64_t size = diskLoad.size;
+    if (!diskLoad.file && !diskLoad.container &&
+        !GetFileInfo(diskLoad.path, FILE_MODE_READ | FILE_MODE_LOOKUP, &size))
         return fail(nullptr, nullptr);
     if (size > UINT32_MAX) return fail(nullptr, nullptr);
     const auto bytes = static_cast<std::uint32_t>(size);
 
-    VorAllocator* allocator = spec.allocator ? spec.allocator : GetAllocator(AllocatorRole::Loader);
-    void* destination = spec.destination;
+    VorAllocator* allocator = diskLoad.allocator ? diskLoad.allocator : GetAllocator(AllocatorRole::Loader);
+    void* destination = diskLoad.destination;
     const bool allocated = destination == nullptr;
-    if (!allocated && bytes > spec.capacity) {
+    if (!allocated && bytes > diskLoad.capacity) {
         PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: %s (%u bytes) does not fit %u bytes\n", name, bytes,
-                       spec.capacity);
+                       diskLoad.capacity);
         return fail(nullptr, nullptr);
     }
     // The synchronous reads reach 32-bit offsets only.
-    if ((spec.file || spec.container) && spec.offset > INT32_MAX && !spec.completion) return fail(nullptr, nullptr);
+    if ((diskLoad.file || diskLoad.container) && diskLoad.offset > INT32_MAX && !diskLoad.completion) return fail(nullptr, nullptr);
     if (allocated) {
         char label[ALLOCATION_NAME_SIZE];
         // A file found on a search path is named by its path.
-        const char* named = spec.file || spec.container ? name : spec.path;
-        destination = AllocateBlock(allocator, bytes, ComposeName(label, sizeof label, spec.allocationPrefix, named),
-                                    spec.flags);
+        const char* named = diskLoad.file || diskLoad.container ? name : diskLoad.path;
+        destination = AllocateBlock(allocator, bytes, ComposeName(label, sizeof label, diskLoad.allocationPrefix, named),
+                                    diskLoad.flags);
         if (!destination) return fail(nullptr, nullptr);
     }
     void* const ownBlock = allocated ? destination : nullptr;
 
-    if (!spec.completion) {
+    if (!diskLoad.completion) {
         bool read;
-        if (spec.file) {
-            read = FileRead(spec.file, static_cast<std::int32_t>(spec.offset), destination, bytes, spec.priority) == bytes;
-        } else if (spec.container) {
-            FileNode* container = FileOpen(spec.path, FILE_MODE_READ, spec.priority);
+        if (diskLoad.file) {
+            read = FileRead(diskLoad.file, static_cast<std::int32_t>(diskLoad.offset), destination, bytes, diskLoad.priority) == bytes;
+        } else if (diskLoad.container) {
+            FileNode* container = FileOpen(diskLoad.path, FILE_MODE_READ, diskLoad.priority);
             read = container &&
-                   FileRead(container, static_cast<std::int32_t>(spec.offset), destination, bytes, spec.priority) == bytes;
-            if (container) FileClose(container, spec.priority);
+                   FileRead(container, static_cast<std::int32_t>(diskLoad.offset), destination, bytes, diskLoad.priority) == bytes;
+            if (container) FileClose(container, diskLoad.priority);
         } else {
-            read = FileReadInto(spec.path, destination, bytes) == bytes;
+            read = FileReadInto(diskLoad.path, destination, bytes) == bytes;
         }
         return read ? destination : fail(ownBlock, allocator);
     }
@@ -578,25 +578,25 @@ void* Loader::LoadFromDisk(const LoadSpec& spec)
     if (!record) return fail(ownBlock, allocator);
     *record = LoadRecord{};
     record->name = CopyText(AllocatorRole::ManagerObject, name, "FileSystem::Loader::LoadRecord::AsyncFileName");
-    if (spec.path) {
-        record->path = CopyText(AllocatorRole::ManagerObject, spec.path,
-                                spec.container ? "FileSystem::Loader::LoadRecord::ContainerName"
+    if (diskLoad.path) {
+        record->path = CopyText(AllocatorRole::ManagerObject, diskLoad.path,
+                                diskLoad.container ? "FileSystem::Loader::LoadRecord::ContainerName"
                                                : "FileSystem::Loader::LoadRecord::AsyncFileName");
     }
-    if (!record->name || (spec.path && !record->path)) {
+    if (!record->name || (diskLoad.path && !record->path)) {
         FreeRecord(record);
         return fail(ownBlock, allocator);
     }
-    record->file = spec.file;
-    record->opensFile = !spec.file;
-    record->offset = spec.file || spec.container ? spec.offset : 0;
+    record->file = diskLoad.file;
+    record->opensFile = !diskLoad.file;
+    record->offset = diskLoad.file || diskLoad.container ? diskLoad.offset : 0;
     record->size = bytes;
     record->destination = destination;
     record->allocator = allocator;
     record->managerAllocated = allocated;
-    record->completion = spec.completion;
-    record->user = spec.user;
-    record->priority = spec.priority;
+    record->completion = diskLoad.completion;
+    record->user = diskLoad.user;
+    record->priority = diskLoad.priority;
     Enqueue(record);
     return nullptr;
 }

@@ -151,7 +151,7 @@ public:
     // allocator under allocationPrefix + name), null on failure. With a
     // routine: queued, null returned; the routine is called exactly once,
     // with false (and a block the manager allocated freed) on any failure.
-    void* LoadFromDisk(const LoadSpec& spec);
+    void* LoadFromDisk(const LoadSpec& diskLoad);
 
 private:
     struct LoadRecord;

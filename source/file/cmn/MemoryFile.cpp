@@ -32,15 +32,15 @@ bool MemoryFile::Open(const char* path, int flags, VorAllocator* allocator, Comp
     openCompletion_ = completion;
     openUser_ = user;
     state_.store(LOADING);
-    FileSystem::LoadSpec spec;
-    spec.path = found;
-    spec.name = path;
-    spec.allocator = archiveAllocator_;
-    spec.flags = flags;
-    spec.completion = Arrived;
-    spec.user = this;
-    spec.priority = priority;
-    loader->LoadFromDisk(spec);
+    FileSystem::LoadSpec diskLoad;
+    diskLoad.path = found;
+    diskLoad.name = path;
+    diskLoad.allocator = archiveAllocator_;
+    diskLoad.flags = flags;
+    diskLoad.completion = Arrived;
+    diskLoad.user = this;
+    diskLoad.priority = priority;
+    loader->LoadFromDisk(diskLoad);
     return true;
 }
 
