@@ -81,19 +81,6 @@ bool BigFile::MountFromMemory(void* data, std::uint32_t size)
     return true;
 }
 
-void* BigFile::Load(const char* name, int flags, VorAllocator* allocator, std::uint32_t* size, bool takeReference,
-                    Completion completion, void* user, std::uint8_t priority)
-{
-    void* data = nullptr;
-    if (!Settle(true)) {
-        if (size) *size = 0;
-        Refuse(completion, user, name);
-        return nullptr;
-    }
-    Serve(name, flags, allocator, size, takeReference, completion, user, priority, &data);
-    return data;
-}
-
 bool BigFile::BeginLoad(const char* name, int, VorAllocator*, bool, std::uint8_t)
 {
     void* data = nullptr;

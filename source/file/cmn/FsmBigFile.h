@@ -21,9 +21,6 @@ public:
               std::uint8_t priority) override;
     // Serves an archive already in memory, which the handler does not own.
     bool MountFromMemory(void* data, std::uint32_t size);
-    // A pointer into the archive (waiting while it loads).
-    void* Load(const char* name, int flags, VorAllocator* allocator, std::uint32_t* size, bool takeReference,
-               Completion completion, void* user, std::uint8_t priority) override;
     // Copies the entry into the caller's buffer.
     bool LoadRequest(const LoadRequestRecord& record) override;
     // Frees the table and hands the archive block to the manager's handlers.

@@ -61,6 +61,19 @@ bool MemoryArchive::Settle(bool wait)
 
 bool MemoryArchive::IsReady() { return Settle(false); }
 
+void* MemoryArchive::Load(const char* name, int flags, VorAllocator* allocator, std::uint32_t* size,
+                          bool takeReference, Completion completion, void* user, std::uint8_t priority)
+{
+    void* data = nullptr;
+    if (!Settle(true)) {
+        if (size) *size = 0;
+        Refuse(completion, user, name);
+        return nullptr;
+    }
+    Serve(name, flags, allocator, size, takeReference, completion, user, priority, &data);
+    return data;
+}
+
 bool MemoryArchive::Exists(const char* name)
 {
     Settle(false);

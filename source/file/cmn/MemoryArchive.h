@@ -13,6 +13,12 @@ namespace Fsm {
 
 class MemoryArchive : public EntryHandler {
 public:
+    // The entry once the archive has settled (waiting while it loads): a
+    // pointer into the archive (BigFile), or a block under "File::" + name
+    // from the allocator holding it unpacked (MemoryFile); null when missing
+    // or when it does not unpack.
+    void* Load(const char* name, int flags, VorAllocator* allocator, std::uint32_t* size, bool takeReference,
+               Completion completion, void* user, std::uint8_t priority) override;
     bool Exists(const char* name) override;
     std::uint32_t EntrySize(const char* name) override;
     std::uint32_t GetAlignment(const char* name) override;

@@ -49,19 +49,6 @@ void MemoryFile::Arrived(void* user, void* data, const char* name, bool success)
     static_cast<MemoryFile*>(user)->ArchiveArrived(data, name, success);
 }
 
-void* MemoryFile::Load(const char* name, int flags, VorAllocator* allocator, std::uint32_t* size, bool takeReference,
-                       Completion completion, void* user, std::uint8_t priority)
-{
-    void* data = nullptr;
-    if (!Settle(true)) {
-        if (size) *size = 0;
-        Refuse(completion, user, name);
-        return nullptr;
-    }
-    Serve(name, flags, allocator, size, takeReference, completion, user, priority, &data);
-    return data;
-}
-
 bool MemoryFile::Extract(const char* name, const unsigned char* bytes, std::uint32_t storedSize, bool stored,
                          void* buffer, std::uint32_t size)
 {

@@ -17,10 +17,6 @@ public:
     // when it is missing.
     bool Open(const char* path, int flags, VorAllocator* allocator, Completion completion, void* user,
               std::uint8_t priority) override;
-    // A block (under "File::" + name, from the allocator) holding the
-    // entry, unpacked; null when missing or when it does not unpack.
-    void* Load(const char* name, int flags, VorAllocator* allocator, std::uint32_t* size, bool takeReference,
-               Completion completion, void* user, std::uint8_t priority) override;
     // Unpacks or copies into the caller's buffer.
     bool LoadRequest(const LoadRequestRecord& record) override;
     void Close() override;
