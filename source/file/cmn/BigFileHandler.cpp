@@ -137,17 +137,7 @@ bool BigFileHandler::LoadRequest(const Fsm::LoadRequestRecord& record)
     const Entry* entry = file_ ? Find(record.name) : nullptr;
     if (record.size) *record.size = entry ? entry->size : 0;
     if (!entry) return false;
-    FileSystem::LoadSpec diskLoad;
-    diskLoad.file = file_;
-    diskLoad.name = record.name;
-    diskLoad.offset = entry->offset;
-    diskLoad.size = entry->size;
-    diskLoad.destination = record.destination;
-    diskLoad.capacity = record.capacity;
-    diskLoad.flags = record.flags;
-    diskLoad.completion = record.completion;
-    diskLoad.user = record.user;
-    diskLoad.priority = record.priority;
+    const FileSystem::LoadSpec diskLoad = FileSystem::EntryLoad(record, file_, entry->offset, entry->size);
     const bool delivered = Loader::Instance()->LoadFromDisk(diskLoad) != nullptr;
     return delivered && !record.completion;
 }

@@ -104,14 +104,7 @@ bool DiskBigFile::LoadRequest(const LoadRequestRecord& record)
         return false;
     }
     if (cached) return CopyOut(record, cached, diskLoad.size);
-    diskLoad.file = file_;
-    diskLoad.name = record.name;
-    diskLoad.destination = record.destination;
-    diskLoad.capacity = record.capacity;
-    diskLoad.flags = record.flags;
-    diskLoad.completion = record.completion;
-    diskLoad.user = record.user;
-    diskLoad.priority = record.priority;
+    diskLoad = FileSystem::EntryLoad(record, file_, diskLoad.offset, diskLoad.size);
     if (record.size) *record.size = diskLoad.size;
     const bool delivered = Loader::Instance()->LoadFromDisk(diskLoad) != nullptr;
     if (record.size && !delivered && !record.completion) *record.size = 0;

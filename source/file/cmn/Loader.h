@@ -62,6 +62,24 @@ struct LoadSpec {
     std::uint8_t priority = Fsm::OPEN_PRIORITY;
 };
 
+// The read of an entry of an open archive into a load request's buffer.
+inline LoadSpec EntryLoad(const Fsm::LoadRequestRecord& record, FileNode* file, std::uint64_t offset,
+                          std::uint32_t size)
+{
+    LoadSpec load;
+    load.file = file;
+    load.name = record.name;
+    load.offset = offset;
+    load.size = size;
+    load.destination = record.destination;
+    load.capacity = record.capacity;
+    load.flags = record.flags;
+    load.completion = record.completion;
+    load.user = record.user;
+    load.priority = record.priority;
+    return load;
+}
+
 class Loader {
 public:
     // Set before the manager is created.
