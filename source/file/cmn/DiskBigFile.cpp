@@ -73,14 +73,7 @@ bool DiskBigFile::BeginLoad(const char* name, int flags, VorAllocator* allocator
     diskLoad.allocator = allocator;
     diskLoad.flags = flags;
     diskLoad.priority = priority;
-    if (async) {
-        diskLoad.completion = Published;
-        diskLoad.user = this;
-        Loader::Instance()->LoadFromDisk(diskLoad);
-    } else {
-        void* data = Loader::Instance()->LoadFromDisk(diskLoad);
-        Publish(name, data, data != nullptr);
-    }
+    LoadAndPublish(diskLoad, name, async);
     return true;
 }
 

@@ -235,6 +235,18 @@ void EntryHandler::Published(void* user, void* data, const char* name, bool succ
     static_cast<EntryHandler*>(user)->Publish(name, data, success);
 }
 
+void EntryHandler::LoadAndPublish(FileSystem::LoadSpec& load, const char* name, bool async)
+{
+    if (async) {
+        load.completion = Published;
+        load.user = this;
+        FileSystem::Loader::Instance()->LoadFromDisk(load);
+    } else {
+        void* data = FileSystem::Loader::Instance()->LoadFromDisk(load);
+        Publish(name, data, data != nullptr);
+    }
+}
+
 bool EntryHandler::CopyOut(const LoadRequestRecord& record, const void* data, std::uint32_t size)
 {
     const bool fits = data && record.destination && size <= record.capacity;

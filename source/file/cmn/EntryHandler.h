@@ -9,6 +9,7 @@
 
 #include "file/cmn/AssetTable.h"
 #include "file/cmn/FileHandler.h"
+#include "file/cmn/Loader.h"
 
 #include "cmn/core/CriticalSection.h"
 
@@ -71,9 +72,16 @@ protected:
     // Completes a caller that asked for something missing.
     static void Refuse(Completion completion, void* user, const char* name);
 
-    // A completion routine whose user value is the handler: publishes the
-    // outcome under the name.
+    // Reads the entry's bytes as described and publishes the outcome under
+    // the name: at once, or from the I/O thread when async.
+    void LoadAndPublish(FileSystem::LoadSpec& load, const char* name, bool async);
+
+private:
+    // The completion routine of an asynchronous LoadAndPublish; the user
+    // value is the handler.
     static void Published(void* user, void* data, const char* name, bool success);
+
+protected:
 
     class Guard {
     public:

@@ -74,14 +74,7 @@ bool FileCache::BeginLoad(const char* name, int flags, VorAllocator* allocator, 
     diskLoad.allocator = allocator;
     diskLoad.flags = flags;
     diskLoad.priority = priority;
-    if (async) {
-        diskLoad.completion = Published;
-        diskLoad.user = this;
-        loader->LoadFromDisk(diskLoad);
-    } else {
-        void* data = loader->LoadFromDisk(diskLoad);
-        Publish(name, data, data != nullptr);
-    }
+    LoadAndPublish(diskLoad, name, async);
     return true;
 }
 
