@@ -82,7 +82,6 @@ private:
     static void Published(void* user, void* data, const char* name, bool success);
 
 protected:
-
     class Guard {
     public:
         explicit Guard(EntryHandler& handler) : section_(handler.lock_) { section_.Enter(); }
