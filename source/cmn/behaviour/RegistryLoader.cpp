@@ -15,7 +15,7 @@
 namespace YOM {
 namespace {
 
-constexpr std::uint64_t kHeaderSize = 12;
+constexpr std::uint64_t kRegistryHeaderSize = 12;
 constexpr std::uint64_t kGroupHeader = 40;
 constexpr std::uint64_t kValueHeader = 40;
 constexpr std::size_t kNameField = 32;
@@ -81,7 +81,7 @@ bool RegistryLoader::ForEachValue(const Visit& visit) const
 {
     char path[kPathBufferSize];
     path[0] = 0;
-    return file_ && Walk(kHeaderSize, size_, path, 0, 0, visit);
+    return file_ && Walk(kRegistryHeaderSize, size_, path, 0, 0, visit);
 }
 
 bool RegistryLoader::Load(const std::uint8_t* bytes, std::size_t size)

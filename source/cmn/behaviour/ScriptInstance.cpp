@@ -6,6 +6,7 @@
 #include "cmn/behaviour/NodeInstance.h"
 #include "cmn/behaviour/Registry.h"
 #include "cmn/behaviour/TypeLibrary.h"
+#include "cmn/core/Alignment.h"
 #include "cmn/core/MemHelpers.h"
 
 #include <new>
@@ -23,7 +24,6 @@ ScriptEngine g_engine;
 // Large enough for a value of any type (sizes fit a byte).
 alignas(std::max_align_t) const std::uint8_t kZeroValue[256] = {};
 
-constexpr std::size_t RoundUp4(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
 
 } // namespace
 
@@ -32,7 +32,7 @@ std::size_t ScriptInstance::SizeFor(ScriptRecord script)
     std::size_t size = sizeof(ScriptInstance) + sizeof(void*) * script.CallCount() + sizeof(NodeSlot) * script.NodeCount();
     for (int n = 0; n < script.NodeCount(); ++n) {
         const NodeRecord node = script.Node(n);
-        for (int o = 0; o < node.ValueOutputCount(); ++o) size += sizeof(void*) + RoundUp4(ValueSizeOf(node.OutputType(o)));
+        for (int o = 0; o < node.ValueOutputCount(); ++o) size += sizeof(void*) + AlignUp<std::size_t>(ValueSizeOf(node.OutputType(o)), 4);
     }
     return size;
 }
@@ -56,7 +56,7 @@ ScriptInstance::ScriptInstance(ScriptRecord script, NodeInstance* owner)
     for (int n = 0; n < script.NodeCount(); ++n) {
         const NodeRecord node = script.Node(n);
         for (int o = 0; o < node.ValueOutputCount(); ++o) {
-            const std::size_t size = RoundUp4(ValueSizeOf(node.OutputType(o)));
+            const std::size_t size = AlignUp<std::size_t>(ValueSizeOf(node.OutputType(o)), 4);
             MemZero(cursor, size);
             slots_[n].outputs[o] = cursor;
             cursor += size;

@@ -6,13 +6,13 @@
 #include "cmn/behaviour/EngineHost.h"
 #include "cmn/behaviour/ImageRegions.h"
 #include "cmn/behaviour/ModuleFormat.h"
+#include "cmn/core/Alignment.h"
 
 #include <cstring>
 
 namespace YOM {
 namespace {
 
-constexpr std::uint64_t kHeaderSize = kModuleHeaderSize;
 constexpr int kSlots = 256;
 constexpr int kMaxShift = 23;
 
@@ -42,7 +42,6 @@ struct TableState {
 };
 TableState g_table;
 
-std::uint64_t RoundUp4(std::uint64_t n) { return (n + 3) & ~std::uint64_t{3}; }
 
 // A section's count word and its table of `count` words.
 bool ClaimSectionTable(const std::uint8_t* module, ImageRegions* regions, std::uint64_t section, std::uint32_t* count)
@@ -62,7 +61,7 @@ bool ValidateTypes(const std::uint8_t* module, ImageRegions* regions, std::uint6
         const std::uint8_t* bytes = module + record;
         const std::uint64_t length = LoadLE16(bytes);
         if (!regions->Inside(record, length)) return false;
-        std::uint64_t position = TypeDescriptor::kRecordHeader + RoundUp4(LoadLE16(bytes + 2));
+        std::uint64_t position = TypeDescriptor::kRecordHeader + AlignUp<std::uint64_t>(LoadLE16(bytes + 2), 4);
         if (!SkipAttributeRecords(bytes, length, &position, LoadLE32(bytes + 60))) return false;
         std::uint64_t kindSize = 0;
         switch (LoadLE16(bytes + 12)) {
@@ -297,12 +296,12 @@ void LibraryTable::LinkAtHead(TypeLibrary library)
 
 bool LibraryTable::ValidateModule(const std::uint8_t* module, std::size_t size, ImageRegions* regions, ModuleLayout* layout)
 {
-    if (size < kHeaderSize || std::memcmp(module, kModuleMagic, sizeof(kModuleMagic)) != 0) return false;
-    regions->Claim(0, kHeaderSize);
+    if (size < kModuleHeaderSize || std::memcmp(module, kModuleMagic, sizeof(kModuleMagic)) != 0) return false;
+    regions->Claim(0, kModuleHeaderSize);
     *layout = ModuleLayout{};
     layout->size = size;
     const std::uint64_t data = LoadLE32(module + 32);
-    std::uint64_t position = kHeaderSize;
+    std::uint64_t position = kModuleHeaderSize;
     const std::uint64_t dependencies = position;
     if (!SkipAttributeRecords(module, size, &position, LoadLE32(module + 36))) return false;
     regions->Claim(dependencies, position - dependencies);
@@ -329,7 +328,7 @@ bool LibraryTable::ValidateModule(const std::uint8_t* module, std::size_t size, 
 
 bool LibraryTable::IsLinked(const std::uint8_t* module, std::size_t size)
 {
-    return size >= kHeaderSize && LoadLE32(module + TypeLibrary::kModuleOffset) != 0;
+    return size >= kModuleHeaderSize && LoadLE32(module + TypeLibrary::kModuleOffset) != 0;
 }
 
 YomResult LibraryTable::RegisterModule(std::uint8_t* module, std::size_t size)

@@ -11,6 +11,7 @@
 //   field is its span.
 #include "cmn/core/VorHeap.h"
 
+#include "cmn/core/Alignment.h"
 #include "cmn/core/MemHelpers.h"
 #include "cmn/core/Print.h"
 #include "platform/thread/CriticalSection.h"
@@ -79,7 +80,6 @@ void* UserOf(Block* b) { return b + 1; }
 FreeLinks& Links(Block* b) { return *reinterpret_cast<FreeLinks*>(b + 1); }
 Address RoundUp(Address v, Address a) { return (v + a - 1) & ~(a - 1); }
 Address RoundDown(Address v, Address a) { return v & ~(a - 1); }
-bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 bool IsFree(const Block* b) { return (b->flags & VorHeap::kFree) != 0; }
 Address Span(const Block* b) { return AddressOf(b->next.Get()) - AddressOf(b); }
 

@@ -2,6 +2,7 @@
 // object and the allocation entry points.
 #include "cmn/core/VorMemory.h"
 
+#include "cmn/core/Alignment.h"
 #include "cmn/core/BootstrapHeap.h"
 #include "cmn/core/Print.h"
 #include "cmn/core/VorAllocator.h"
@@ -26,7 +27,6 @@ Arena g_arena;
 constexpr std::uintptr_t kLowLimit = std::uintptr_t{1} << 32;
 constexpr std::size_t kBootstrapAlignment = 16;
 
-bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 } // namespace
 

@@ -21,6 +21,12 @@ constexpr std::uint32_t kString8 = YOM::kTypeString8;
 constexpr std::uint32_t kVector = YOM::kTypeVector;
 constexpr std::uint32_t kColour = YOM::kTypeColour;
 
+// The type word of a library's type number, or of one of a class's scripts.
+constexpr std::uint32_t TypeId(std::uint32_t library, std::uint32_t number, std::uint32_t script = 0)
+{
+    return (script << 24) | (library << 13) | number;
+}
+
 inline int IntOf(const void* value)
 {
     int v = 0;

@@ -22,7 +22,7 @@ std::string Hash(const char* segment)
     return std::to_string(static_cast<int>(HashSegment(segment, std::strlen(segment))));
 }
 
-int IntOf(const RegisteredDataObject* object)
+int IntValueOf(const RegisteredDataObject* object)
 {
     return behaviourtest::IntOf(object->Value());
 }
@@ -177,7 +177,7 @@ TEST_F(Registry, RequestsBeforeTheStartAreQueuedAndReplayed)
     ASSERT_TRUE(StartRegistry(1));
     ASSERT_NE(speed, nullptr);
     EXPECT_EQ(again, speed);
-    EXPECT_EQ(IntOf(speed), 42);
+    EXPECT_EQ(IntValueOf(speed), 42);
     EXPECT_EQ(speed->Flags(), 3);
     EXPECT_EQ(speed->ReferenceCount(), 2);
     EXPECT_EQ(speed->Validator(), nullptr); // the compact registry keeps none
@@ -229,7 +229,7 @@ TEST_F(Registry, SetValueNotifiesListenersUnlessADriverHoldsTheValue)
     object->SetListeners(&list);
     const int five = 5;
     object->SetValue(&five);
-    EXPECT_EQ(IntOf(object), 5);
+    EXPECT_EQ(IntValueOf(object), 5);
     EXPECT_EQ(counter.calls, 1);
     EXPECT_EQ(counter.last, 5);
 
@@ -239,7 +239,7 @@ TEST_F(Registry, SetValueNotifiesListenersUnlessADriverHoldsTheValue)
     EXPECT_EQ(object->AttachDriver(&owner), driver);
     const int six = 6;
     object->SetValue(&six);
-    EXPECT_EQ(IntOf(object), 5);
+    EXPECT_EQ(IntValueOf(object), 5);
     EXPECT_EQ(counter.calls, 1);
     object->SetListeners(nullptr);
     object->Release(); // destroys the driver too
@@ -282,13 +282,13 @@ TEST_F(Registry, TheFirstWatcherByPriorityDrivesTheValue)
         later.AttachWatcher(driver); // equal priority: the later one goes first
         EXPECT_EQ(object->ReferenceCount(), 4);
         owner.Update(1.0f / 60);
-        EXPECT_EQ(IntOf(object), 3);
+        EXPECT_EQ(IntValueOf(object), 3);
         high.AttachWatcher(driver);
         owner.Update(1.0f / 60);
-        EXPECT_EQ(IntOf(object), 4);
+        EXPECT_EQ(IntValueOf(object), 4);
         high.SetPriority(0); // detached and attached again behind the others
         owner.Update(1.0f / 60);
-        EXPECT_EQ(IntOf(object), 3);
+        EXPECT_EQ(IntValueOf(object), 3);
         EXPECT_EQ(driver->FirstWatcher(), &later);
         // The creator lets go; the watchers keep the object alive.
         object->Release();
@@ -298,7 +298,7 @@ TEST_F(Registry, TheFirstWatcherByPriorityDrivesTheValue)
         EXPECT_EQ(log, (std::vector<std::string>{"detach 3"}));
         EXPECT_EQ(later.GetDriver(), nullptr);
         owner.Update(1.0f / 60);
-        EXPECT_EQ(IntOf(object), 2);
+        EXPECT_EQ(IntValueOf(object), 2);
     } // destroying the watchers detaches them; the last reference goes with them
     EXPECT_EQ(Root()->Find("camera/fov"), nullptr);
     EXPECT_EQ(owner.Oldest(), nullptr);
@@ -388,7 +388,7 @@ TEST_F(Registry, OnlyAnObjectThatOwnsItsValueTakesNewStorage)
     RegisteredDataObject* outside = nullptr;
     CreateDataObject(&outside, kInt, "outside", 0, &other);
     EXPECT_FALSE(outside->OwnsValue());
-    EXPECT_EQ(IntOf(outside), 12);
+    EXPECT_EQ(IntValueOf(outside), 12);
     owned->Release();
     outside->Release();
     EXPECT_EQ(allocator_.Live("YOM::RegisteredDataObject"), 0);

@@ -21,18 +21,14 @@ using namespace behaviourtest;
 
 namespace {
 
-constexpr std::uint32_t Id(std::uint32_t library, std::uint32_t number, std::uint32_t script = 0)
-{
-    return (script << 24) | (library << 13) | number;
-}
-constexpr std::uint32_t kLogger = Id(500, 1);
-constexpr std::uint32_t kReader = Id(500, 2);
-constexpr std::uint32_t kCount = Id(500, 10);
-constexpr std::uint32_t kAdd = Id(500, 11);
-constexpr std::uint32_t kUnbound = Id(500, 12);
-constexpr std::uint32_t kOuter = Id(600, 1, 0);
-constexpr std::uint32_t kOuterTwin = Id(600, 3, 1);
-constexpr std::uint32_t kInner = Id(700, 2, 0);
+constexpr std::uint32_t kLogger = TypeId(500, 1);
+constexpr std::uint32_t kReader = TypeId(500, 2);
+constexpr std::uint32_t kCount = TypeId(500, 10);
+constexpr std::uint32_t kAdd = TypeId(500, 11);
+constexpr std::uint32_t kUnbound = TypeId(500, 12);
+constexpr std::uint32_t kOuter = TypeId(600, 1, 0);
+constexpr std::uint32_t kOuterTwin = TypeId(600, 3, 1);
+constexpr std::uint32_t kInner = TypeId(700, 2, 0);
 
 std::vector<std::string> g_log;
 int g_counter = 0;
@@ -342,9 +338,9 @@ TEST_F(Scripts, ABadPackageIsRefusedWithNothingRegisteredOrWrittenOutside)
         YomResult expected;
     };
     const Case cases[] = {
-        {"a node of an unknown class", [](Script& s) { s.nodes[0].classId = Id(500, 99); }, YOM_ERR_UNRESOLVED},
-        {"a call of an unknown function", [](Script& s) { s.calls[0].functionId = Id(500, 98); }, YOM_ERR_UNRESOLVED},
-        {"a script of an unknown class", [](Script& s) { s.classId = Id(600, 97); }, YOM_ERR_UNRESOLVED},
+        {"a node of an unknown class", [](Script& s) { s.nodes[0].classId = TypeId(500, 99); }, YOM_ERR_UNRESOLVED},
+        {"a call of an unknown function", [](Script& s) { s.calls[0].functionId = TypeId(500, 98); }, YOM_ERR_UNRESOLVED},
+        {"a script of an unknown class", [](Script& s) { s.classId = TypeId(600, 97); }, YOM_ERR_UNRESOLVED},
         {"a connection to a missing node", [](Script& s) { s.inputs[0].a = 1; }, YOM_ERR_BAD_IMAGE},
         {"a missing constant", [](Script& s) { s.nodes[0].inputs[1] = {REF_CONSTANT, 1, 0}; }, YOM_ERR_BAD_IMAGE},
         {"a missing node output", [](Script& s) { s.nodes[0].inputs[1] = {REF_NODE_OUTPUT, 0, 1}; }, YOM_ERR_BAD_IMAGE},

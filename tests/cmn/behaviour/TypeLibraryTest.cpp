@@ -46,15 +46,14 @@ Bytes TypesModule()
         .Build();
 }
 
-std::uint32_t Id(std::uint32_t library, std::uint32_t number) { return (library << 13) | number; }
 
 Bytes ClassModule(std::uint32_t library, const std::string& name = "lib")
 {
     return ModuleWriter(library, name)
-        .Behaviour(Id(library, 1), "First", 1, 1, {kInt}, {})
-        .Behaviour(Id(library, 2), "Second", 2, 0, {}, {kFloat})
-        .Function(Id(library, 3), "Add", {kInt, kInt}, kInt)
-        .Function(Id(library, 4), "GetPI", {}, kFloat)
+        .Behaviour(TypeId(library, 1), "First", 1, 1, {kInt}, {})
+        .Behaviour(TypeId(library, 2), "Second", 2, 0, {}, {kFloat})
+        .Function(TypeId(library, 3), "Add", {kInt, kInt}, kInt)
+        .Function(TypeId(library, 4), "GetPI", {}, kFloat)
         .Build();
 }
 
@@ -94,10 +93,10 @@ TEST_F(TypeLibraries, TheTableShiftSeparatesEveryRegisteredId)
     EXPECT_EQ(LibraryTable::Shift(), 3);
     EXPECT_EQ(LibraryTable::GetLibrary(921).Id(), 921u);
     EXPECT_EQ(LibraryTable::GetLibrary(1945).Id(), 1945u);
-    EXPECT_EQ(LibraryTable::GetLibraryOfType(Id(1945, 3)).Id(), 1945u);
+    EXPECT_EQ(LibraryTable::GetLibraryOfType(TypeId(1945, 3)).Id(), 1945u);
     LibraryTable::UnregisterModule(images_[1]->Data());
     EXPECT_EQ(LibraryTable::Shift(), 0);
-    EXPECT_FALSE(FindBehaviourRecord(Id(1945, 1)));
+    EXPECT_FALSE(FindBehaviourRecord(TypeId(1945, 1)));
 }
 
 TEST_F(TypeLibraries, TheBuiltInIdsSettleOnShiftZero)
@@ -121,7 +120,7 @@ TEST_F(TypeLibraries, IdsNoShiftSeparatesAreRefusedAndTheTableKept)
     EXPECT_EQ(Bytes(third.Data(), third.Data() + third.Size()), before);
     EXPECT_EQ(LibraryTable::GetLibrary(1).Id(), 1u);
     EXPECT_EQ(LibraryTable::GetLibrary(2).Id(), 2u);
-    EXPECT_TRUE(FindFunctionRecord(Id(2, 3)));
+    EXPECT_TRUE(FindFunctionRecord(TypeId(2, 3)));
 }
 
 TEST_F(TypeLibraries, RegisteringAgainLeavesOneLibraryOfThatId)
@@ -144,28 +143,28 @@ TEST_F(TypeLibraries, RecordsAreFoundByIdAndBoundByTheGame)
     const TypeLibrary library = Register(ClassModule(230));
     ASSERT_EQ(library.BehaviourCount(), 2);
     ASSERT_EQ(library.FunctionCount(), 2);
-    const BehaviourRecord first = FindBehaviourRecord(Id(230, 1));
+    const BehaviourRecord first = FindBehaviourRecord(TypeId(230, 1));
     ASSERT_TRUE(first);
     EXPECT_STREQ(first.Name(), "First");
     EXPECT_EQ(first.ValueInputs(), 1);
     EXPECT_EQ(first.InputType(0), kInt);
-    EXPECT_EQ(FindBehaviourRecord(Id(230, 2)).OutputType(0), kFloat);
-    EXPECT_EQ(FindFunctionRecord(Id(230, 3)).ParameterType(1), kInt);
-    EXPECT_FALSE(FindBehaviourRecord(Id(230, 9)));
+    EXPECT_EQ(FindBehaviourRecord(TypeId(230, 2)).OutputType(0), kFloat);
+    EXPECT_EQ(FindFunctionRecord(TypeId(230, 3)).ParameterType(1), kInt);
+    EXPECT_FALSE(FindBehaviourRecord(TypeId(230, 9)));
     // An unregistered library id lands on whatever the slot holds: no record.
-    EXPECT_FALSE(FindFunctionRecord(Id(230 + 256, 3)));
+    EXPECT_FALSE(FindFunctionRecord(TypeId(230 + 256, 3)));
 
-    EXPECT_EQ(FindBehaviourClass(Id(230, 1)), UnregisteredBehaviour());
-    library.SetBehaviourClass(Id(230, 1), &g_classA);
-    library.SetBehaviourClass(Id(230, 7), &g_classB); // not listed: ignored
-    library.SetFunction(Id(230, 3), &g_function);
-    EXPECT_EQ(FindBehaviourClass(Id(230, 1)), &g_classA);
-    EXPECT_EQ(FindFunction(Id(230, 3)), &g_function);
+    EXPECT_EQ(FindBehaviourClass(TypeId(230, 1)), UnregisteredBehaviour());
+    library.SetBehaviourClass(TypeId(230, 1), &g_classA);
+    library.SetBehaviourClass(TypeId(230, 7), &g_classB); // not listed: ignored
+    library.SetFunction(TypeId(230, 3), &g_function);
+    EXPECT_EQ(FindBehaviourClass(TypeId(230, 1)), &g_classA);
+    EXPECT_EQ(FindFunction(TypeId(230, 3)), &g_function);
 
     // Only records still holding the default take a new default.
     library.SetDefaultBehaviourClass(&g_classB);
-    EXPECT_EQ(FindBehaviourClass(Id(230, 1)), &g_classA);
-    EXPECT_EQ(FindBehaviourClass(Id(230, 2)), &g_classB);
+    EXPECT_EQ(FindBehaviourClass(TypeId(230, 1)), &g_classA);
+    EXPECT_EQ(FindBehaviourClass(TypeId(230, 2)), &g_classB);
 }
 
 TEST_F(TypeLibraries, UnboundRecordsPrintTheirStubMessages)
@@ -178,15 +177,15 @@ TEST_F(TypeLibraries, UnboundRecordsPrintTheirStubMessages)
                              "Unregistered functions in type library logic:\n"
                              "    Add\n"
                              "    GetPI\n");
-    FindBehaviourClass(Id(179, 1))->Activate(nullptr, 0);
-    FindFunction(Id(179, 4))->Call(nullptr, nullptr, 0);
+    FindBehaviourClass(TypeId(179, 1))->Activate(nullptr, 0);
+    FindFunction(TypeId(179, 4))->Call(nullptr, nullptr, 0);
     EXPECT_EQ(TakePrinted(), "YOMENGINE: Attempt to activate an unregistered behaviour\n"
                              "YOMENGINE: Attempt to activate an unregistered function\n");
 
-    library.SetBehaviourClass(Id(179, 1), &g_classA);
-    library.SetBehaviourClass(Id(179, 2), &g_classA);
-    library.SetFunction(Id(179, 3), &g_function);
-    library.SetFunction(Id(179, 4), &g_function);
+    library.SetBehaviourClass(TypeId(179, 1), &g_classA);
+    library.SetBehaviourClass(TypeId(179, 2), &g_classA);
+    library.SetFunction(TypeId(179, 3), &g_function);
+    library.SetFunction(TypeId(179, 4), &g_function);
     library.PrintUnregistered();
     EXPECT_EQ(TakePrinted(), "");
 }
@@ -262,9 +261,9 @@ TEST_F(TypeLibraries, DependencyRecordsAreSkipped)
     Register(ModuleWriter(101, "floatmath")
                  .Dependency(0)
                  .Dependency(12)
-                 .Function(Id(101, 5), "Sin", {kFloat}, kFloat)
+                 .Function(TypeId(101, 5), "Sin", {kFloat}, kFloat)
                  .Build());
-    EXPECT_TRUE(FindFunctionRecord(Id(101, 5)));
+    EXPECT_TRUE(FindFunctionRecord(TypeId(101, 5)));
 }
 
 TEST(TypeLibraryImages, ABadImageIsRefusedAndLeftUntouched)

@@ -29,10 +29,10 @@ TEST(TextHelpers, WideCopiesStayInsideTheirCount)
     } cases[] = {
         {0, u"######"},
         {-1, u"######"},
-        {1, std::u16string(1, u'\0') + u"#####"},
-        {3, std::u16string(u"ab") + u'\0' + u"###"},
-        {5, std::u16string(u"abcd") + u'\0' + u"#"},
-        {6, std::u16string(u"abcd") + u'\0' + u"#"}, // the source ends first
+        {1, std::u16string(u"\0#####", 6)},
+        {3, std::u16string(u"ab\0###", 6)},
+        {5, std::u16string(u"abcd\0#", 6)},
+        {6, std::u16string(u"abcd\0#", 6)}, // the source ends first
     };
     for (const auto& c : cases) {
         char16_t buffer[6] = {u'#', u'#', u'#', u'#', u'#', u'#'};
@@ -46,7 +46,7 @@ TEST(TextHelpers, WideCopiesStayInsideTheirCount)
     WideCopy(nullptr, u"abcd");
     EXPECT_EQ(std::u16string(buffer, 6), u"######");
     WideCopy(buffer, u"xyz");
-    EXPECT_EQ(std::u16string(buffer, 6), std::u16string(u"xyz") + u'\0' + u"##");
+    EXPECT_EQ(std::u16string(buffer, 6), std::u16string(u"xyz\0##", 6));
 }
 
 TEST(TextHelpers, WideEqualsReadsNullAsEmpty)
@@ -80,7 +80,7 @@ TEST(TextHelpers, RoundingUpdatesInPlace)
 TEST(TextHelpers, ParseIntListIsBoundedByCapacityAndPieceLength)
 {
     // A piece of 35 characters, of which the first 31, "0...012", are read.
-    const std::string longList = std::string(29, '0') + "123456,5";
+    const std::string longList = std::string(29, '0').append("123456,5");
     const struct {
         const char* text;
         char separator;

@@ -1,5 +1,6 @@
 // Block heaps: layout, placement, splitting, coalescing, slack reclaim,
 // validation and the memory map, on heaps laid over static memory (below 4 GB).
+#include "HeapBlocks.h"
 #include "cmn/core/VorHeap.h"
 
 #include "cmn/core/MemHelpers.h"
@@ -18,12 +19,10 @@
 
 namespace {
 
-using Block = VorHeap::BlockHeader;
 constexpr int H = VorHeap::kHeaderSize;
 
 alignas(256) unsigned char g_memory[1 << 20];
 
-std::uintptr_t Addr(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 Block* Header(void* user) { return reinterpret_cast<Block*>(static_cast<unsigned char*>(user) - H); }
 void* User(Block* b) { return b + 1; }
 Ptr32<Block>* FreeLinks(Block* b) { return reinterpret_cast<Ptr32<Block>*>(b + 1); }

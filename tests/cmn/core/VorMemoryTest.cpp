@@ -2,6 +2,7 @@
 // allocators, the allocator slots, sub-heaps and the forwarding allocator.
 #include "cmn/core/ForwardingAllocator.h"
 #include "cmn/core/VorAllocator.h"
+#include "HeapBlocks.h"
 #include "cmn/core/VorHeap.h"
 #include "cmn/core/VorMemory.h"
 #include "platform/memory/LowMemory.h"
@@ -21,9 +22,7 @@
 
 namespace {
 
-using Block = VorHeap::BlockHeader;
 
-std::uintptr_t Addr(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 class VorMemoryTest : public testing::Test {
 protected:

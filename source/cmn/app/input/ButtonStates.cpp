@@ -8,29 +8,29 @@
 namespace INPUT {
 
 namespace {
-CButtonStates* gInstance = nullptr;
+CButtonStates* gButtonStates = nullptr;
 }
 
 void CButtonStates::Create()
 {
-    if (gInstance)
+    if (gButtonStates)
         return;
-    gInstance = new (std::nothrow) CButtonStates();
-    SYSTEM::SetInputFrameSource(gInstance);
+    gButtonStates = new (std::nothrow) CButtonStates();
+    SYSTEM::SetInputFrameSource(gButtonStates);
 }
 
 CButtonStates* CButtonStates::Instance()
 {
-    return gInstance;
+    return gButtonStates;
 }
 
 void DestroyControllerLayer()
 {
-    if (!gInstance)
+    if (!gButtonStates)
         return;
     SYSTEM::SetInputFrameSource(nullptr);
-    delete gInstance;
-    gInstance = nullptr;
+    delete gButtonStates;
+    gButtonStates = nullptr;
 }
 
 void CButtonStates::Update()

@@ -6,24 +6,24 @@
 namespace INPUT {
 
 namespace {
-InputSystem* gInstance = nullptr;
+InputSystem* gInputSystem = nullptr;
 }
 
 void InputSystem::Create(SYSTEM::System&)
 {
-    if (!gInstance)
-        gInstance = new (std::nothrow) InputSystem();
+    if (!gInputSystem)
+        gInputSystem = new (std::nothrow) InputSystem();
 }
 
 void InputSystem::Destroy()
 {
-    delete gInstance;
-    gInstance = nullptr;
+    delete gInputSystem;
+    gInputSystem = nullptr;
 }
 
 InputSystem* InputSystem::Instance()
 {
-    return gInstance;
+    return gInputSystem;
 }
 
 void InputSystem::Tick()

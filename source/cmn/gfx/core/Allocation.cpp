@@ -2,6 +2,7 @@
 // installed allocator object and the fallback blocks on the program heap.
 #include "cmn/gfx/core/Allocation.h"
 
+#include "cmn/core/Alignment.h"
 #include "cmn/core/VorMemory.h"
 
 #include <cassert>
@@ -71,7 +72,6 @@ void FallbackFree(void* block)
 void* FallbackHookAllocate(int size, const char*) { return FallbackPlain(size); }
 void FallbackHookFree(void* block, int) { FallbackFree(block); }
 
-[[maybe_unused]] bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 bool Extended(int flags) { return flags == kAllocDetail || g_state.detail != 0; }
 

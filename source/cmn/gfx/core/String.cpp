@@ -106,8 +106,6 @@ void Unlink(std::uint8_t* header)
 
 } // namespace StringHeader
 
-using namespace StringHeader;
-
 std::uint8_t String::Hash(const char* text)
 {
     std::uint8_t h = 255;
@@ -120,31 +118,31 @@ std::uint8_t String::Hash(const char* text)
 String String::Intern(const char* text, bool hasHeader)
 {
     if (!text) return String();
-    std::uint8_t* header = FindInterned(text);
+    std::uint8_t* header = StringHeader::FindInterned(text);
     if (!header) {
         if (hasHeader) {
-            header = OfText(text);
-            Append(header);
+            header = StringHeader::OfText(text);
+            StringHeader::Append(header);
             // The caller's memory is the string: it must never be freed.
-            AddReference(header);
+            StringHeader::AddReference(header);
         } else {
             const std::size_t length = std::strlen(text);
             header = static_cast<std::uint8_t*>(AllocateNamed(static_cast<int>(length + 9), "", 0));
             if (!header) return String();
-            MemZero(header, kSize);
-            MemCopy(header + kSize, text, length + 1);
-            Append(header);
+            MemZero(header, StringHeader::kSize);
+            MemCopy(header + StringHeader::kSize, text, length + 1);
+            StringHeader::Append(header);
         }
     }
-    AddReference(header);
+    StringHeader::AddReference(header);
     String s;
-    s.handle_ = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(TextOf(header)));
+    s.handle_ = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(StringHeader::TextOf(header)));
     return s;
 }
 
 String String::Copy(String string)
 {
-    if (!string.IsNull()) AddReference(OfText(string.Text()));
+    if (!string.IsNull()) StringHeader::AddReference(StringHeader::OfText(string.Text()));
     return string;
 }
 
@@ -158,16 +156,16 @@ void String::Assign(String& target, String source)
 void String::Release(String string)
 {
     if (string.IsNull()) return;
-    std::uint8_t* header = OfText(string.Text());
-    if (InTable(header)) {
-        AddTableReferences(SlotOf(header), -1);
+    std::uint8_t* header = StringHeader::OfText(string.Text());
+    if (StringHeader::InTable(header)) {
+        StringHeader::AddTableReferences(StringHeader::SlotOf(header), -1);
         return;
     }
-    const std::uint32_t count = CountOf(header);
+    const std::uint32_t count = StringHeader::CountOf(header);
     assert(count > 0);
-    SetCount(header, count - 1);
+    StringHeader::SetCount(header, count - 1);
     if (count > 1) return;
-    Unlink(header);
+    StringHeader::Unlink(header);
     Free(header, static_cast<int>(std::strlen(string.Text()) + 9));
 }
 
@@ -182,8 +180,8 @@ bool String::NotEquals(String string, const char* text) { return !Equals(string,
 std::uint32_t String::References() const
 {
     if (IsNull()) return 0;
-    const std::uint8_t* header = OfText(Text());
-    return InTable(header) ? static_cast<std::uint32_t>(TableReferences(SlotOf(header))) : CountOf(header);
+    const std::uint8_t* header = StringHeader::OfText(Text());
+    return StringHeader::InTable(header) ? static_cast<std::uint32_t>(StringHeader::TableReferences(StringHeader::SlotOf(header))) : StringHeader::CountOf(header);
 }
 
 } // namespace ZkglCore

@@ -11,7 +11,7 @@
 namespace ZkglCore {
 namespace {
 
-enum TableField : int { kCount = 0, kSize = 4, kSlot = 12, kKey = 16, kShared = 20, kDuplicates = 24 };
+enum TableField : int { kTableCount = 0, kTableSize = 4, kTableSlot = 12, kTableKey = 16, kTableShared = 20, kTableDuplicates = 24 };
 
 struct TableRegistry {
     std::uint8_t* slots[StringTable::kMaxTables];
@@ -31,11 +31,11 @@ void SetField(std::uint8_t* table, TableField field, std::int32_t value)
     std::memcpy(table + field, &value, sizeof value);
 }
 
-std::uint8_t* Bytes(const void* table) { return static_cast<std::uint8_t*>(const_cast<void*>(table)); }
+std::uint8_t* TableBytes(const void* table) { return static_cast<std::uint8_t*>(const_cast<void*>(table)); }
 
 bool IsLoaded(const std::uint8_t* table)
 {
-    const std::int32_t slot = Field(table, kSlot);
+    const std::int32_t slot = Field(table, kTableSlot);
     return slot >= 0 && slot < StringTable::kMaxTables && g_tables.slots[slot] == table;
 }
 
@@ -44,7 +44,7 @@ template <typename Visit>
 void ForEachEntry(std::uint8_t* table, Visit visit)
 {
     std::uint32_t entry = StringTable::kFirstEntry;
-    for (std::int32_t i = 0; i < Field(table, kCount); ++i) {
+    for (std::int32_t i = 0; i < Field(table, kTableCount); ++i) {
         std::uint8_t* header = table + entry;
         const std::size_t length = std::strlen(StringHeader::TextOf(header));
         visit(header);
@@ -55,8 +55,8 @@ void ForEachEntry(std::uint8_t* table, Visit visit)
 // Every entry's text ends inside the table.
 bool EntriesFit(const std::uint8_t* table)
 {
-    const std::int32_t size = Field(table, kSize);
-    const std::int32_t count = Field(table, kCount);
+    const std::int32_t size = Field(table, kTableSize);
+    const std::int32_t count = Field(table, kTableCount);
     // Headers lie at even addresses.
     if (reinterpret_cast<std::uintptr_t>(table) & 1) return false;
     if (size < StringTable::kFirstEntry || count < 0) return false;
@@ -71,33 +71,33 @@ bool EntriesFit(const std::uint8_t* table)
 
 std::uint8_t* DuplicateHead(const std::uint8_t* table)
 {
-    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(Field(table, kDuplicates))));
+    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(Field(table, kTableDuplicates))));
 }
 
 void SetDuplicateHead(std::uint8_t* table, const std::uint8_t* header)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(header);
     if (address > UINT32_MAX) Ptr32Overflow(header);
-    SetField(table, kDuplicates, static_cast<std::int32_t>(static_cast<std::uint32_t>(address)));
+    SetField(table, kTableDuplicates, static_cast<std::int32_t>(static_cast<std::uint32_t>(address)));
 }
 
 } // namespace
 
 namespace StringHeader {
 
-std::int32_t TableReferences(std::uint8_t slot) { return Field(g_tables.slots[slot], kShared); }
+std::int32_t TableReferences(std::uint8_t slot) { return Field(g_tables.slots[slot], kTableShared); }
 
 void AddTableReferences(std::uint8_t slot, std::int32_t delta)
 {
     std::uint8_t* table = g_tables.slots[slot];
-    SetField(table, kShared, Field(table, kShared) + delta);
+    SetField(table, kTableShared, Field(table, kTableShared) + delta);
 }
 
 } // namespace StringHeader
 
 int StringTable::Load(void* block)
 {
-    std::uint8_t* table = Bytes(block);
+    std::uint8_t* table = TableBytes(block);
     if (g_tables.loaded == kMaxTables) return kResultTooManyStringTables;
     if (IsLoaded(table)) return kResultStringTableLoaded;
     if (!EntriesFit(table)) return kResultFailed;
@@ -106,7 +106,7 @@ int StringTable::Load(void* block)
     while (g_tables.slots[slot]) ++slot;
     ++g_tables.loaded;
     g_tables.slots[slot] = table;
-    SetField(table, kSlot, slot);
+    SetField(table, kTableSlot, slot);
 
     SetDuplicateHead(table, nullptr);
     ForEachEntry(table, [&](std::uint8_t* header) {
@@ -127,12 +127,12 @@ int StringTable::Load(void* block)
 
 int StringTable::Unload(void* block)
 {
-    std::uint8_t* table = Bytes(block);
-    if (Field(table, kShared) != 0) return kResultStringTableReferenced;
+    std::uint8_t* table = TableBytes(block);
+    if (Field(table, kTableShared) != 0) return kResultStringTableReferenced;
     if (!IsLoaded(table)) return kResultStringTableNotLoaded;
-    g_tables.slots[Field(table, kSlot)] = nullptr;
+    g_tables.slots[Field(table, kTableSlot)] = nullptr;
     --g_tables.loaded;
-    SetField(table, kSlot, 0);
+    SetField(table, kTableSlot, 0);
     ForEachEntry(table, [](std::uint8_t* header) {
         if (StringHeader::InTable(header)) StringHeader::Unlink(header);
     });
@@ -142,7 +142,7 @@ int StringTable::Unload(void* block)
 int StringTable::FindByKey(std::int32_t key, void** table)
 {
     for (std::uint8_t* candidate : g_tables.slots) {
-        if (candidate && Field(candidate, kKey) == key) {
+        if (candidate && Field(candidate, kTableKey) == key) {
             *table = candidate;
             return kResultOk;
         }
@@ -154,9 +154,9 @@ int StringTable::FindByKey(std::int32_t key, void** table)
 int StringTable::OffsetOf(const void* block, String string)
 {
     if (string.IsNull()) return 0;
-    const std::uint8_t* table = Bytes(block);
+    const std::uint8_t* table = TableBytes(block);
     const auto* text = reinterpret_cast<const std::uint8_t*>(string.Text());
-    if (text >= table && text < table + Field(table, kSize)) return static_cast<int>(text - table);
+    if (text >= table && text < table + Field(table, kTableSize)) return static_cast<int>(text - table);
     for (const std::uint8_t* h = DuplicateHead(table); h; h = StringHeader::Next(h)) {
         if (std::strcmp(StringHeader::TextOf(h), string.Text()) == 0) {
             return static_cast<int>(h - table) + StringHeader::kSize;
@@ -167,8 +167,8 @@ int StringTable::OffsetOf(const void* block, String string)
 
 const char* StringTable::TextAt(const void* block, std::uint32_t offset)
 {
-    const std::uint8_t* table = Bytes(block);
-    const std::int32_t size = Field(table, kSize);
+    const std::uint8_t* table = TableBytes(block);
+    const std::int32_t size = Field(table, kTableSize);
     if (size <= 0 || offset >= static_cast<std::uint32_t>(size)) return nullptr;
     const void* end = std::memchr(table + offset, 0, static_cast<std::uint32_t>(size) - offset);
     return end ? reinterpret_cast<const char*>(table + offset) : nullptr;

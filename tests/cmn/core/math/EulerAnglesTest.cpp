@@ -14,7 +14,6 @@ using ZK::Math::EulerAngles;
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 
 std::int32_t Code(int inner, int parity, int repetition, int frame)
 {

@@ -19,6 +19,7 @@ using ZK::Math::Vector3;
 using ZK::Math::Vector4;
 
 constexpr float kTol = 1e-5f;
+constexpr float kHalfPi = 1.5707964f;
 
 inline void ExpectNear(const Vector3& expected, const Vector3& actual, float tol = kTol)
 {

@@ -8,7 +8,6 @@ using namespace MathTest;
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 const Vector3 kZ{0, 0, 1};
 
 // Unit quaternions of assorted rotations.

@@ -29,7 +29,7 @@ constexpr std::uint32_t kWideStride = 32;
 // Every allocation of the library, through the allocator and the array hooks,
 // spends one unit of a budget; a negative budget never runs out.
 int g_budget = -1;
-int g_hookBlocks = 0;
+int g_liveHookBlocks = 0;
 bool Spend()
 {
     if (g_budget == 0) return false;
@@ -39,12 +39,12 @@ bool Spend()
 void* BudgetHookAllocate(int size, const char*)
 {
     if (!Spend()) return nullptr;
-    ++g_hookBlocks;
+    ++g_liveHookBlocks;
     return std::malloc(static_cast<std::size_t>(size));
 }
 void BudgetHookFree(void* block, int)
 {
-    --g_hookBlocks;
+    --g_liveHookBlocks;
     std::free(block);
 }
 
@@ -112,7 +112,7 @@ protected:
         for (String s : texts) String::Release(s);
         delete registry;
         EXPECT_EQ(memory.LiveBlocks(), 0);
-        EXPECT_EQ(g_hookBlocks, 0);
+        EXPECT_EQ(g_liveHookBlocks, 0);
         ReleaseAllocators();
         SetMemoryHooks(nullptr, nullptr);
     }
