@@ -1,5 +1,5 @@
 # Compiler settings shared by every target, and the helpers that declare
-# subsystem libraries, test executables and benchmarks.
+# subsystem libraries, test executables, benchmarks and fuzz targets.
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -9,10 +9,32 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
+# Several source files compile as one: most of a file's cost is the headers it
+# shares with its neighbours. The batch size was measured on two cores: larger
+# batches save little more and leave a core idle at the end of a target.
+set(CMAKE_UNITY_BUILD ON CACHE BOOL "Compile sources in batches")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+# A unity batch includes source files, and GCC then reads a type in a file's
+# anonymous namespace as one a header gives other files.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
+# The compiler cache keys on paths relative to the source folder and ignores
+# the build folder, so a second clone of the same commit hits. Precompiled
+# headers carry time stamps and defines that the cache must be told to accept.
 find_program(QOR_CCACHE ccache)
 if(QOR_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER "${QOR_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${QOR_CCACHE}")
+  set(launcher /usr/bin/env
+      "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}"
+      CCACHE_NOHASHDIR=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      "${QOR_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endif()
 
 # Data formats keep 4-byte pointer slots that are fixed up in place, so code,
@@ -21,6 +43,12 @@ endif()
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 add_compile_options(-fno-pie)
 add_link_options(-no-pie)
+
+# The global operator delete has sized forms, which clang declares only when
+# asked (GCC always does).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fsized-deallocation>)
+endif()
 
 # Results must not depend on contraction into fused multiply-adds.
 add_compile_options(-ffp-contract=off)
@@ -35,6 +63,16 @@ set(QOR_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefin
 if(QOR_SANITIZE)
   add_compile_options(-fsanitize=${QOR_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${QOR_SANITIZE})
+endif()
+
+# The sanitizer build also links the fuzz targets: every library carries the
+# fuzzers' coverage hooks, so no third compile of the sources is needed.
+option(QOR_BUILD_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(QOR_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QOR_BUILD_FUZZ needs clang, whose libFuzzer it uses")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # qor_add_library(<target> [DEPS <targets>...] [PUBLIC_DEPS <targets>...]
@@ -66,11 +104,14 @@ endfunction()
 # qor_add_test(<target> DEPS <targets>...)
 # One test executable made of every test source in the calling folder; each
 # test case becomes its own CTest test, so they run isolated and in parallel.
+# Every test executable reuses one precompiled header of GoogleTest and the
+# heavy standard headers (tests/support/TestPch.h).
 function(qor_add_test target)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} qor_test_support GTest::gtest_main)
+  target_precompile_headers(${target} REUSE_FROM qor_test_pch)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds one preset: scripts/build.sh [default|asan]
+# Configures and builds one preset: scripts/build.sh [default|asan] [target...]
+# With targets, builds only those (and what they need).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
+shift || true
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
+if (($#)); then
+  cmake --build --preset "$preset" -j "$(nproc)" --target "$@"
+else
+  cmake --build --preset "$preset" -j "$(nproc)"
+fi

@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include "platform/process/InstanceGuard.h"
+#include "QorgamePath.h"
 
 #include <gtest/gtest.h>
 
