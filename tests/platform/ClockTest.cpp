@@ -47,7 +47,7 @@ TEST(PlatformReportedCycleRate, ComesFromTheCounterRateOrAnUnscaledClock)
         if (c.tscKhz) WriteFile(cpu0 / "tsc_freq_khz", c.tscKhz);
         if (c.cpufreq) std::filesystem::create_directories(cpu0 / "cpufreq");
         if (c.cpuinfo) WriteFile(root.Path() / "proc/cpuinfo", c.cpuinfo);
-        EXPECT_EQ(platform::ReportedCycleCounterRateUnder(root.Path().string()), c.rate) << c.name;
+        EXPECT_EQ(platform::ReportedCycleCounterRateUnder(root.Path().c_str()), c.rate) << c.name;
     }
 }
 

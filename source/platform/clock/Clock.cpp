@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <ctime>
-#include <x86intrin.h>
 
 namespace platform {
 
@@ -13,7 +12,7 @@ std::atomic<std::int64_t> timerClockOffset{0};
 
 std::uint64_t ReadCycleCounter()
 {
-    return __rdtsc();
+    return __builtin_ia32_rdtsc();
 }
 
 std::int64_t PerformanceCounter()

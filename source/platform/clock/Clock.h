@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace platform {
 
@@ -15,7 +14,7 @@ std::uint64_t ReadCycleCounter();
 // when it reports none that can be trusted (the caller then measures).
 std::uint64_t ReportedCycleCounterRate();
 // The same, read below another root folder in place of "/" (a fake tree).
-std::uint64_t ReportedCycleCounterRateUnder(const std::string& root);
+std::uint64_t ReportedCycleCounterRateUnder(const char* root);
 
 // A monotonic counter and its fixed frequency in counts per second.
 std::int64_t PerformanceCounter();

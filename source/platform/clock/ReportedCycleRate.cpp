@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 namespace platform {
@@ -61,8 +62,9 @@ std::uint64_t CpuInfoMhzAsHz(const char* cpuinfo)
 
 } // namespace
 
-std::uint64_t ReportedCycleCounterRateUnder(const std::string& root)
+std::uint64_t ReportedCycleCounterRateUnder(const char* rootFolder)
 {
+    const std::string root = rootFolder;
     std::string text;
     if (ReadFileStart(root + "/sys/devices/system/cpu/cpu0/tsc_freq_khz", text)) {
         const std::uint64_t khz = ParseThousandths(text.c_str()) / 1000;

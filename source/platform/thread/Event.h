@@ -2,9 +2,8 @@
 // that takes it (automatic reset) or only by Reset (manual reset).
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 
 namespace platform {
 
@@ -25,10 +24,11 @@ public:
     bool Wait(std::uint32_t milliseconds);
 
 private:
-    std::mutex mutex_;
-    std::condition_variable signalled_;
+    // Takes the signal as a wait does: an automatic-reset event gives it up.
+    bool Take();
+
+    std::atomic<std::uint32_t> set_; // 1 while signalled; the futex word
     const bool manualReset_;
-    bool set_;
 };
 
 } // namespace platform
