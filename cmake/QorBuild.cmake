@@ -34,6 +34,9 @@ if(QOR_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  else()
+    # Lets the cache see which precompiled header a source uses.
+    add_compile_options(-fpch-preprocess)
   endif()
 endif()
 
