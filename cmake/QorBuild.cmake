@@ -30,6 +30,9 @@ if(QOR_CCACHE)
       CCACHE_NOHASHDIR=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       "${QOR_CCACHE}")
+  # __FILE__ (in asserts, test failures and allocation names) names sources
+  # relative to the source folder, so objects do not depend on where it lies.
+  add_compile_options("-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
