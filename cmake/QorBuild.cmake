@@ -107,19 +107,31 @@ function(qor_add_library target)
   endif()
 endfunction()
 
+# Test code is compiled without optimisation: it is mostly the expansion of
+# the test framework's macros, which optimising makes several times slower to
+# compile and hardly faster to run. The code under test keeps its flags.
+set(QOR_TEST_COMPILE_OPTIONS -O0)
+
 # qor_add_test(<target> DEPS <targets>...)
-# One test executable made of every test source in the calling folder; each
-# test case becomes its own CTest test, so they run isolated and in parallel.
-# Every test executable reuses one precompiled header of GoogleTest and the
-# heavy standard headers (tests/support/TestPch.h).
+# One test executable made of every test source in the calling folder. It runs
+# as QOR_TEST_SHARDS CTest tests, each a share of its test cases in one
+# process, so the cases of a program run in parallel without paying a process
+# start for each. Every test executable reuses one precompiled header of
+# GoogleTest and the heavy standard headers (tests/support/TestPch.h).
+set(QOR_TEST_SHARDS 4 CACHE STRING "CTest tests each test program is split into")
 function(qor_add_test target)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} qor_test_support GTest::gtest_main)
+  target_compile_options(${target} PRIVATE ${QOR_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${target} REUSE_FROM qor_test_pch)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${ARG_LABELS}")
+  math(EXPR last "${QOR_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${target}.${shard} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${target}.${shard} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${QOR_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # qor_add_bench(<target> DEPS <targets>...)

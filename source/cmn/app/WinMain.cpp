@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kInstanceName = "QOR 2006";
+constexpr const char* kAlreadyRunning = "qorgame is already running; this copy ends.\n";
 constexpr const char* kMessageTitle = "QOR 2006";
 
 void ReportNoWindow()
@@ -55,8 +56,11 @@ int RunApplication(CommandLineSlots& slots)
 int WinMain(const char* commandLine)
 {
     platform::InstanceGuard guard(kInstanceName);
-    if (!guard.Acquire())
+    if (!guard.Acquire()) {
+        // Returns at once, as a second copy must; the message says why.
+        std::fputs(kAlreadyRunning, stderr);
         return 0;
+    }
 
     CommandLineSlots slots;
     SplitCommandLine(commandLine, &slots);

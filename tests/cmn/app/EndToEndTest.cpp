@@ -158,7 +158,8 @@ void RunsUntilSignalled(int signal)
     ASSERT_TRUE(second.Started());
     ASSERT_TRUE(second.WaitForExit(kExitTimeout)) << "a second copy must return at once";
     EXPECT_TRUE(second.ExitedWith(0));
-    EXPECT_EQ(second.Output(), "") << "a second copy must not start the game";
+    EXPECT_EQ(second.Output(), "qorgame is already running; this copy ends.\n")
+        << "a second copy must not start the game";
 
     EXPECT_FALSE(first.WaitForExit(0s)) << "the first copy must still run: " << first.Output();
     first.Signal(signal);
