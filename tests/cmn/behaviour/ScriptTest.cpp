@@ -313,6 +313,9 @@ TEST_F(Scripts, UnboundFunctionsAndClassesWithoutScriptsReportAndGoOn)
                                         .AddRecord(SECTION_SCRIPTS, WriteScript(outer))
                                         .Build()}),
               YOM_OK);
+    // Every module of the package takes the script class as its default,
+    // also one without scripts, until the game binds its native classes.
+    EXPECT_EQ(FindBehaviourClass(kReader), ScriptClass());
     BindNatives();
     RunGraph(kOuter);
     EXPECT_EQ(g_log.size(), 1u);

@@ -168,6 +168,19 @@ TEST_F(TypeLibraries, RecordsAreFoundByIdAndBoundByTheGame)
     EXPECT_EQ(FindBehaviourClass(Id(230, 2)), &g_classB);
 }
 
+TEST_F(TypeLibraries, NamesAreCutToFifteenCharacters)
+{
+    const TypeLibrary library = Register(ModuleWriter(231, "behaviourlibrary1")
+                                             .Primitive("IntegerOfTheGame", (4u << 24) | Id(231, 1), 3)
+                                             .Behaviour(Id(231, 2), "ActivationSplitter", 1, 1, {}, {})
+                                             .Function(Id(231, 3), "MultiplexerOfInts", {}, kInt)
+                                             .Build());
+    EXPECT_STREQ(library.Name(), "behaviourlibrar");
+    EXPECT_STREQ(library.Type(0).Name(), "IntegerOfTheGam");
+    EXPECT_STREQ(FindBehaviourRecord(Id(231, 2)).Name(), "ActivationSplit");
+    EXPECT_STREQ(FindFunctionRecord(Id(231, 3)).Name(), "MultiplexerOfIn");
+}
+
 TEST_F(TypeLibraries, UnboundRecordsPrintTheirStubMessages)
 {
     const TypeLibrary library = Register(ClassModule(179, "logic"));
