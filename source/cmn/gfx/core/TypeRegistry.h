@@ -50,6 +50,8 @@ public:
     SymbolTable& Symbols() { return symbols_; }
 
 private:
+    friend class TypeDescription;
+
     void RecomputeWithoutHandlers();
     void* FindLinkedBlock(const void* address) const;
     bool IsLinked(const void* block) const;
