@@ -20,8 +20,8 @@ using FileSystem::Loader;
 
 Bytes Packed(const Bytes& plain)
 {
-    Bytes packed(SquonkCodec::MeasureEncoded(plain.data(), plain.size()));
-    packed.resize(SquonkCodec::Encode(plain.data(), plain.size(), packed.data(), packed.size()));
+    Bytes packed(SquonkCodec().MeasureEncoded(plain.data(), plain.size()));
+    packed.resize(SquonkCodec().Encode(plain.data(), plain.size(), packed.data(), packed.size()));
     return packed;
 }
 
