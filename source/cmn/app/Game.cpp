@@ -215,7 +215,7 @@ void Game::EndSession() {}
 
 void Game::AddSystem(System& system)
 {
-    systems_.InsertDefault(system);
+    systems_.InsertDefault(system, &system);
 }
 
 void Game::RemoveSystem(System& system)

@@ -8,7 +8,7 @@ namespace SYSTEM {
 
 RenderMember::RenderMember(System& parent, const char* name) : NamedNode(name), parent_(&parent)
 {
-    parent.memberList_.Insert(*this, 0);
+    parent.memberList_.Insert(*this, this, 0);
     parent.AppendToChain(*this);
 }
 
