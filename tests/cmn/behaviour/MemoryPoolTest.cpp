@@ -1,3 +1,5 @@
+// Behaviour engine pools: fixed object pools, state blocks by size, the ring
+// of temporaries and the pool report.
 #include "EngineFixture.h"
 
 #include "cmn/behaviour/MemoryPool.h"

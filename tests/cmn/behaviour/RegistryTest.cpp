@@ -1,3 +1,5 @@
+// The data registry: paths and their segments, the pre-start queue, values,
+// drivers and watchers, registry and value listeners, storage and validators.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 

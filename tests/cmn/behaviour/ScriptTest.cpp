@@ -1,3 +1,5 @@
+// Compiled scripts and script packages: activation order, function calls,
+// nested scripts, data objects, unbound records and refused packages.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 

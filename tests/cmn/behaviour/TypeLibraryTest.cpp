@@ -1,3 +1,5 @@
+// Type libraries: registration in the library table, records found and
+// bound by id, names, type compatibility, struct members and bad images.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 
