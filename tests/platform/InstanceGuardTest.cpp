@@ -1,25 +1,52 @@
+// The single-instance guard: lock file names, the fallback through the
+// folders, refusal to a second holder in this or another process, and the
+// answer when no lock can be taken anywhere.
 #include "platform/process/InstanceGuard.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using platform::InstanceGuard;
+using Result = InstanceGuard::Result;
 
 namespace {
 
+// Sets a variable for the test's time and restores it after.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        Set(value);
+    }
+    ~ScopedVariable() { Set(old_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+    void Set(const std::optional<std::string>& value) const
+    {
+        if (value) {
+            setenv(name_, value->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 class PlatformProcess : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
-        unsetenv("TMPDIR");
-    }
-    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
-
     // Runs the body in a child process and gives its exit status.
     template <typename Body>
     static int InChild(Body body)
@@ -31,12 +58,17 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    static int AcquireInChild()
+    static int AcquireInChild(const char* name = "QOR 2006")
     {
-        return InChild([] { return InstanceGuard("QOR 2006").Acquire() ? 1 : 0; });
+        return InChild([name] { return static_cast<int>(InstanceGuard(name).Acquire()); });
     }
 
+    std::string Folder(const std::string& name) const { return (runtime_.Path() / name).string(); }
+
     TempDir runtime_;
+    TempDir temp_;
+    ScopedVariable runtimeVariable_{"XDG_RUNTIME_DIR", runtime_.Path().string()};
+    ScopedVariable tempVariable_{"TMPDIR", temp_.Path().string()};
 };
 
 TEST_F(PlatformProcess, NameMapsToASafeLockFileInTheRuntimeFolder)
@@ -52,39 +84,69 @@ TEST_F(PlatformProcess, NameMapsToASafeLockFileInTheRuntimeFolder)
     EXPECT_EQ(InstanceGuard("../x").LockPath().find('/', folder.size()), std::string::npos);
 }
 
-TEST_F(PlatformProcess, FallsBackToTheTempFolder)
+TEST_F(PlatformProcess, UnusableFoldersArePassedOverInTheirOrder)
 {
-    TempDir temp;
-    unsetenv("XDG_RUNTIME_DIR");
-    setenv("TMPDIR", temp.Path().c_str(), 1);
-    EXPECT_TRUE(InstanceGuard("QOR 2006").LockPath().starts_with(temp.Path().string() + "/"));
-    // A relative runtime folder is not trusted.
-    setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
-    EXPECT_TRUE(InstanceGuard("QOR 2006").LockPath().starts_with(temp.Path().string() + "/"));
+    std::ofstream(Folder("a file")) << "not a folder";
+    struct Case {
+        const char* what;
+        std::optional<std::string> runtime;
+        std::optional<std::string> temp;
+        std::string heldIn;
+    };
+    const Case cases[] = {
+        {"the runtime folder", runtime_.Path().string(), temp_.Path().string(), runtime_.Path().string()},
+        {"no runtime folder set", std::nullopt, temp_.Path().string(), temp_.Path().string()},
+        {"a relative runtime folder", "relative/dir", temp_.Path().string(), temp_.Path().string()},
+        {"a missing runtime folder", Folder("missing"), temp_.Path().string(), temp_.Path().string()},
+        {"a file for a runtime folder", Folder("a file"), temp_.Path().string(), temp_.Path().string()},
+        {"nothing usable but /tmp", Folder("missing"), Folder("a file/below"), "/tmp"},
+    };
+    // Runs beside other tests that may reach /tmp too: a name of this process.
+    const std::string name = "QOR guard test " + std::to_string(getpid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runtimeVariable_.Set(c.runtime);
+        tempVariable_.Set(c.temp);
+        InstanceGuard guard(name.c_str());
+        ASSERT_EQ(guard.Acquire(), Result::Acquired);
+        EXPECT_TRUE(guard.Held());
+        EXPECT_TRUE(guard.LockPath().starts_with(c.heldIn + "/")) << guard.LockPath();
+        // A second copy started the same way is refused the fallback too.
+        EXPECT_EQ(AcquireInChild(name.c_str()), static_cast<int>(Result::HeldElsewhere));
+        if (c.heldIn == "/tmp") std::remove(guard.LockPath().c_str());
+    }
+}
+
+TEST_F(PlatformProcess, WithoutAnyUsableFolderNoLockIsTaken)
+{
+    InstanceGuard guard("QOR 2006", {Folder("missing"), Folder("missing/too")});
+    EXPECT_EQ(guard.Acquire(), Result::NoLock);
+    EXPECT_FALSE(guard.Held());
+    EXPECT_EQ(guard.LockPath().find(Folder("missing")), 0u);
 }
 
 TEST_F(PlatformProcess, GuardHeldByOneProcessIsRefusedToAnother)
 {
     InstanceGuard guard("QOR 2006");
-    ASSERT_TRUE(guard.Acquire());
+    ASSERT_EQ(guard.Acquire(), Result::Acquired);
     EXPECT_TRUE(guard.Held());
-    EXPECT_EQ(AcquireInChild(), 0);
+    EXPECT_EQ(AcquireInChild(), static_cast<int>(Result::HeldElsewhere));
     // Another name is another guard.
-    EXPECT_EQ(InChild([] { return InstanceGuard("QOR 2007").Acquire() ? 1 : 0; }), 1);
+    EXPECT_EQ(AcquireInChild("QOR 2007"), static_cast<int>(Result::Acquired));
     guard.Release();
     EXPECT_FALSE(guard.Held());
-    EXPECT_EQ(AcquireInChild(), 1);
+    EXPECT_EQ(AcquireInChild(), static_cast<int>(Result::Acquired));
 }
 
 TEST_F(PlatformProcess, SecondGuardOfTheSameProcessIsRefused)
 {
     InstanceGuard first("QOR 2006");
     InstanceGuard second("QOR 2006");
-    ASSERT_TRUE(first.Acquire());
-    EXPECT_FALSE(second.Acquire());
+    ASSERT_EQ(first.Acquire(), Result::Acquired);
+    EXPECT_EQ(second.Acquire(), Result::HeldElsewhere);
     EXPECT_FALSE(second.Held());
     first.Release();
-    EXPECT_TRUE(second.Acquire());
+    EXPECT_EQ(second.Acquire(), Result::Acquired);
 }
 
 TEST_F(PlatformProcess, GuardOfAProcessThatEndedIsFree)
@@ -92,19 +154,11 @@ TEST_F(PlatformProcess, GuardOfAProcessThatEndedIsFree)
     // The child ends holding the guard, without releasing it.
     EXPECT_EQ(InChild([] {
                   static InstanceGuard* guard = new InstanceGuard("QOR 2006");
-                  return guard->Acquire() ? 1 : 0;
+                  return static_cast<int>(guard->Acquire());
               }),
-              1);
+              static_cast<int>(Result::Acquired));
     InstanceGuard guard("QOR 2006");
-    EXPECT_TRUE(guard.Acquire());
-}
-
-TEST_F(PlatformProcess, AnUnusableLockFileDoesNotStopTheProgram)
-{
-    setenv("XDG_RUNTIME_DIR", (runtime_.Path() / "missing").c_str(), 1);
-    InstanceGuard guard("QOR 2006");
-    EXPECT_TRUE(guard.Acquire());
-    EXPECT_FALSE(guard.Held());
+    EXPECT_EQ(guard.Acquire(), Result::Acquired);
 }
 
 } // namespace

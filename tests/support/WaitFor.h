@@ -1,12 +1,14 @@
-// Polls a condition until it holds or a generous time-out passes, so tests of
-// threads and timers stay correct on a loaded machine.
+// Polls a condition until it holds: tests of threads and timers wait for what
+// they expect to happen, never for a guess of how long it takes. The time-out
+// is only a failsafe against a hang, generous enough for a loaded machine and
+// the sanitizer build.
 #pragma once
 
 #include <chrono>
 #include <thread>
 
 template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+bool WaitFor(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {

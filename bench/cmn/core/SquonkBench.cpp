@@ -85,8 +85,8 @@ std::vector<Input>& Inputs()
         for (auto [name, data] : {std::pair{"text", MakeText()}, std::pair{"tables", MakeTables()},
                                   std::pair{"random", MakeRandom()}}) {
             Input in{name, data, {}, {}};
-            in.squonk.resize(SquonkCodec::MeasureEncoded(data.data(), data.size()));
-            SquonkCodec::Encode(data.data(), data.size(), in.squonk.data(), in.squonk.size());
+            in.squonk.resize(SquonkCodec().MeasureEncoded(data.data(), data.size()));
+            SquonkCodec().Encode(data.data(), data.size(), in.squonk.data(), in.squonk.size());
             uLongf length = compressBound(data.size());
             in.zlib.resize(length);
             compress2(in.zlib.data(), &length, data.data(), data.size(), 6);
@@ -109,7 +109,7 @@ void SquonkPack(benchmark::State& state, const Input& in)
 {
     Bytes out(in.squonk.size());
     for (auto _ : state)
-        benchmark::DoNotOptimize(SquonkCodec::Encode(in.data.data(), in.data.size(), out.data(), out.size()));
+        benchmark::DoNotOptimize(SquonkCodec().Encode(in.data.data(), in.data.size(), out.data(), out.size()));
     Finish(state, in, in.squonk.size());
 }
 
@@ -127,7 +127,7 @@ void SquonkUnpack(benchmark::State& state, const Input& in)
 {
     Bytes out(in.data.size());
     for (auto _ : state) {
-        if (SquonkCodec::DecodeBounded(in.squonk.data(), in.squonk.size(), out.data(), out.size()) !=
+        if (SquonkCodec().DecodeBounded(in.squonk.data(), in.squonk.size(), out.data(), out.size()) !=
             CodecStatus::Ok)
             state.SkipWithError("unpacking failed");
     }

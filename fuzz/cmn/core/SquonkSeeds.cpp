@@ -26,8 +26,8 @@ bool Write(const std::string& folder, const std::string& name, const Bytes& byte
 
 Bytes Pack(const Bytes& input)
 {
-    Bytes stream(SquonkCodec::MeasureEncoded(input.data(), input.size()));
-    SquonkCodec::Encode(input.data(), input.size(), stream.data(), stream.size());
+    Bytes stream(SquonkCodec().MeasureEncoded(input.data(), input.size()));
+    SquonkCodec().Encode(input.data(), input.size(), stream.data(), stream.size());
     return stream;
 }
 

@@ -26,7 +26,9 @@ constexpr int kSystemBucket = 0;
 
 // The framework's own system, first in the list. Its "SystemUpdate" runs
 // first in every frame's Update pass: one window message, then the due timer
-// callbacks.
+// callbacks. (The window pointer's size refresh goes before them, and the
+// frame scratch object's and the audio hook's per-frame calls after them,
+// once those objects exist.)
 class SystemContext : public System {
 public:
     explicit SystemContext(const SystemDescription& description)
@@ -184,6 +186,9 @@ void Game::CoreSetUp(Fsm::FileHandler* archive)
     RenderSystem::Create(setUp_.render);
 }
 
+// The animation system and the frame scratch object are made before
+// "SystemContext", and the window pointer beside the input system, once
+// those objects exist.
 void Game::Start()
 {
     SystemDescription description;
@@ -215,7 +220,7 @@ void Game::EndSession() {}
 
 void Game::AddSystem(System& system)
 {
-    systems_.InsertDefault(system);
+    systems_.InsertDefault(system, &system);
 }
 
 void Game::RemoveSystem(System& system)

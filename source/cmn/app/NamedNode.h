@@ -1,5 +1,6 @@
 // SYSTEM::NamedNode: the base of systems, tasks and every system member; a
-// priority, a name and the links of the priority bucket it sits in.
+// priority, a name, the links of the priority bucket it sits in and the user
+// object its list hands out.
 #pragma once
 
 namespace SYSTEM {
@@ -19,6 +20,9 @@ public:
     int               GetPriority() const { return priority_; }
     // The text is not copied: it must outlive the node.
     const char*       GetName() const { return name_; }
+    // What the list the node sits in hands out for it, given when it was
+    // inserted (normally the node's own object); null before.
+    void*             GetUserData() const { return userData_; }
 
 private:
     friend class PriorityList;
@@ -27,6 +31,7 @@ private:
     const char*       name_;
     NamedNode*        next_ = nullptr;
     NamedNode*        previous_ = nullptr;
+    void*             userData_ = nullptr;
 };
 
 } // namespace SYSTEM

@@ -20,7 +20,7 @@ PriorityBucket* PriorityList::AddBucket(int priority)
     return bucket;
 }
 
-void PriorityList::Insert(NamedNode& node, int priority)
+void PriorityList::Insert(NamedNode& node, void* userObject, int priority)
 {
     PriorityBucket* bucket = FindBucket(priority);
     if (!bucket)
@@ -28,6 +28,7 @@ void PriorityList::Insert(NamedNode& node, int priority)
     node.priority_ = bucket->priority;
     node.next_ = nullptr;
     node.previous_ = bucket->last;
+    node.userData_ = userObject;
     if (bucket->last)
         bucket->last->next_ = &node;
     else
@@ -36,9 +37,9 @@ void PriorityList::Insert(NamedNode& node, int priority)
     ++bucket->memberCount;
 }
 
-void PriorityList::InsertDefault(NamedNode& node)
+void PriorityList::InsertDefault(NamedNode& node, void* userObject)
 {
-    Insert(node, default_ ? default_->priority : 0);
+    Insert(node, userObject, default_ ? default_->priority : 0);
 }
 
 void PriorityList::Remove(NamedNode& node)

@@ -33,14 +33,16 @@ public:
     // Appends a bucket at the end of the chain; the first one ever added is
     // the default bucket until it is removed.
     PriorityBucket*   AddBucket(int priority);
-    // Appends the node to the first bucket of that priority, made when missing.
-    void              Insert(NamedNode& node, int priority);
+    // Appends the node to the first bucket of that priority, made when
+    // missing; the list hands out the user object for it.
+    void              Insert(NamedNode& node, void* userObject, int priority);
     // Inserts into the default bucket; with none yet, into priority 0.
-    void              InsertDefault(NamedNode& node);
+    void              InsertDefault(NamedNode& node, void* userObject);
     // Unlinks the node from its bucket; a node that is not in one is left alone.
     void              Remove(NamedNode& node);
 
-    // Walks stop after the bucket whose priority is the walk-end priority.
+    // The nodes in walk order. Walks stop after the bucket whose priority is
+    // the walk-end priority.
     NamedNode*        First() const;
     NamedNode*        Next(const NamedNode& node) const;
 
@@ -69,18 +71,20 @@ private:
     PriorityBucket*   default_ = nullptr;
 };
 
-// A list of one element kind: the same list, handing out typed members.
+// A list of one element kind: the same list, handing out the user objects of
+// its nodes. A user object is a member of the list, and Next goes on from its
+// own place in it.
 template <class T>
 class PriorityListOf {
     static_assert(std::is_base_of_v<NamedNode, T>);
 
 public:
     PriorityBucket*   AddBucket(int priority) { return list_.AddBucket(priority); }
-    void              Insert(T& member, int priority) { list_.Insert(member, priority); }
-    void              InsertDefault(T& member) { list_.InsertDefault(member); }
+    void              Insert(T& node, T* userObject, int priority) { list_.Insert(node, userObject, priority); }
+    void              InsertDefault(T& node, T* userObject) { list_.InsertDefault(node, userObject); }
     void              Remove(T& member) { list_.Remove(member); }
-    T*                First() const { return static_cast<T*>(list_.First()); }
-    T*                Next(const T& member) const { return static_cast<T*>(list_.Next(member)); }
+    T*                First() const { return UserObject(list_.First()); }
+    T*                Next(const T& member) const { return UserObject(list_.Next(member)); }
     PriorityBucket*   FindBucket(int priority) const { return list_.FindBucket(priority); }
     int               BucketSize(int priority) const { return list_.BucketSize(priority); }
     void              RemoveBucket(int priority) { list_.RemoveBucket(priority); }
@@ -90,6 +94,8 @@ public:
     int               WalkEndPriority() const { return list_.WalkEndPriority(); }
 
 private:
+    static T*         UserObject(const NamedNode* node) { return node ? static_cast<T*>(node->GetUserData()) : nullptr; }
+
     PriorityList      list_;
 };
 

@@ -5,8 +5,10 @@
 #include "cmn/app/CharRing.h"
 #include "cmn/app/QuitFlag.h"
 #include "cmn/app/input/ButtonStates.h"
+#include "cmn/core/Codec.h"
 #include "cmn/core/Print.h"
 #include "cmn/core/TickTimer.h"
+#include "cmn/core/VorHeap.h"
 
 #include <cassert>
 #include <strings.h>
@@ -99,9 +101,12 @@ void RunGame()
     GameSetUpRecord setUp;
     ReportHeapSizes(setUp.memory);
     MemInit(setUp.memory);
+    // The codecs take their work tables from block heap 0.
+    const CodecMemory codecMemory = SetCodecMemory({VorHeap::AllocNamed, VorHeap::Free});
     {
         QorSystem game(setUp);
         game.Run();
     }
+    SetCodecMemory(codecMemory);
     MemShutdown();
 }

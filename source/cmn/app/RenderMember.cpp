@@ -1,14 +1,17 @@
-// Render members: membership in the member list and the render chain, and
-// the clocked member's time keeping.
+// Render members: membership in the member list and the render chain, the
+// kinds with an update or post-update object, and the clocked member's time
+// keeping.
 #include "cmn/app/RenderMember.h"
 
 #include "cmn/app/System.h"
+
+#include <cstring>
 
 namespace SYSTEM {
 
 RenderMember::RenderMember(System& parent, const char* name) : NamedNode(name), parent_(&parent)
 {
-    parent.memberList_.Insert(*this, 0);
+    parent.memberList_.Insert(*this, this, 0);
     parent.AppendToChain(*this);
 }
 
@@ -23,17 +26,50 @@ void RenderMember::Reset(int)
     memberTime_.Clear();
 }
 
-ClockedRenderMember::ClockedRenderMember(System& parent, const char* name) : RenderMember(parent, name), clock_(*this) {}
+void RenderMember::SetViewName(const char* name)
+{
+    const std::size_t length = name ? std::strlen(name) : 0;
+    const std::size_t kept = length < sizeof viewName_ ? length : sizeof viewName_ - 1;
+    std::memcpy(viewName_, name, kept);
+    viewName_[kept] = '\0';
+}
 
-ClockedRenderMember::Clock::Clock(ClockedRenderMember& owner)
+RenderMemberWithUpdate::RenderMemberWithUpdate(System& parent, const char* name)
+    : RenderMember(parent, name), updater_(*this)
+{
+}
+
+RenderMemberWithUpdate::Updater::Updater(RenderMemberWithUpdate& owner)
+    : UpdateObject(owner.GetParent(), owner.GetName(), 0), owner_(owner)
+{
+}
+
+void RenderMemberWithUpdate::Updater::Update(TimeValue frameTime)
+{
+    owner_.Update(frameTime);
+}
+
+RenderMemberWithPostUpdate::RenderMemberWithPostUpdate(System& parent, const char* name)
+    : RenderMember(parent, name), postUpdater_(*this)
+{
+}
+
+RenderMemberWithPostUpdate::PostUpdater::PostUpdater(RenderMemberWithPostUpdate& owner)
     : PostUpdateObject(owner.GetParent(), owner.GetName(), 0), owner_(owner)
 {
 }
 
-void ClockedRenderMember::Clock::PostUpdate(TimeValue time)
+void RenderMemberWithPostUpdate::PostUpdater::PostUpdate(TimeValue time)
 {
-    owner_.memberTime_ += time;
-    owner_.GetParent().SetAvailable(owner_.memberTime_);
+    owner_.PostUpdate(time);
+}
+
+ClockedRenderMember::ClockedRenderMember(System& parent, const char* name) : RenderMemberWithPostUpdate(parent, name) {}
+
+void ClockedRenderMember::PostUpdate(TimeValue time)
+{
+    memberTime_ += time;
+    GetParent().SetAvailable(memberTime_);
 }
 
 } // namespace SYSTEM

@@ -86,6 +86,8 @@ void System::PreRender()
     for (SYSTEM::RenderMember* member = chainHead_; member; member = member->nextInChain_) {
         if (!member->enabled_)
             continue;
+        // Bringing the member up to date: with replays, its replay object
+        // first plays the replay-record list back at its time less one tick.
         if (member->advancesTime_)
             Walk(listenerList_, gListenerHooks, [member](ListenerObject& l) { l.Notify(*member); });
         Hooked(gPreRenderHooks, *member, [this](SYSTEM::RenderMember& m) {

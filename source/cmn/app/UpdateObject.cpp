@@ -7,7 +7,7 @@ namespace SYSTEM {
 
 UpdateObject::UpdateObject(System& parent, const char* name, int priority) : NamedNode(name), parent_(&parent)
 {
-    parent.updateList_.Insert(*this, priority);
+    parent.updateList_.Insert(*this, this, priority);
 }
 
 UpdateObject::~UpdateObject()
@@ -18,7 +18,7 @@ UpdateObject::~UpdateObject()
 
 PostUpdateObject::PostUpdateObject(System& parent, const char* name, int priority) : NamedNode(name), parent_(&parent)
 {
-    parent.postUpdateList_.Insert(*this, priority);
+    parent.postUpdateList_.Insert(*this, this, priority);
 }
 
 PostUpdateObject::~PostUpdateObject()
@@ -29,7 +29,7 @@ PostUpdateObject::~PostUpdateObject()
 
 ListenerObject::ListenerObject(System& parent, const char* name, int priority) : NamedNode(name), parent_(&parent)
 {
-    parent.listenerList_.Insert(*this, priority);
+    parent.listenerList_.Insert(*this, this, priority);
 }
 
 ListenerObject::~ListenerObject()

@@ -25,6 +25,18 @@ void ReportNoWindow()
     platform::ShowMessageBox(kMessageTitle, text, platform::MessageBoxKind::Error);
 }
 
+// Without a lock nothing would keep a second copy from running beside this one.
+void ReportNoGuard(const platform::InstanceGuard& guard)
+{
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "The game cannot make sure that only one copy runs: no lock file can be made or locked, "
+                  "neither in $XDG_RUNTIME_DIR, in $TMPDIR nor in /tmp (the first tried: %s). "
+                  "It does not start.",
+                  guard.LockPath().c_str());
+    platform::ShowMessageBox(kMessageTitle, text, platform::MessageBoxKind::Error);
+}
+
 // The application's life from Init to Shutdown; the exit code.
 int RunApplication(CommandLineSlots& slots)
 {
@@ -56,10 +68,16 @@ int RunApplication(CommandLineSlots& slots)
 int WinMain(const char* commandLine)
 {
     platform::InstanceGuard guard(kInstanceName);
-    if (!guard.Acquire()) {
+    switch (guard.Acquire()) {
+    case platform::InstanceGuard::Result::Acquired:
+        break;
+    case platform::InstanceGuard::Result::HeldElsewhere:
         // Returns at once, as a second copy must; the message says why.
         std::fputs(kAlreadyRunning, stderr);
         return 0;
+    case platform::InstanceGuard::Result::NoLock:
+        ReportNoGuard(guard);
+        return 1;
     }
 
     CommandLineSlots slots;

@@ -38,8 +38,10 @@ void Watcher::DetachWatcher()
     if (next_) next_->prev_ = prev_;
     prev_ = next_ = nullptr;
     driver_ = nullptr;
-    // The last reference may destroy the object and with it the driver.
-    driver->object_->Release();
+    // The last reference may destroy the object and with it the driver. A
+    // driver whose object is being destroyed (the registry torn down under
+    // its watchers) has no object left to release.
+    if (driver->object_) driver->object_->Release();
     OnDetach();
 }
 

@@ -32,10 +32,14 @@ public:
     void F32(float value) { U32(std::bit_cast<std::uint32_t>(value)); }
     void Raw(const ImageBytes& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
     void Zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
-    // A zero-padded text field of `width` bytes; a longer text is cut.
+    // A zero-padded text field of `width` bytes that always ends in a zero:
+    // a longer text is cut to width - 1 characters.
     void Text(const std::string& text, std::size_t width)
     {
-        for (std::size_t i = 0; i < width; ++i) U8(i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
+        assert(width > 0);
+        for (std::size_t i = 0; i < width; ++i) {
+            U8(i + 1 < width && i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
+        }
     }
     void Align4()
     {

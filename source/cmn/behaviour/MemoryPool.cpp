@@ -5,6 +5,7 @@
 #include "cmn/behaviour/NodeInstance.h"
 #include "cmn/behaviour/TypeLibrary.h"
 
+#include <cassert>
 #include <initializer_list>
 
 namespace YOM {
@@ -118,17 +119,17 @@ CircularMemoryPool::~CircularMemoryPool()
     EngineFree(buffer_);
 }
 
-void* CircularMemoryPool::Alloc(std::size_t size)
+void* CircularMemoryPool::Alloc(std::size_t size, std::size_t alignment)
 {
+    assert(alignment >= kGranule && alignment <= alignof(std::max_align_t) && (alignment & (alignment - 1)) == 0);
     if (size > size_) {
         EnginePrint("YOMENGINE: circular pool request of %zu bytes exceeds its %zu bytes\n", size, size_);
         return nullptr;
     }
-    if (cursor_ + size > size_) cursor_ = 0;
-    void* block = buffer_ + cursor_;
-    // Blocks hold pointer tables, so they stay pointer-aligned.
-    cursor_ += RoundUp(size, sizeof(void*));
-    return block;
+    std::size_t at = RoundUp(cursor_, alignment);
+    if (at + size > size_) at = 0;
+    cursor_ = at + RoundUp(size, kGranule);
+    return buffer_ + at;
 }
 
 bool InitMemory(const EngineConfig& config)

@@ -65,11 +65,16 @@ public:
     CircularMemoryPool& operator=(const CircularMemoryPool&) = delete;
 
     bool IsReady() const { return buffer_ != nullptr; }
-    // Null, reported, for a request larger than the whole ring.
-    void* Alloc(std::size_t size);
+    // The cursor moves on by the size rounded up to a multiple of 4. A block
+    // that holds native pointers asks for their alignment, which may first
+    // move the cursor up to it. Null, reported, for a request larger than the
+    // whole ring.
+    void* Alloc(std::size_t size, std::size_t alignment = kGranule);
     std::size_t Cursor() const { return cursor_; }
 
 private:
+    static constexpr std::size_t kGranule = 4;
+
     std::size_t size_;
     unsigned char* buffer_;
     std::size_t cursor_ = 0;

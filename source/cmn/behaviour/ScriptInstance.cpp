@@ -173,7 +173,7 @@ const void* ScriptInstance::CallFunction(int index)
     const CallRecord call = script_.Call(index);
     const FunctionRecord function = call.Function();
     const int count = call.ArgumentCount();
-    void** arguments = static_cast<void**>(g_engine.temporaries->Alloc(sizeof(void*) * count));
+    void** arguments = static_cast<void**>(g_engine.temporaries->Alloc(sizeof(void*) * count, alignof(void*)));
     void* result = g_engine.temporaries->Alloc(ValueSizeOf(function.ResultType()));
     if (!arguments || !result) return nullptr;
     for (int i = 0; i < count; ++i) arguments[i] = const_cast<void*>(Evaluate(call.ArgumentRef(i)));

@@ -369,9 +369,8 @@ YomResult LoadScriptPackage(std::uint8_t* package, std::size_t size)
         }
     }
     for (std::size_t i = 0; i < modules.size(); ++i) {
-        if (!layouts[i].scripts) continue;
         const TypeLibrary library = TypeLibrary::OfModule(modules[i].image);
-        library.SetScriptTable(modules[i].image + layouts[i].scripts + 4);
+        if (layouts[i].scripts) library.SetScriptTable(modules[i].image + layouts[i].scripts + 4);
         library.SetDefaultBehaviourClass(ScriptClass());
     }
     for (const auto& [script, library] : scripts) LinkScript(script, library);

@@ -97,16 +97,22 @@ void DetectCpuFrom(CpuInfo& info, CpuIdFunction cpuId, std::uint32_t processorCo
 
 std::uint64_t MeasureCpuTicksPerSecond()
 {
-    const std::int64_t span = platform::PerformanceFrequency() / 5;
+    return MeasureCpuTicksPerSecond({platform::PerformanceCounter, platform::PerformanceFrequency(),
+                                     platform::ReadCycleCounter});
+}
+
+std::uint64_t MeasureCpuTicksPerSecond(const CpuMeasureClocks& clocks)
+{
+    const std::int64_t span = clocks.counterFrequency / 5;
     std::uint64_t rounds[5];
     for (std::uint64_t& round : rounds) {
         // Start on a fresh count of the performance counter.
-        const std::int64_t previous = platform::PerformanceCounter();
+        const std::int64_t previous = clocks.counter();
         std::int64_t start;
-        while ((start = platform::PerformanceCounter()) == previous) {}
-        const std::uint64_t cycles = platform::ReadCycleCounter();
-        while (platform::PerformanceCounter() - start < span) {}
-        round = platform::ReadCycleCounter() - cycles;
+        while ((start = clocks.counter()) == previous) {}
+        const std::uint64_t cycles = clocks.cycles();
+        while (clocks.counter() - start < span) {}
+        round = clocks.cycles() - cycles;
     }
     return CpuTicksPerSecondFromRounds(rounds);
 }

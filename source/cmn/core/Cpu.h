@@ -56,6 +56,14 @@ void DetectCpuFrom(CpuInfo& info, CpuIdFunction cpuId, std::uint32_t processorCo
 // rounds of a fifth of a second each (about one second in all).
 std::uint64_t MeasureCpuTicksPerSecond();
 
+// The clocks a measurement reads; tests give their own.
+struct CpuMeasureClocks {
+    std::int64_t (*counter)();       // the performance counter
+    std::int64_t counterFrequency;   // its counts per second
+    std::uint64_t (*cycles)();       // the cycle counter
+};
+std::uint64_t MeasureCpuTicksPerSecond(const CpuMeasureClocks& clocks);
+
 // The rate from the five rounds' cycle counts: the first round is dropped
 // (it pays for caches and the first page faults); of the other four the
 // second-smallest non-zero count is taken (the smallest when only one is

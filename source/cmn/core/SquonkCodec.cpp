@@ -1,5 +1,5 @@
-// The Squonk packer (hash chains over a 16 KB window), the one bounded command
-// walker behind every unpacker and header query, and the codec memory hooks.
+// The Squonk packer (hash chains over a 16 KB window) and the one bounded
+// command walker behind every unpacker and header query.
 #include "cmn/core/SquonkCodec.h"
 
 #include "cmn/core/MemHelpers.h"
@@ -28,14 +28,6 @@ constexpr std::size_t kWindow = 16384;
 constexpr std::size_t kWindowMask = kWindow - 1;
 constexpr std::size_t kMaxMatch = 1028;
 
-void* DefaultAllocate(const char* name, std::size_t size, std::size_t, std::size_t, int flags)
-{
-    return size <= static_cast<std::size_t>(std::numeric_limits<int>::max())
-               ? MemAllocNamed(static_cast<int>(size), name, flags)
-               : nullptr;
-}
-
-CodecMemory g_memory = {DefaultAllocate, MemFree};
 
 // ---- Unpacking -----------------------------------------------------------
 
@@ -44,9 +36,9 @@ struct Header {
     std::size_t length;
 };
 
-CodecStatus ParseHeader(const std::uint8_t* in, std::size_t inSize, Header* header)
+CodecStatus ParseHeader(const std::uint8_t* in, std::size_t inSize, std::uint32_t headerId, Header* header)
 {
-    if (!in || inSize < 2 || in[1] != kMagic || (in[0] & kIdMask) != SquonkCodec::kHeaderId)
+    if (!in || inSize < 2 || in[1] != kMagic || (in[0] & kIdMask) != headerId)
         return CodecStatus::NotPacked;
     const std::size_t width = (in[0] & kWideSizes) ? 4 : 3;
     const std::size_t sizeAt = 2 + ((in[0] & kPackedSizeField) ? width : 0);
@@ -136,11 +128,11 @@ CodecStatus RunCommands(const std::uint8_t* in, std::size_t inSize, std::size_t 
     }
 }
 
-CodecStatus Unpack(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outputCapacity,
-                   std::uint32_t* unpackedSize)
+CodecStatus Unpack(const std::uint8_t* in, std::size_t inSize, std::uint32_t headerId, std::uint8_t* out,
+                   std::size_t outputCapacity, std::uint32_t* unpackedSize)
 {
     Header header;
-    const CodecStatus status = ParseHeader(in, inSize, &header);
+    const CodecStatus status = ParseHeader(in, inSize, headerId, &header);
     if (status != CodecStatus::Ok)
         return status;
     if (header.unpackedSize > outputCapacity)
@@ -315,25 +307,19 @@ void PackCommands(const std::uint8_t* in, std::size_t n, MatchTables& tables, Si
 
 }  // namespace
 
-CodecMemory SetCodecMemory(const CodecMemory& memory)
-{
-    assert(memory.allocate && memory.free);
-    const CodecMemory previous = g_memory;
-    g_memory = memory;
-    return previous;
-}
+SquonkCodec::SquonkCodec() : Codec("Squonk", CodecSettings{1, kHeaderId, 32, 1, 1}) {}
 
-std::size_t SquonkCodec::Encode(const void* input, std::size_t size, void* output, std::size_t outputCapacity)
+std::size_t SquonkCodec::Encode(const void* input, std::size_t size, void* output, std::size_t outputCapacity) const
 {
     assert(input || size == 0);
     if (size > std::numeric_limits<std::uint32_t>::max())
         return 0;
-    const CodecMemory memory = g_memory;
+    const CodecMemory memory = GetCodecMemory();
     MatchTables tables;
     tables.head = static_cast<std::uint32_t*>(
-        memory.allocate("SquonkCodec::head", kHashSize * sizeof(std::uint32_t), 16, 0, 0));
+        memory.allocate("SquonkCodec::head", static_cast<int>(kHashSize * sizeof(std::uint32_t)), 16, 0, 0));
     tables.chain = static_cast<std::uint32_t*>(
-        memory.allocate("SquonkCodec::chain", kWindow * sizeof(std::uint32_t), 16, 0, 0));
+        memory.allocate("SquonkCodec::chain", static_cast<int>(kWindow * sizeof(std::uint32_t)), 16, 0, 0));
     if (!tables.head || !tables.chain) {
         if (tables.head)
             memory.free(tables.head);
@@ -345,7 +331,8 @@ std::size_t SquonkCodec::Encode(const void* input, std::size_t size, void* outpu
 
     Sink sink(static_cast<std::uint8_t*>(output), outputCapacity);
     const bool wide = size >= kWideFrom;
-    sink.Put(wide ? kHeaderId | kWideSizes : kHeaderId);
+    const auto flags = static_cast<std::uint8_t>(Settings().headerId);
+    sink.Put(wide ? flags | kWideSizes : flags);
     sink.Put(kMagic);
     sink.PutBigEndian(static_cast<std::uint32_t>(size), wide ? 4 : 3);
     PackCommands(static_cast<const std::uint8_t*>(input), size, tables, sink);
@@ -357,20 +344,20 @@ std::size_t SquonkCodec::Encode(const void* input, std::size_t size, void* outpu
     return sink.Count();
 }
 
-std::size_t SquonkCodec::MeasureEncoded(const void* input, std::size_t size)
+std::size_t SquonkCodec::MeasureEncoded(const void* input, std::size_t size) const
 {
     return Encode(input, size, nullptr, 0);
 }
 
 CodecStatus SquonkCodec::DecodeBounded(const void* input, std::size_t inputSize, void* output,
-                                       std::size_t outputCapacity, std::uint32_t* unpackedSize)
+                                       std::size_t outputCapacity, std::uint32_t* unpackedSize) const
 {
     assert(output || outputCapacity == 0);
-    return Unpack(static_cast<const std::uint8_t*>(input), inputSize, static_cast<std::uint8_t*>(output),
-                  outputCapacity, unpackedSize);
+    return Unpack(static_cast<const std::uint8_t*>(input), inputSize, Settings().headerId,
+                  static_cast<std::uint8_t*>(output), outputCapacity, unpackedSize);
 }
 
-std::uint32_t SquonkCodec::Decode(const void* input, void* output)
+std::uint32_t SquonkCodec::Decode(const void* input, void* output) const
 {
     if (!input)
         return 0;
@@ -379,26 +366,27 @@ std::uint32_t SquonkCodec::Decode(const void* input, void* output)
     constexpr std::size_t kUnbounded = std::numeric_limits<std::size_t>::max();
     std::uint32_t unpacked = 0;
     const CodecStatus status =
-        Unpack(static_cast<const std::uint8_t*>(input), kUnbounded, static_cast<std::uint8_t*>(output),
-               std::numeric_limits<std::uint32_t>::max(), &unpacked);
+        Unpack(static_cast<const std::uint8_t*>(input), kUnbounded, Settings().headerId,
+               static_cast<std::uint8_t*>(output), std::numeric_limits<std::uint32_t>::max(), &unpacked);
     assert(status == CodecStatus::Ok);
     return status == CodecStatus::Ok ? unpacked : 0;
 }
 
-std::uint32_t SquonkCodec::GetUncompressedSize(const void* block, std::size_t blockSize)
+std::uint32_t SquonkCodec::GetUncompressedSize(const void* block, std::size_t blockSize) const
 {
     Header header;
-    return ParseHeader(static_cast<const std::uint8_t*>(block), blockSize, &header) == CodecStatus::Ok
+    return ParseHeader(static_cast<const std::uint8_t*>(block), blockSize, Settings().headerId, &header) ==
+                   CodecStatus::Ok
                ? header.unpackedSize
                : 0;
 }
 
 CodecStatus SquonkCodec::ReadHeader(const void* block, std::size_t blockSize, std::uint32_t* unpackedSize,
-                                    std::size_t* packedSize)
+                                    std::size_t* packedSize) const
 {
     const auto* in = static_cast<const std::uint8_t*>(block);
     Header header{0, 0};
-    CodecStatus status = ParseHeader(in, blockSize, &header);
+    CodecStatus status = ParseHeader(in, blockSize, Settings().headerId, &header);
     std::size_t end = 0;
     if (status == CodecStatus::Ok && packedSize)
         status = RunCommands<false>(in, blockSize, header.length, nullptr, header.unpackedSize, &end);

@@ -40,7 +40,7 @@ bool AddEntry(void* user, const char* name, std::uint64_t offset, std::uint32_t 
     entry->size = size;
     entry->stored = true;
     if (build.packedArchive) {
-        const std::uint32_t unpacked = SquonkCodec::GetUncompressedSize(build.packedArchive + offset, size);
+        const std::uint32_t unpacked = SquonkCodec().GetUncompressedSize(build.packedArchive + offset, size);
         if (unpacked) {
             entry->size = unpacked;
             entry->stored = false;

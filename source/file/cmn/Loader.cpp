@@ -221,7 +221,7 @@ void Loader::TearDown()
         }
         if (!name || !CancelLoad(name)) break;
     }
-    WaitServicing([this] { return PendingLoads() == 0; });
+    WaitServicing([this] { return PendingLoads() == 0 && steps_.load(std::memory_order_acquire) == 0; });
     if (bigFileUsed_) UnmountAll();
     FreeFor(AllocatorRole::Loader, bigFileUsed_);
     FreeFor(AllocatorRole::HandlerRecords, bigFiles_);
@@ -656,7 +656,12 @@ void Loader::RunNext()
 
 void Loader::Step(std::uint32_t id, int, void* user)
 {
-    instance->Advance(static_cast<LoadRecord*>(user), id);
+    // The record is still counted here, so teardown waits for this step.
+    Loader* loader = instance;
+    loader->steps_.fetch_add(1, std::memory_order_relaxed);
+    loader->Advance(static_cast<LoadRecord*>(user), id);
+    // The step's last touch of the manager.
+    loader->steps_.fetch_sub(1, std::memory_order_release);
 }
 
 void Loader::Advance(LoadRecord* record, std::uint32_t id)

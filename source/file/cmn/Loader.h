@@ -13,6 +13,7 @@
 
 #include "cmn/core/CriticalSection.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -201,6 +202,9 @@ private:
     LoadRecord* queueHead_ = nullptr;   // the running record first
     LoadRecord* queueTail_ = nullptr;
     int queued_ = 0;
+    // Steps running on I/O threads: a step goes on with the queue, and calls
+    // a record's routine, after its record has left the count above.
+    std::atomic<int> steps_{0};
 };
 
 // Blocks of the manager: from the allocator, or the current one when null.

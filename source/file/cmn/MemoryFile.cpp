@@ -57,7 +57,7 @@ bool MemoryFile::Extract(const char* name, const unsigned char* bytes, std::uint
         return true;
     }
     std::uint32_t unpacked = 0;
-    const CodecStatus status = SquonkCodec::DecodeBounded(bytes, storedSize, buffer, size, &unpacked);
+    const CodecStatus status = SquonkCodec().DecodeBounded(bytes, storedSize, buffer, size, &unpacked);
     if (status == CodecStatus::Ok && unpacked == size) return true;
     PrintToChannel(PRINT_CH_FILE, "Fsm::MemoryFile: %s does not unpack (codec status %d)\n", name,
                    static_cast<int>(status));

@@ -40,22 +40,31 @@ std::string SafeFileName(const char* name)
 }
 
 // Only absolute folders count; a relative one would depend on the current folder.
-const char* AbsoluteFolder(const char* variable)
+void AddAbsoluteFolder(std::vector<std::string>& folders, const char* variable)
 {
     const char* value = std::getenv(variable);
-    return value && value[0] == '/' ? value : nullptr;
+    if (value && value[0] == '/') folders.emplace_back(value);
+}
+
+std::vector<std::string> FoldersOfTheEnvironment()
+{
+    std::vector<std::string> folders;
+    AddAbsoluteFolder(folders, "XDG_RUNTIME_DIR");
+    AddAbsoluteFolder(folders, "TMPDIR");
+    folders.emplace_back("/tmp");
+    return folders;
 }
 
 } // namespace
 
-InstanceGuard::InstanceGuard(const char* name)
+InstanceGuard::InstanceGuard(const char* name) : InstanceGuard(name, FoldersOfTheEnvironment()) {}
+
+InstanceGuard::InstanceGuard(const char* name, const std::vector<std::string>& folders)
 {
-    assert(name);
-    const char* folder = AbsoluteFolder("XDG_RUNTIME_DIR");
-    if (!folder) folder = AbsoluteFolder("TMPDIR");
-    if (!folder) folder = "/tmp";
-    // The temp folder is shared by all users: the user id keeps the guards apart.
-    path_ = std::string(folder) + "/qor-" + std::to_string(geteuid()) + "-" + SafeFileName(name) + ".lock";
+    assert(name && !folders.empty());
+    // Temp folders are shared by all users: the user id keeps the guards apart.
+    const std::string file = "/qor-" + std::to_string(geteuid()) + "-" + SafeFileName(name) + ".lock";
+    for (const std::string& folder : folders) paths_.push_back(folder + file);
 }
 
 InstanceGuard::~InstanceGuard()
@@ -63,25 +72,29 @@ InstanceGuard::~InstanceGuard()
     Release();
 }
 
-bool InstanceGuard::Acquire()
+InstanceGuard::Result InstanceGuard::Acquire()
 {
-    if (Held()) return true;
-    // No links: in a shared folder another user could point one at our files.
-    const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return true;
-    struct stat info;
-    // Someone else's file there could be locked to keep us from starting.
-    if (fstat(fd, &info) != 0 || info.st_uid != geteuid()) {
-        close(fd);
-        return true;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (Held()) return Result::Acquired;
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+        // No links: in a shared folder another user could point one at our files.
+        const int fd = open(paths_[i].c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) continue;
+        struct stat info;
+        // Someone else's file there could be locked to keep us from starting.
+        if (fstat(fd, &info) != 0 || info.st_uid != geteuid()) {
+            close(fd);
+            continue;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fd_ = fd;
+            held_ = i;
+            return Result::Acquired;
+        }
         const bool taken = errno == EWOULDBLOCK;
         close(fd);
-        return !taken;
+        if (taken) return Result::HeldElsewhere;
     }
-    fd_ = fd;
-    return true;
+    return Result::NoLock;
 }
 
 void InstanceGuard::Release()

@@ -4,30 +4,41 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
 class InstanceGuard {
 public:
-    // The lock file of the name lies in $XDG_RUNTIME_DIR, or else in the temp
-    // folder ($TMPDIR or /tmp) under a file name made only of safe characters.
+    enum class Result {
+        Acquired,       // this object holds the name now
+        HeldElsewhere,  // another process (or another guard) holds it
+        NoLock,         // no lock file could be made or locked in any folder
+    };
+
+    // The lock file of the name lies in the first of $XDG_RUNTIME_DIR, $TMPDIR
+    // and /tmp (absolute folders only) where one can be made, under a file
+    // name made only of safe characters.
     explicit InstanceGuard(const char* name);
+    // The same over the given folders, tried in order.
+    InstanceGuard(const char* name, const std::vector<std::string>& folders);
     ~InstanceGuard();
     InstanceGuard(const InstanceGuard&) = delete;
     InstanceGuard& operator=(const InstanceGuard&) = delete;
 
-    // True when no other holder of the name exists, and this object now holds
-    // it; false when another process (or another guard) holds it. A lock file
-    // that cannot be made or is not ours does not stop the program: the result
-    // is true and the guard is not held.
-    bool Acquire();
+    // Tries the folders in order: a folder that is missing, not writable or
+    // holds a lock file that is not ours is passed over; a lock held there by
+    // another holder ends the search.
+    Result Acquire();
     void Release();
 
     bool Held() const { return fd_ >= 0; }
-    const std::string& LockPath() const { return path_; }
+    // The lock file held, else the one tried first.
+    const std::string& LockPath() const { return Held() ? paths_[held_] : paths_.front(); }
 
 private:
-    std::string path_;
+    std::vector<std::string> paths_;
+    std::size_t held_ = 0;
     int fd_ = -1;
 };
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -113,6 +114,33 @@ bool Translate(const SDL_Event& sdl, WindowEvent* event)
     }
 }
 
+// The terminal closing (SIGHUP) ends the program as SIGTERM does: the window
+// system turns that one into a quit request. A hang-up that was ignored
+// (nohup) stays ignored.
+struct sigaction g_previousHangUp;
+bool g_hangUpHandled = false;
+
+void HangUp(int)
+{
+    raise(SIGTERM);
+}
+
+void HandleHangUp()
+{
+    struct sigaction current;
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action = {};
+    action.sa_handler = HangUp;
+    sigemptyset(&action.sa_mask);
+    g_hangUpHandled = sigaction(SIGHUP, &action, &g_previousHangUp) == 0;
+}
+
+void RestoreHangUp()
+{
+    if (g_hangUpHandled) sigaction(SIGHUP, &g_previousHangUp, nullptr);
+    g_hangUpHandled = false;
+}
+
 } // namespace
 
 bool WindowSystemInit()
@@ -135,6 +163,7 @@ bool WindowSystemInit()
         g_headless = true;
     }
     g_started = true;
+    HandleHangUp();
     // Until the program sets one, the pointer shows the arrow.
     g_cursor = LoadArrowCursor();
     return true;
@@ -149,6 +178,7 @@ void WindowSystemShutdown()
         g_arrow = nullptr;
     }
     g_cursor = nullptr;
+    RestoreHangUp();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     std::lock_guard<std::mutex> lock(g_queueLock);
     g_queue.clear();

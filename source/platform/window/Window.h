@@ -47,7 +47,8 @@ struct DisplayMode {
 };
 
 // Starts the video layer: the system's display when there is one, else the
-// dummy driver. False only when even that fails.
+// dummy driver. False only when even that fails. While it runs, SIGINT,
+// SIGTERM and SIGHUP (the terminal closing) become a Quit event.
 bool WindowSystemInit();
 void WindowSystemShutdown();
 bool WindowSystemIsHeadless();

@@ -1,6 +1,7 @@
 // The built qorgame, started headless: a single instance that runs until a
-// termination signal, exits 0 and gives its guard back; a second copy that
-// returns at once; a window that cannot be made ends the program with 1.
+// termination signal or the terminal's hang-up, exits 0 and gives its guard
+// back; a second copy that returns at once, also when the runtime folder is
+// missing; a window that cannot be made ends the program with 1.
 #include "support/TempDir.h"
 
 #include "platform/process/InstanceGuard.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -34,18 +36,20 @@ constexpr auto kStartTimeout = 120s;
 constexpr auto kExitTimeout = 60s;
 
 constexpr const char* kReadyLine = "Processing command qor2005\n";
+constexpr const char* kAlreadyRunningLine = "qorgame is already running; this copy ends.\n";
 
 // One started qorgame: its output (stdout and stderr together) and its end.
 class Game {
 public:
     Game(const std::string& runtimeDir, const std::vector<std::string>& extraEnv = {})
     {
+        std::vector<std::string> replaced = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+        for (const std::string& e : extraEnv) replaced.push_back(e.substr(0, e.find('=')));
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             const std::string name = entry.substr(0, entry.find('='));
-            if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "XDG_RUNTIME_DIR" && name != "SDL_VIDEODRIVER")
-                env.push_back(entry);
+            if (std::find(replaced.begin(), replaced.end(), name) == replaced.end()) env.push_back(entry);
         }
         env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
         for (const std::string& e : extraEnv) env.push_back(e);
@@ -140,26 +144,25 @@ bool GuardIsFree(const std::string& runtimeDir)
     bool free;
     {
         platform::InstanceGuard guard("QOR 2006");
-        free = guard.Acquire();
+        free = guard.Acquire() == platform::InstanceGuard::Result::Acquired;
     }
     if (old) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     else unsetenv("XDG_RUNTIME_DIR");
     return free;
 }
 
-void RunsUntilSignalled(int signal)
+void RunsUntilSignalled(int signal, const std::vector<std::string>& extraEnv = {})
 {
     TempDir runtime;
-    Game first(runtime.Path().string());
+    Game first(runtime.Path().string(), extraEnv);
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(first.WaitForOutput(kReadyLine, kStartTimeout)) << first.Output();
 
-    Game second(runtime.Path().string());
+    Game second(runtime.Path().string(), extraEnv);
     ASSERT_TRUE(second.Started());
     ASSERT_TRUE(second.WaitForExit(kExitTimeout)) << "a second copy must return at once";
     EXPECT_TRUE(second.ExitedWith(0));
-    EXPECT_EQ(second.Output(), "qorgame is already running; this copy ends.\n")
-        << "a second copy must not start the game";
+    EXPECT_EQ(second.Output(), kAlreadyRunningLine) << "a second copy must not start the game";
 
     EXPECT_FALSE(first.WaitForExit(0s)) << "the first copy must still run: " << first.Output();
     first.Signal(signal);
@@ -176,6 +179,30 @@ TEST(ProgramEntryEndToEnd, RunsHeadlessUntilSigtermAndLetsNoSecondCopyRun)
 TEST(ProgramEntryEndToEnd, EndsCleanlyOnSigint)
 {
     RunsUntilSignalled(SIGINT);
+}
+
+TEST(ProgramEntryEndToEnd, EndsCleanlyWhenTheTerminalCloses)
+{
+    RunsUntilSignalled(SIGHUP);
+}
+
+// The runtime folder is missing: both copies fall back to the temp folder,
+// where the second finds the first's lock.
+TEST(ProgramEntryEndToEnd, AMissingRuntimeFolderStillLetsNoSecondCopyRun)
+{
+    TempDir temp;
+    TempDir runtime;
+    const std::string missing = (runtime.Path() / "missing").string();
+    Game first(missing, {"TMPDIR=" + temp.Path().string()});
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(first.WaitForOutput(kReadyLine, kStartTimeout)) << first.Output();
+    Game second(missing, {"TMPDIR=" + temp.Path().string()});
+    ASSERT_TRUE(second.WaitForExit(kExitTimeout)) << "a second copy must return at once";
+    EXPECT_TRUE(second.ExitedWith(0));
+    EXPECT_EQ(second.Output(), kAlreadyRunningLine);
+    first.Signal(SIGTERM);
+    ASSERT_TRUE(first.WaitForExit(kExitTimeout)) << first.Output();
+    EXPECT_TRUE(first.ExitedWith(0)) << first.Output();
 }
 
 TEST(ProgramEntryEndToEnd, AWindowThatCannotBeMadeEndsWithOne)

@@ -24,6 +24,17 @@ private:
     std::deque<Node> nodes_;
 };
 
+// Each node its own user object, as the system's members are.
+void Insert(SYSTEM::PriorityListOf<Node>& list, Node& node, int priority)
+{
+    list.Insert(node, &node, priority);
+}
+
+void InsertDefault(SYSTEM::PriorityListOf<Node>& list, Node& node)
+{
+    list.InsertDefault(node, &node);
+}
+
 std::string Walk(const SYSTEM::PriorityListOf<Node>& list)
 {
     std::string order;
@@ -62,12 +73,28 @@ TEST(AppPriorityList, WalksBucketsInChainOrderAndMembersInRegistrationOrder)
             list.AddBucket(p);
         for (const auto& [name, priority] : c.inserts) {
             Node& n = nodes.Make(name);
-            list.Insert(n, priority);
+            Insert(list, n, priority);
             EXPECT_EQ(n.GetPriority(), priority);
         }
         EXPECT_EQ(Walk(list), c.walk);
         list.Clear();
     }
+}
+
+TEST(AppPriorityList, WalksHandOutTheUserObjectGivenAtInsertion)
+{
+    Nodes nodes;
+    Node& a = nodes.Make("a");
+    Node& b = nodes.Make("b");
+    EXPECT_EQ(a.GetUserData(), nullptr);
+    SYSTEM::PriorityListOf<Node> list;
+    list.Insert(a, &b, 0);
+    list.Insert(b, &b, 0);
+    EXPECT_EQ(a.GetUserData(), &b);
+    EXPECT_EQ(list.First(), &b) << "the first node hands out b";
+    // A walk goes on from the place of the object it was handed: b is last.
+    EXPECT_EQ(Walk(list), "b");
+    list.Clear();
 }
 
 TEST(AppPriorityList, SetOrderMovesNamedBucketsToTheFrontAndEndsWalksAfterTheLast)
@@ -88,10 +115,10 @@ TEST(AppPriorityList, SetOrderMovesNamedBucketsToTheFrontAndEndsWalksAfterTheLas
         Nodes nodes;
         SYSTEM::PriorityListOf<Node> list;
         AddBuckets(list, {0, 1, 2});
-        list.Insert(nodes.Make("a"), 0);
-        list.Insert(nodes.Make("b"), 1);
-        list.Insert(nodes.Make("c"), 2);
-        list.Insert(nodes.Make("d"), 0);
+        Insert(list, nodes.Make("a"), 0);
+        Insert(list, nodes.Make("b"), 1);
+        Insert(list, nodes.Make("c"), 2);
+        Insert(list, nodes.Make("d"), 0);
         list.SetOrder(c.order);
         EXPECT_EQ(list.WalkEndPriority(), c.order.back());
         EXPECT_EQ(Walk(list), c.walk);
@@ -104,8 +131,8 @@ TEST(AppPriorityList, WalkEndStopsEvenWhenTheLastNamedBucketIsEmpty)
     Nodes nodes;
     SYSTEM::PriorityListOf<Node> list;
     AddBuckets(list, {0, 1, 2});
-    list.Insert(nodes.Make("a"), 0);
-    list.Insert(nodes.Make("c"), 2);
+    Insert(list, nodes.Make("a"), 0);
+    Insert(list, nodes.Make("c"), 2);
     list.SetOrder(std::vector<int>{1, 0});
     EXPECT_EQ(Walk(list), "a");
 
@@ -121,10 +148,10 @@ TEST(AppPriorityList, RemoveRelinksNeighboursAndLeavesEmptyBuckets)
     Node& b = nodes.Make("b");
     Node& c = nodes.Make("c");
     Node& d = nodes.Make("d");
-    list.Insert(a, 0);
-    list.Insert(b, 0);
-    list.Insert(c, 0);
-    list.Insert(d, 1);
+    Insert(list, a, 0);
+    Insert(list, b, 0);
+    Insert(list, c, 0);
+    Insert(list, d, 1);
 
     list.Remove(b);
     EXPECT_EQ(Walk(list), "acd");
@@ -141,12 +168,12 @@ TEST(AppPriorityList, RemoveRelinksNeighboursAndLeavesEmptyBuckets)
 
     // A node whose priority has no bucket is left as it is.
     Node& stray = nodes.Make("s");
-    list.Insert(stray, 4);
+    Insert(list, stray, 4);
     list.RemoveBucket(4);
     list.Remove(stray);
     EXPECT_EQ(stray.GetPriority(), 4);
-    list.Insert(a, 0);
-    list.Insert(c, 0);
+    Insert(list, a, 0);
+    Insert(list, c, 0);
     EXPECT_EQ(Walk(list), "ac");
 }
 
@@ -157,23 +184,23 @@ TEST(AppPriorityList, DefaultBucketIsTheFirstEverAddedUntilRemoved)
     list.AddBucket(3);
     list.AddBucket(0);
     Node& a = nodes.Make("a");
-    list.InsertDefault(a);
+    InsertDefault(list, a);
     EXPECT_EQ(a.GetPriority(), 3);
 
     list.Remove(a);
     list.RemoveBucket(3);
     EXPECT_EQ(list.BucketCount(), 1);
     Node& b = nodes.Make("b");
-    list.InsertDefault(b);      // without a default bucket: priority 0
+    InsertDefault(list, b);      // without a default bucket: priority 0
     EXPECT_EQ(b.GetPriority(), 0);
 
     list.Clear();
     EXPECT_EQ(list.BucketCount(), 0);
     EXPECT_EQ(list.First(), nullptr);
     Node& c = nodes.Make("c");
-    list.Insert(c, 5);
-    list.Insert(nodes.Make("d"), 6);
-    list.InsertDefault(nodes.Make("e"));     // bucket 5 is the default again
+    Insert(list, c, 5);
+    Insert(list, nodes.Make("d"), 6);
+    InsertDefault(list, nodes.Make("e"));     // bucket 5 is the default again
     EXPECT_EQ(Walk(list), "ced");
 }
 

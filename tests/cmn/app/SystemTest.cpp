@@ -2,6 +2,8 @@
 // clocked members, the member walks with their hooks, and the render passes.
 #include "RecordingMembers.h"
 
+#include "cmn/app/ViewCamera.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -199,6 +201,67 @@ TEST_F(AppSystemMembers, DestroyedMembersLeaveTheRenderChain)
     middle.reset();
     system.Render();
     EXPECT_EQ(log, (EventLog{"R:still", "R:shown", "R:last"}));
+}
+
+TEST_F(AppSystemMembers, AMemberNamesItsViewAndHoldsItsCamera)
+{
+    SYSTEM::RenderMember member(system, "member");
+    EXPECT_STREQ(member.GetViewName(), "");
+    EXPECT_EQ(member.GetViewCamera(), nullptr);
+    EXPECT_EQ(member.GetReplayObject(), nullptr);
+    member.SetViewName("primary_backBuffer");
+    EXPECT_STREQ(member.GetViewName(), "primary_backBuffer");
+    const std::string longName(50, 'v');
+    member.SetViewName(longName.c_str());
+    EXPECT_EQ(std::string(member.GetViewName()), longName.substr(0, 39));
+    ViewCamera camera;
+    member.SetViewCamera(&camera);
+    EXPECT_EQ(member.GetViewCamera(), &camera);
+}
+
+// Kinds of member that also take part in the Update or PostUpdate pass.
+class UpdatedMember : public SYSTEM::RenderMemberWithUpdate {
+public:
+    UpdatedMember(SYSTEM::System& parent, const char* name, EventLog& log)
+        : RenderMemberWithUpdate(parent, name), log_(log) {}
+    void Update(TimeValue frameTime) override
+    {
+        log_.push_back(std::string("MU:") + GetName() + "=" + std::to_string(frameTime.Ticks()));
+    }
+
+private:
+    EventLog& log_;
+};
+
+class PostUpdatedMember : public SYSTEM::RenderMemberWithPostUpdate {
+public:
+    PostUpdatedMember(SYSTEM::System& parent, const char* name, EventLog& log)
+        : RenderMemberWithPostUpdate(parent, name), log_(log) {}
+    void PostUpdate(TimeValue time) override
+    {
+        log_.push_back(std::string("MP:") + GetName() + "=" + std::to_string(time.Ticks()));
+    }
+
+private:
+    EventLog& log_;
+};
+
+TEST_F(AppSystem, MembersWithAnUpdateOrPostUpdateObjectTakePartInThosePasses)
+{
+    SYSTEM::System system("Kinds", Levels(1));
+    apptest::RecordingUpdate before(system, "before", 0, log);
+    UpdatedMember updated(system, "updated", log);
+    apptest::RecordingPostUpdate post(system, "post", 0, log);
+    {
+        PostUpdatedMember postUpdated(system, "postUpdated", log);
+        system.Update(TimeValue(2, 0.0f));
+        system.PostUpdate(TimeValue(3, 0.0f));
+        EXPECT_EQ(log, (EventLog{"U:before", "MU:updated=2", "P:post=3", "MP:postUpdated=3"}));
+        EXPECT_EQ(system.GetAvailableTime().Ticks(), 0) << "only the clocked kind raises the available time";
+    }
+    log.clear();
+    system.PostUpdate(TimeValue(1, 0.0f));
+    EXPECT_EQ(log, (EventLog{"P:post=1"})) << "a destroyed member leaves the pass";
 }
 
 } // namespace

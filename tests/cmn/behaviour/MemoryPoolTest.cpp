@@ -1,3 +1,5 @@
+// Behaviour engine pools: fixed object pools, state blocks by size, the ring
+// of temporaries and the pool report.
 #include "EngineFixture.h"
 
 #include "cmn/behaviour/MemoryPool.h"
@@ -87,12 +89,17 @@ TEST_F(BehaviourPools, CircularPoolWrapsAndRefusesOversizedRequests)
     ASSERT_TRUE(ring && ring->IsReady());
     auto* first = static_cast<unsigned char*>(ring->Alloc(5));
     EXPECT_EQ(ring->Cursor(), 8u);
-    auto* second = static_cast<unsigned char*>(ring->Alloc(40));
-    EXPECT_EQ(second, first + 8);
-    // 48 + 20 does not fit behind the cursor: the block starts at 0 again.
+    EXPECT_EQ(ring->Alloc(2), first + 8);
+    EXPECT_EQ(ring->Cursor(), 12u) << "blocks are 4-byte granules";
+    // A table of native pointers starts at their alignment.
+    EXPECT_EQ(ring->Alloc(2 * sizeof(void*), alignof(void*)), first + 16);
+    EXPECT_EQ(ring->Cursor(), 16 + 2 * sizeof(void*));
+    auto* second = static_cast<unsigned char*>(ring->Alloc(20));
+    EXPECT_EQ(second, first + 32);
+    // 52 + 20 does not fit behind the cursor: the block starts at 0 again.
     EXPECT_EQ(ring->Alloc(20), first);
-    EXPECT_EQ(ring->Alloc(16), first + 24);
-    EXPECT_EQ(ring->Alloc(24), first + 40);
+    EXPECT_EQ(ring->Alloc(16), first + 20);
+    EXPECT_EQ(ring->Alloc(28), first + 36);
     EXPECT_EQ(ring->Alloc(65), nullptr);
     EXPECT_NE(TakePrinted().find("exceeds its 64 bytes"), std::string::npos);
     EXPECT_EQ(ring->Alloc(64), first);

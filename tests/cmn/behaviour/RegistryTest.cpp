@@ -1,3 +1,5 @@
+// The data registry: paths and their segments, the pre-start queue, values,
+// drivers and watchers, registry and value listeners, storage and validators.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 
@@ -5,6 +7,7 @@
 #include "cmn/behaviour/Driver.h"
 #include "cmn/behaviour/ListenerList.h"
 #include "cmn/behaviour/Registry.h"
+#include "cmn/behaviour/ScriptInstance.h"
 
 #include <cstring>
 #include <unistd.h>
@@ -301,6 +304,19 @@ TEST_F(Registry, TheFirstWatcherByPriorityDrivesTheValue)
         EXPECT_EQ(IntValueOf(object), 2);
     } // destroying the watchers detaches them; the last reference goes with them
     EXPECT_EQ(Root()->Find("camera/fov"), nullptr);
+    EXPECT_EQ(owner.Oldest(), nullptr);
+}
+
+TEST_F(Registry, EngineTeardownDetachesTheWatchersOfItsValues)
+{
+    std::vector<std::string> log;
+    UpdateListOwner owner;
+    NumberWatcher watcher(7, &log);
+    watcher.AttachWatcher(Make("camera/fov")->AttachDriver(&owner));
+    ScriptEngineShutdown();
+    StopEngineCore();
+    EXPECT_EQ(log, (std::vector<std::string>{"attach 7", "detach 7"}));
+    EXPECT_EQ(watcher.GetDriver(), nullptr);
     EXPECT_EQ(owner.Oldest(), nullptr);
 }
 

@@ -1,3 +1,5 @@
+// Compiled scripts and script packages: activation order, function calls,
+// nested scripts, data objects, unbound records and refused packages.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 
@@ -309,6 +311,9 @@ TEST_F(Scripts, UnboundFunctionsAndClassesWithoutScriptsReportAndGoOn)
                                         .AddRecord(SECTION_SCRIPTS, WriteScript(outer))
                                         .Build()}),
               YOM_OK);
+    // Every module of the package takes the script class as its default,
+    // also one without scripts, until the game binds its native classes.
+    EXPECT_EQ(FindBehaviourClass(kReader), ScriptClass());
     BindNatives();
     RunGraph(kOuter);
     EXPECT_EQ(g_log.size(), 1u);

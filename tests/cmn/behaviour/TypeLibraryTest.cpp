@@ -1,3 +1,5 @@
+// Type libraries: registration in the library table, records found and
+// bound by id, names, type compatibility, struct members and bad images.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 
@@ -165,6 +167,19 @@ TEST_F(TypeLibraries, RecordsAreFoundByIdAndBoundByTheGame)
     library.SetDefaultBehaviourClass(&g_classB);
     EXPECT_EQ(FindBehaviourClass(TypeId(230, 1)), &g_classA);
     EXPECT_EQ(FindBehaviourClass(TypeId(230, 2)), &g_classB);
+}
+
+TEST_F(TypeLibraries, NamesAreCutToFifteenCharacters)
+{
+    const TypeLibrary library = Register(ModuleWriter(231, "behaviourlibrary1")
+                                             .Primitive("IntegerOfTheGame", (4u << 24) | TypeId(231, 1), 3)
+                                             .Behaviour(TypeId(231, 2), "ActivationSplitter", 1, 1, {}, {})
+                                             .Function(TypeId(231, 3), "MultiplexerOfInts", {}, kInt)
+                                             .Build());
+    EXPECT_STREQ(library.Name(), "behaviourlibrar");
+    EXPECT_STREQ(library.Type(0).Name(), "IntegerOfTheGam");
+    EXPECT_STREQ(FindBehaviourRecord(TypeId(231, 2)).Name(), "ActivationSplit");
+    EXPECT_STREQ(FindFunctionRecord(TypeId(231, 3)).Name(), "MultiplexerOfIn");
 }
 
 TEST_F(TypeLibraries, UnboundRecordsPrintTheirStubMessages)

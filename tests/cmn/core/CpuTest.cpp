@@ -1,12 +1,14 @@
+// Processor detection from the identification registers, the choice among
+// measured rounds, the measurement over scripted clocks, and this machine's record.
 #include "cmn/core/Cpu.h"
 
 #include "platform/clock/Clock.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
-#include <thread>
+#include <vector>
 
 namespace {
 
@@ -124,16 +126,54 @@ TEST(CoreCpu, MeasuredRateTakesTheSecondSmallestOfTheLastFourRounds)
     for (const Case& c : cases) EXPECT_EQ(CpuTicksPerSecondFromRounds(c.rounds), c.rate) << c.name;
 }
 
-TEST(CoreCpu, MeasurementAgreesWithTheCounterOverWallTime)
+// Scripted clocks: the performance counter moves on by one microsecond with
+// every read and the cycle counter runs at 2 GHz of it, except that in the
+// given rounds a stall between the counter and the cycle reads (the
+// measuring thread held up) adds cycles the counter did not see.
+struct ScriptedClocks {
+    static constexpr std::int64_t kFrequency = 1000000;
+    static inline std::int64_t now = 0;
+    static inline std::uint64_t stalled = 0;
+    static inline int cycleReads = 0;
+    static inline std::vector<int> stallingReads;
+
+    static std::int64_t Counter() { return ++now; }
+    static std::uint64_t Cycles()
+    {
+        if (std::find(stallingReads.begin(), stallingReads.end(), ++cycleReads) != stallingReads.end())
+            stalled += 50000000;
+        return static_cast<std::uint64_t>(now) * 2000 + stalled;
+    }
+};
+
+TEST(CoreCpu, MeasurementTimesFiveRoundsOfAFifthOfASecond)
 {
-    const std::uint64_t measured = MeasureCpuTicksPerSecond();
-    const auto start = std::chrono::steady_clock::now();
-    const std::uint64_t cycles = platform::ReadCycleCounter();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::uint64_t spent = platform::ReadCycleCounter() - cycles;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double check = static_cast<double>(spent) / seconds;
-    EXPECT_NEAR(static_cast<double>(measured), check, check * 0.05);
+    struct Case {
+        const char* name;
+        std::vector<int> stallingReads;  // cycle reads, counted from 1; each round reads twice
+    };
+    const Case cases[] = {
+        {"no stall", {}},
+        {"the first round stalled", {2}},
+        {"one later round stalled", {6}},
+        {"three later rounds stalled", {4, 6, 8}},
+    };
+    for (const Case& c : cases) {
+        ScriptedClocks::now = 0;
+        ScriptedClocks::stalled = 0;
+        ScriptedClocks::cycleReads = 0;
+        ScriptedClocks::stallingReads = c.stallingReads;
+        const std::uint64_t rate =
+            MeasureCpuTicksPerSecond({ScriptedClocks::Counter, ScriptedClocks::kFrequency, ScriptedClocks::Cycles});
+        EXPECT_EQ(ScriptedClocks::cycleReads, 10) << c.name;
+        // A round spans 200000 counts of 2000 cycles each, times five.
+        const std::uint64_t exact = 200000ull * 2000 * 5;
+        if (c.stallingReads.size() < 3) {
+            EXPECT_EQ(rate, exact) << c.name;
+        } else {
+            EXPECT_EQ(rate, exact + 50000000ull * 5) << c.name << ": the second-smallest round counts";
+        }
+    }
 }
 
 TEST(CoreCpu, FirstRateFillsTheRecordOfThisProcessor)

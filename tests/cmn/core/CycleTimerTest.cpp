@@ -1,3 +1,5 @@
+// Cycle timers: seconds added only while running, across a wrap of the low
+// counter word, and agreement with the time that passed around them.
 #include "cmn/core/CycleTimer.h"
 
 #include "FakeCycleCounter.h"
@@ -57,15 +59,21 @@ TEST(CycleTimer, SurvivesAWrapOfTheLowCounterWord)
     EXPECT_FLOAT_EQ(timer.Total(), 0.3f);
 }
 
+// The timer's seconds agree with the time that passed around it, however
+// long that was; the counter's rate may be measured, hence the margin.
 TEST(CycleTimer, MeasuresRealTimeWithTheProcessorCounter)
 {
     CycleTimer timer;
+    const auto before = std::chrono::steady_clock::now();
     timer.Start();
+    const auto inner = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const auto innerEnd = std::chrono::steady_clock::now();
     timer.Update();
-    // Generous: the machine may be loaded, and the counter rate is measured.
-    EXPECT_GT(timer.Total(), 0.01f);
-    EXPECT_LT(timer.Total(), 10.0f);
+    const auto after = std::chrono::steady_clock::now();
+    const auto seconds = [](auto span) { return std::chrono::duration<float>(span).count(); };
+    EXPECT_GT(timer.Total(), seconds(innerEnd - inner) / 2);
+    EXPECT_LT(timer.Total(), seconds(after - before) * 2);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // and refusal of truncated, corrupt and oversized streams within the bounds.
 #include "cmn/core/SquonkCodec.h"
 
+#include "FreshArena.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,12 +15,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+const SquonkCodec codec;
+
 // Packs into room for the worst case: the header, every byte a literal, one
 // run byte per 112 literals and the end command.
 Bytes Pack(const Bytes& input)
 {
     Bytes out(6 + input.size() + input.size() / 112 + 1);
-    const std::size_t length = SquonkCodec::Encode(input.data(), input.size(), out.data(), out.size());
+    const std::size_t length = codec.Encode(input.data(), input.size(), out.data(), out.size());
     EXPECT_GT(length, 0u);
     out.resize(length);
     return out;
@@ -104,7 +108,7 @@ Unpacked UnpackBounded(const Bytes& stream, std::size_t capacity)
     const Bytes input(stream);
     Bytes output(capacity + kGuard, 0xA5);
     std::uint32_t size = 0xDEADBEEF;
-    const CodecStatus status = SquonkCodec::DecodeBounded(input.data(), input.size(), output.data(), capacity, &size);
+    const CodecStatus status = codec.DecodeBounded(input.data(), input.size(), output.data(), capacity, &size);
     for (std::size_t i = capacity; i < output.size(); ++i)
         EXPECT_EQ(output[i], 0xA5) << "written beyond the capacity at " << i;
     output.resize(capacity);
@@ -116,7 +120,7 @@ Unpacked UnpackBounded(const Bytes& stream, std::size_t capacity)
 Bytes RoundTrip(const Bytes& input)
 {
     const Bytes stream = Pack(input);
-    EXPECT_EQ(SquonkCodec::GetUncompressedSize(stream.data(), stream.size()), input.size());
+    EXPECT_EQ(codec.GetUncompressedSize(stream.data(), stream.size()), input.size());
 
     const Unpacked bounded = UnpackBounded(stream, input.size());
     EXPECT_EQ(bounded.status, CodecStatus::Ok);
@@ -124,12 +128,12 @@ Bytes RoundTrip(const Bytes& input)
     EXPECT_EQ(bounded.output, input);
 
     Bytes trusted(input.size());
-    EXPECT_EQ(SquonkCodec::Decode(stream.data(), trusted.data()), input.size());
+    EXPECT_EQ(codec.Decode(stream.data(), trusted.data()), input.size());
     EXPECT_EQ(trusted, input);
 
     std::uint32_t unpacked = 0;
     std::size_t packed = 0;
-    EXPECT_EQ(SquonkCodec::ReadHeader(stream.data(), stream.size(), &unpacked, &packed), CodecStatus::Ok);
+    EXPECT_EQ(codec.ReadHeader(stream.data(), stream.size(), &unpacked, &packed), CodecStatus::Ok);
     EXPECT_EQ(unpacked, input.size());
     EXPECT_EQ(packed, stream.size());
     return stream;
@@ -335,10 +339,10 @@ TEST(SquonkCodec, UnpacksEveryCommandAndHeaderForm)
         EXPECT_EQ(bounded.output, c.output);
         EXPECT_EQ(bounded.size, c.output.size());
         Bytes trusted(c.output.size());
-        EXPECT_EQ(SquonkCodec::Decode(c.stream.data(), trusted.data()), c.output.size());
+        EXPECT_EQ(codec.Decode(c.stream.data(), trusted.data()), c.output.size());
         EXPECT_EQ(trusted, c.output);
         std::size_t packed = 0;
-        EXPECT_EQ(SquonkCodec::ReadHeader(c.stream.data(), c.stream.size(), nullptr, &packed), CodecStatus::Ok);
+        EXPECT_EQ(codec.ReadHeader(c.stream.data(), c.stream.size(), nullptr, &packed), CodecStatus::Ok);
         EXPECT_EQ(packed, c.stream.size());
     }
 }
@@ -408,7 +412,7 @@ TEST(SquonkCodec, RefusesMalformedStreamsWithinTheBounds)
         }
         if (c.status != CodecStatus::OutputTooSmall) {
             std::size_t packed = 1;
-            EXPECT_EQ(SquonkCodec::ReadHeader(c.stream.data(), c.stream.size(), nullptr, &packed), c.status);
+            EXPECT_EQ(codec.ReadHeader(c.stream.data(), c.stream.size(), nullptr, &packed), c.status);
             EXPECT_EQ(packed, 0u);
         }
     }
@@ -425,7 +429,7 @@ TEST(SquonkCodec, RefusesEveryTruncationOfAPackedStream)
         const CodecStatus expected = cut < 5 ? CodecStatus::NotPacked : CodecStatus::Truncated;
         EXPECT_EQ(UnpackBounded(prefix, input.size()).status, expected);
         std::size_t packed = 0;
-        EXPECT_EQ(SquonkCodec::ReadHeader(prefix.data(), prefix.size(), nullptr, &packed), expected);
+        EXPECT_EQ(codec.ReadHeader(prefix.data(), prefix.size(), nullptr, &packed), expected);
     }
 }
 
@@ -457,17 +461,17 @@ TEST(SquonkCodec, PackingRespectsTheOutputCapacity)
 {
     std::mt19937 rng(13);
     const Bytes input = RandomBytes(rng, 500);
-    const std::size_t length = SquonkCodec::MeasureEncoded(input.data(), input.size());
+    const std::size_t length = codec.MeasureEncoded(input.data(), input.size());
     ASSERT_GT(length, input.size());  // incompressible: header and run bytes on top
     for (const std::size_t capacity : {std::size_t{0}, std::size_t{3}, length / 2, length - 1}) {
         SCOPED_TRACE(capacity);
         Bytes out(capacity + 64, 0x5A);
-        EXPECT_EQ(SquonkCodec::Encode(input.data(), input.size(), out.data(), capacity), 0u);
+        EXPECT_EQ(codec.Encode(input.data(), input.size(), out.data(), capacity), 0u);
         for (std::size_t i = capacity; i < out.size(); ++i)
             ASSERT_EQ(out[i], 0x5A) << "written beyond the capacity at " << i;
     }
     Bytes exact(length);
-    EXPECT_EQ(SquonkCodec::Encode(input.data(), input.size(), exact.data(), exact.size()), length);
+    EXPECT_EQ(codec.Encode(input.data(), input.size(), exact.data(), exact.size()), length);
     EXPECT_EQ(exact, Pack(input));
 }
 
@@ -490,13 +494,13 @@ TEST(SquonkCodec, GetUncompressedSizeRecognisesOnlyItsOwnHeaders)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes block(c.block);
-        EXPECT_EQ(SquonkCodec::GetUncompressedSize(block.data(), block.size()), c.size);
+        EXPECT_EQ(codec.GetUncompressedSize(block.data(), block.size()), c.size);
         std::uint32_t unpacked = 1;
-        SquonkCodec::ReadHeader(block.data(), block.size(), &unpacked, nullptr);
+        codec.ReadHeader(block.data(), block.size(), &unpacked, nullptr);
         EXPECT_EQ(unpacked, c.size);
     }
-    EXPECT_EQ(SquonkCodec::GetUncompressedSize(nullptr, 100), 0u);
-    EXPECT_EQ(SquonkCodec::Decode(nullptr, nullptr), 0u);
+    EXPECT_EQ(codec.GetUncompressedSize(nullptr, 100), 0u);
+    EXPECT_EQ(codec.Decode(nullptr, nullptr), 0u);
 }
 
 namespace {
@@ -509,11 +513,12 @@ struct HookLog {
 };
 HookLog g_hooks;
 
-void* LoggingAllocate(const char* name, std::size_t size, std::size_t alignment, std::size_t, int)
+void* LoggingAllocate(const char* name, int size, int alignment, int, int)
 {
     ++g_hooks.allocations;
     g_hooks.names.push_back(name);
-    return g_hooks.fail ? nullptr : ::operator new(size, std::align_val_t{alignment});
+    return g_hooks.fail ? nullptr
+                        : ::operator new(static_cast<std::size_t>(size), std::align_val_t{static_cast<std::size_t>(alignment)});
 }
 
 void LoggingFree(void* block)
@@ -540,7 +545,7 @@ private:
 TEST_F(SquonkCodecMemory, TablesComeFromTheHooksAndGoBack)
 {
     const Bytes input = Text("hooked hooked hooked");
-    EXPECT_GT(SquonkCodec::MeasureEncoded(input.data(), input.size()), 0u);
+    EXPECT_GT(codec.MeasureEncoded(input.data(), input.size()), 0u);
     EXPECT_EQ(g_hooks.allocations, 2);
     EXPECT_EQ(g_hooks.frees, 2);
     EXPECT_EQ(g_hooks.names, (std::vector<std::string>{"SquonkCodec::head", "SquonkCodec::chain"}));
@@ -551,7 +556,89 @@ TEST_F(SquonkCodecMemory, PackingFailsWithZeroWhenATableCannotBeHad)
     g_hooks.fail = true;
     const Bytes input = Text("no memory");
     Bytes out(64, 0x5A);
-    EXPECT_EQ(SquonkCodec::Encode(input.data(), input.size(), out.data(), out.size()), 0u);
+    EXPECT_EQ(codec.Encode(input.data(), input.size(), out.data(), out.size()), 0u);
     EXPECT_EQ(out, Bytes(64, 0x5A));
     EXPECT_EQ(g_hooks.frees, 0);
+}
+
+namespace {
+
+struct SecondPairLog {
+    int allocations = 0;
+    int frees = 0;
+};
+SecondPairLog g_second;
+
+void* SecondAllocate(const char*, int size, int, int, int)
+{
+    ++g_second.allocations;
+    return ::operator new(static_cast<std::size_t>(size));
+}
+
+void SecondFree(void* block)
+{
+    ++g_second.frees;
+    ::operator delete(block);
+}
+
+}  // namespace
+
+TEST_F(SquonkCodecMemory, TheGeneralHookForwardsToTheCodecMemoryUntilSet)
+{
+    void* block = CodecGeneralAllocate("UI::block", 32, 16, 0, 0);
+    ASSERT_NE(block, nullptr);
+    CodecGeneralFree(block);
+    EXPECT_EQ(g_hooks.allocations, 1);
+    EXPECT_EQ(g_hooks.frees, 1);
+
+    g_second = {};
+    const CodecMemory before = SetCodecGeneralMemory({SecondAllocate, SecondFree});
+    EXPECT_EQ(before.allocate, nullptr);
+    block = CodecGeneralAllocate("UI::block", 32, 16, 0, 0);
+    CodecGeneralFree(block);
+    EXPECT_EQ(g_second.allocations, 1);
+    EXPECT_EQ(g_second.frees, 1);
+    EXPECT_EQ(g_hooks.allocations, 1) << "the codec memory is left alone";
+    // The packer keeps to the first pair.
+    EXPECT_GT(codec.MeasureEncoded("abcabcabc", 9), 0u);
+    EXPECT_EQ(g_hooks.allocations, 3);
+    SetCodecGeneralMemory(before);
+}
+
+// The game's hooks: block heap 0, by name, and its free.
+class SquonkCodecOnBlockHeaps : public FreshArena {};
+
+TEST_F(SquonkCodecOnBlockHeaps, TheBlockHeapsServeAsCodecMemory)
+{
+    const CodecMemory previous = SetCodecMemory({VorHeap::AllocNamed, VorHeap::Free});
+    const Bytes input = Text("heap zero heap zero heap zero");
+    const int freeBefore = VorHeap::GetTotalFree(0);
+    EXPECT_GT(codec.MeasureEncoded(input.data(), input.size()), 0u);
+    EXPECT_EQ(VorHeap::GetTotalFree(0), freeBefore) << "both tables went back";
+    EXPECT_EQ(Pack(input).size(), codec.MeasureEncoded(input.data(), input.size()));
+    SetCodecMemory(previous);
+}
+
+// The codec object: its name, its settings and its operations in their slots.
+TEST(SquonkCodecObject, IsACodecNamedSquonkWithItsFiveSettings)
+{
+    const SquonkCodec squonk;
+    const Codec& base = squonk;
+    EXPECT_STREQ(base.Name(), "Squonk");
+    const CodecSettings& settings = base.Settings();
+    EXPECT_EQ(settings.word0, 1u);
+    EXPECT_EQ(settings.headerId, 16u);
+    EXPECT_EQ(settings.byte0, 32);
+    EXPECT_EQ(settings.byte1, 1);
+    EXPECT_EQ(settings.byte2, 1);
+
+    const Bytes input = Text("abcabcabcabcabcabc");
+    const std::size_t length = base.MeasureEncoded(input.data(), input.size());
+    Bytes stream(length);
+    EXPECT_EQ(base.Encode(input.data(), input.size(), stream.data(), stream.size()), length);
+    EXPECT_EQ(base.Encode(input.data(), input.size(), nullptr, 0), length);
+    EXPECT_EQ(base.GetUncompressedSize(stream.data(), stream.size()), input.size());
+    Bytes output(input.size());
+    EXPECT_EQ(base.Decode(stream.data(), output.data()), input.size());
+    EXPECT_EQ(output, input);
 }

@@ -1,3 +1,5 @@
+// The tick timer: its count against the timer clock, catching up, stop and
+// restart, deadlines, waits that serve callbacks, and tick conversions.
 #include "cmn/core/TickTimer.h"
 
 #include "cmn/core/Thread.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -20,6 +23,16 @@ double SecondsSince(steady_clock::time_point start)
     return std::chrono::duration<double>(steady_clock::now() - start).count();
 }
 
+// Moves the timer clock on by that many due times of a 60 Hz timer: however
+// slowly this thread runs, those ticks come without waiting for them.
+void AdvanceTicksAt60(std::uint32_t ticks)
+{
+    platform::AdvanceTimerClock(std::int64_t{ticks} * (platform::TIMER_UNITS_PER_SECOND / 60));
+}
+
+// Ten minutes of ticks: more than any hold-up of a test thread.
+constexpr std::uint32_t kTenMinutes = 10 * 60 * 60;
+
 class CoreTickTimer : public ::testing::Test {
 protected:
     void TearDown() override
@@ -29,48 +42,37 @@ protected:
     }
 };
 
-// Due times are absolute and advance by whole periods, so the count can never
-// run ahead of the time passed; it may lag only by the timer thread's current
-// delay, which a loaded machine makes large.
-TEST_F(CoreTickTimer, CountsSixtyTicksPerSecond)
+// Due times are absolute and advance by whole periods, so the count never
+// runs ahead of the timer clock, and a timer thread that was held up catches
+// up with every due time it missed. Moving the timer clock on is what a
+// held-up thread sees: an hour of due times at once, which a slower rate
+// could not reach before the failsafe gives up.
+TEST_F(CoreTickTimer, CountsSixtyTicksPerSecondOfTheTimerClock)
 {
+    constexpr std::uint32_t kHour = 60 * 60 * 60;
     const std::uint32_t totalBefore = GetTotalTimerTicks();
-    const auto start = steady_clock::now();
+    const std::int64_t start = platform::TimerClock();
     ASSERT_EQ(StartTickTimer(60), 60);
     EXPECT_EQ(GetTimerRate(), 60);
-    std::this_thread::sleep_for(milliseconds(1200));
+    platform::AdvanceTimerClock(3600 * platform::TIMER_UNITS_PER_SECOND);
+    ASSERT_TRUE(WaitFor([] { return GetTimerTicks() >= kHour; }, std::chrono::seconds(30)));
+    StopTickTimer();
     const std::uint32_t count = GetTimerTicks();
-    const double expected = SecondsSince(start) * 60;
-    EXPECT_LE(count, expected + 1);
-    EXPECT_GE(count, expected * 0.75);
-    const std::uint32_t totalGain = GetTotalTimerTicks() - totalBefore; // a tick may land between the reads
-    EXPECT_GE(totalGain, count);
-    EXPECT_LE(totalGain, count + 1);
-}
-
-// Moving the timer clock on by five seconds is what a timer thread held up
-// for five seconds sees: its next 300 due times have passed. It must catch
-// up at once rather than take another five seconds.
-TEST_F(CoreTickTimer, ALateTimerThreadCatchesUp)
-{
-    ASSERT_EQ(StartTickTimer(60), 60);
-    ASSERT_TRUE(WaitFor([] { return GetTimerTicks() >= 1; }));
-    const std::uint32_t before = GetTimerTicks();
-    const auto start = steady_clock::now();
-    platform::AdvanceTimerClock(5 * platform::TIMER_UNITS_PER_SECOND);
-    ASSERT_TRUE(WaitFor([&] { return GetTimerTicks() - before >= 300; }, milliseconds(10000)));
-    EXPECT_LT(SecondsSince(start), 2.5);
+    const double seconds = static_cast<double>(platform::TimerClock() - start) / platform::TIMER_UNITS_PER_SECOND;
+    EXPECT_LE(count, seconds * 60 * (1 + 1e-5) + 1) << "never ahead of the timer clock";
+    EXPECT_EQ(GetTotalTimerTicks() - totalBefore, count);
 }
 
 TEST_F(CoreTickTimer, StopEndsCountingAndARestartCountsAfresh)
 {
     ASSERT_EQ(StartTickTimer(60), 60);
-    ASSERT_TRUE(WaitFor([] { return GetTimerTicks() >= 3; }));
+    AdvanceTicksAt60(kTenMinutes);
+    ASSERT_TRUE(WaitFor([] { return GetTimerTicks() >= kTenMinutes; }));
     StopTickTimer();
     EXPECT_EQ(GetTimerRate(), 0);
     const std::uint32_t stopped = GetTimerTicks();
-    std::this_thread::sleep_for(milliseconds(60));
-    EXPECT_EQ(GetTimerTicks(), stopped);
+    AdvanceTicksAt60(60);
+    EXPECT_EQ(GetTimerTicks(), stopped) << "no thread counts any more";
     StopTickTimer(); // stopping a stopped timer does nothing
 
     ASSERT_EQ(StartTickTimer(100), 100);
@@ -104,27 +106,33 @@ TEST_F(CoreTickTimer, WaitingForADeadlineEndsWhenTheCountReachesIt)
 {
     ASSERT_EQ(StartTickTimer(60), 60);
     GetTicksSinceLastCall();
-    const std::uint32_t deadline = SetTickDeadline(6);
+    const std::uint32_t deadline = SetTickDeadline(kTenMinutes);
     EXPECT_FALSE(TickDeadlinePassed());
+    AdvanceTicksAt60(kTenMinutes);
     WaitTickDeadline();
     EXPECT_TRUE(TickDeadlinePassed());
     EXPECT_GE(GetTimerTicks(), deadline);
-    EXPECT_GE(GetTicksSinceLastCall(), 6u);
+    EXPECT_GE(GetTicksSinceLastCall(), kTenMinutes);
 }
 
-void CountCall(void* user, std::uint32_t) { ++*static_cast<int*>(user); }
+// The first service moves the clock on by the whole wait, so the wait ends
+// after that service however slowly this thread runs.
+void CountAndAdvance(void* user, std::uint32_t)
+{
+    if (++*static_cast<int*>(user) == 1) AdvanceTicksAt60(kTenMinutes);
+}
 
 TEST_F(CoreTickTimer, WaitTicksServesCallbacksAndReturnsTheOvershoot)
 {
     RecordCurrentThread();
     ASSERT_EQ(StartTickTimer(60), 60);
     int calls = 0;
-    ASSERT_GE(AddTimerCallback(CountCall, 0, 0, &calls), 0);
+    ASSERT_GE(AddTimerCallback(CountAndAdvance, 0, 0, &calls), 0);
     const std::uint32_t before = GetTimerTicks();
-    const std::uint32_t overshoot = WaitTicks(6);
+    const std::uint32_t overshoot = WaitTicks(kTenMinutes);
     const std::uint32_t passed = GetTimerTicks() - before;
-    RemoveTimerCallback(CountCall);
-    EXPECT_GE(passed, 6 + overshoot);
+    RemoveTimerCallback(CountAndAdvance);
+    EXPECT_GE(passed, kTenMinutes + overshoot);
     EXPECT_GE(calls, 1);
     EXPECT_LE(calls, static_cast<int>(passed) + 1) << "period 0 runs at most once per tick";
 }
@@ -139,17 +147,26 @@ TEST_F(CoreTickTimer, WaitsOfAStoppedTimerCountTicksAtOneHundredHertz)
     EXPECT_GE(SecondsSince(waitStart), 0.050);
 }
 
+// The timer stops once the wait serves its callbacks: a wait with the timer
+// running, far longer than any test, that only the stop can end.
+std::atomic<bool> g_waiting{false};
+void NoteWaiting(void*, std::uint32_t)
+{
+    g_waiting = true;
+}
+
 TEST_F(CoreTickTimer, WaitTicksEndsWhenTheTimerStopsMeanwhile)
 {
+    RecordCurrentThread();
     ASSERT_EQ(StartTickTimer(60), 60);
+    g_waiting = false;
+    ASSERT_GE(AddTimerCallback(NoteWaiting, 0, 0, nullptr), 0);
     std::thread stopper([] {
-        std::this_thread::sleep_for(milliseconds(50));
-        StopTickTimer();
+        if (WaitFor([] { return g_waiting.load(); })) StopTickTimer();
     });
-    const auto start = steady_clock::now();
-    EXPECT_EQ(WaitTicks(600), 0u);
-    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_EQ(WaitTicks(0x7FFFFFFF), 0u);
     stopper.join();
+    RemoveTimerCallback(NoteWaiting);
 }
 
 TEST_F(CoreTickTimer, TicksBecomeMillisecondsAtTheRunningRate)

@@ -13,6 +13,9 @@
 #include "support/WaitFor.h"
 
 #include "cmn/core/Thread.h"
+#include "cmn/core/TimerCallbacks.h"
+
+#include <atomic>
 
 namespace {
 
@@ -20,8 +23,8 @@ using FileSystem::Loader;
 
 Bytes Packed(const Bytes& plain)
 {
-    Bytes packed(SquonkCodec::MeasureEncoded(plain.data(), plain.size()));
-    packed.resize(SquonkCodec::Encode(plain.data(), plain.size(), packed.data(), packed.size()));
+    Bytes packed(SquonkCodec().MeasureEncoded(plain.data(), plain.size()));
+    packed.resize(SquonkCodec().Encode(plain.data(), plain.size(), packed.data(), packed.size()));
     return packed;
 }
 
@@ -474,4 +477,51 @@ TEST_F(FileManager, ManagerMemoryCarriesItsNames)
                              "Fsm::BigFile used flag array", "Fsm::BigFile array", "Fsm::AssetMan::Hash Table"})
         EXPECT_EQ(allocator_.LiveNamed(name), 1) << name;
     EXPECT_EQ(allocator_.LiveNamed("Fsm::Search Path"), 2);
+}
+
+namespace {
+
+// A load's routine runs on an I/O thread after its record has left the
+// queue; tearing the manager down waits for that thread to be done with it,
+// serving the timer callbacks meanwhile. Here only such a service lets the
+// routine return.
+struct LateRoutine {
+    std::atomic<bool> running{false};
+    std::atomic<bool> released{false};
+    bool releasedByTeardown = false;
+};
+LateRoutine g_late;
+
+void WaitForRelease(void*, void*, const char*, bool)
+{
+    g_late.running = true;
+    WaitFor([] { return g_late.released.load(); });
+}
+
+void ReleaseFromTeardown(void*, std::uint32_t)
+{
+    g_late.releasedByTeardown = true;
+    g_late.released = true;
+}
+
+} // namespace
+
+TEST_F(FileManager, TeardownWaitsForTheRoutineOfTheLastLoad)
+{
+    MakeFile("c/late.txt", "late bytes");
+    RecordCurrentThread();
+    char destination[16] = {};
+    FileSystem::LoadSpec load;
+    load.path = "late.txt";
+    load.destination = destination;
+    load.capacity = sizeof destination;
+    load.completion = WaitForRelease;
+    EXPECT_EQ(loader_->LoadFromDisk(load), nullptr);
+    ASSERT_TRUE(WaitFor([] { return g_late.running.load(); }));
+    ASSERT_GE(AddTimerCallback(ReleaseFromTeardown, -1, 0, nullptr), 0);
+    Loader::Destroy();
+    RemoveTimerCallback(ReleaseFromTeardown);
+    EXPECT_TRUE(g_late.releasedByTeardown) << "the manager went while its load's routine still ran";
+    g_late.released = true;
+    ForgetMainThread();
 }

@@ -416,7 +416,7 @@ int TypeRegistry::LinkDataBlock(void* block)
     // A parent must be a block linked here that lists this one among its splits.
     std::uint8_t* parent = LoadAddress(bytes + kParent);
     if (parent && !IsSplitOf(parent, block)) return kResultBlockMalformed;
-    if (!parent && LoadLE32(bytes + kLastSplit)) return kResultBlockMalformed;
+    if (!parent && LoadLE32(bytes + kLastSplit) && !unlinkedParents_.Holds(block)) return kResultBlockMalformed;
     const int layout = CheckLayout(block, parent);
     if (layout != kResultOk) return layout;
 
@@ -439,6 +439,12 @@ int TypeRegistry::LinkDataBlock(void* block)
     HandlerVisitor handlers(bytes, true);
     WalkHandlers(bytes, types, handlers);
 
+    for (int i = 0; i < unlinkedParents_.Count(); ++i) {
+        if (unlinkedParents_[i] == block) {
+            unlinkedParents_.RemoveAt(i);
+            break;
+        }
+    }
     StoreAddress(bytes + kRegistry, this);
     StoreAddress(bytes + kPreviousLinked, nullptr);
     StoreAddress(bytes + kNextLinked, linkedBlocks_);
@@ -453,6 +459,9 @@ int TypeRegistry::UnlinkDataBlock(void* block)
     std::uint8_t* bytes = Bytes(block);
     const TypeArray types(*this, block);
     if (!types.Made()) return kResultFailed;
+    // Its split blocks stay: remember that it may be linked again with them
+    // (without memory for that, it cannot).
+    if (!LoadLE32(bytes + kParent) && LoadLE32(bytes + kLastSplit)) unlinkedParents_.Add(block);
 
     HandlerVisitor handlers(bytes, false);
     WalkHandlers(bytes, types, handlers);

@@ -31,6 +31,14 @@ public:
     const T* begin() const { return items_; }
     const T* end() const { return items_ + count_; }
 
+    bool Holds(const T& item) const
+    {
+        for (const T& i : *this) {
+            if (i == item) return true;
+        }
+        return false;
+    }
+
     // False when the array was full and could not grow; nothing changes then.
     bool Add(const T& item)
     {

@@ -17,8 +17,11 @@ using namespace Qfm;
 
 namespace Qfm {
 
+const char kStringTableNotLoaded[] = "StringTableNotLoaded";
+
 const char* StringRegion::Text(std::uint32_t reference) const
 {
+    if (tableMissing) return kStringTableNotLoaded;
     if (!base || reference >= static_cast<std::uint32_t>(end - base)) return nullptr;
     const std::uint8_t* text = base + reference;
     return std::memchr(text, 0, static_cast<std::size_t>(end - text)) ? reinterpret_cast<const char*>(text) : nullptr;
@@ -45,6 +48,8 @@ StringRegion StringsOf(const void* block)
         region.end = region.base + size;
         region.table = table;
         region.loaded = true;
+    } else {
+        region.tableMissing = true;
     }
     return region;
 }
@@ -228,9 +233,7 @@ int CheckLayout(const void* block, const void* parent)
 {
     if (Field32(block, kSize) < kHeaderSize) return kResultBlockMalformed;
     if (LoadAddress(Bytes(block) + kParent) != parent) return kResultBlockMalformed;
-    const StringRegion strings = StringsOf(block);
-    if (!strings.loaded && Field16(block, kStringCount) == 0) return kResultStringTableNotLoaded;
-    return Layout(block, strings).Check() ? kResultOk : kResultBlockMalformed;
+    return Layout(block, StringsOf(block)).Check() ? kResultOk : kResultBlockMalformed;
 }
 
 } // namespace Qfm
@@ -284,7 +287,7 @@ int QfmFile::GetTypeName(const void* block, int index, String* typeName)
 const char* QfmFile::GetString(const void* block, std::uint32_t reference)
 {
     const StringRegion strings = StringsOf(block);
-    if (!strings.loaded) return "StringTableNotLoaded";
+    if (!strings.loaded) return kStringTableNotLoaded;
     return strings.Text(reference);
 }
 

@@ -17,6 +17,8 @@ public:
     // its size field says): 1; -249 without the magic, -248 for another
     // version, -247 when not 128-byte aligned (tested in that order); 0 when a
     // table, section, sub-entry, slot or string reference lies outside it.
+    // The references of a block whose string table is not loaded all read
+    // "StringTableNotLoaded".
     static int Validate(const void* block);
 
     // Out Strings carry a reference the caller releases; out arguments may be null.

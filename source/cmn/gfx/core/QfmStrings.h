@@ -11,10 +11,14 @@ struct StringRegion {
     const std::uint8_t* end = nullptr;
     const void* table = nullptr;         // the loaded string table, if the block uses one
     bool loaded = false;
+    bool tableMissing = false;           // the block names a string table that is not loaded
 
-    // The text of a reference, or null when it is not a text inside the region.
+    // The text of a reference, or null when it is not a text inside the
+    // region; every text of a missing table reads "StringTableNotLoaded".
     const char* Text(std::uint32_t reference) const;
 };
+
+extern const char kStringTableNotLoaded[];
 
 // The strings of a block whose parent field is trusted (null or a verified parent).
 StringRegion StringsOf(const void* block);

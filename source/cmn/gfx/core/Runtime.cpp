@@ -3,6 +3,7 @@
 #include "cmn/gfx/core/Runtime.h"
 
 #include "cmn/gfx/core/ManagedPointer.h"
+#include "cmn/gfx/core/MemoryRange.h"
 #include "cmn/gfx/core/QfmFile.h"
 #include "cmn/gfx/core/ResultCodes.h"
 #include "cmn/gfx/core/TypeRegistry.h"
@@ -20,26 +21,6 @@ Runtime* g_runtime = nullptr;
 int g_deferFrames = 0;
 Runtime::MoveStartRoutine g_moveStart = nullptr;
 
-std::uintptr_t Address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
-
-bool Contains(const void* start, std::uint32_t size, const void* x)
-{
-    return Address(x) >= Address(start) && Address(x) - Address(start) < size;
-}
-
-bool Overlap(const void* p, std::uint32_t n, const void* q, std::uint32_t m)
-{
-    return Address(p) < Address(q) + m && Address(q) < Address(p) + n;
-}
-
-// Where an address ends up when (source, size) moves to destination.
-template <typename T>
-T* Adjusted(T* x, const void* source, std::uint32_t size, const void* destination)
-{
-    if (!Contains(source, size, x)) return x;
-    return reinterpret_cast<T*>(Address(x) - Address(source) + Address(destination));
-}
-
 // Calls visit(page) for each page the range touches, each once.
 template <typename Visit>
 void ForEachPage(const void* pointer, std::uint32_t size, Visit visit)
@@ -48,15 +29,6 @@ void ForEachPage(const void* pointer, std::uint32_t size, Visit visit)
     const int count = span < Runtime::kPageCount ? static_cast<int>(span) : Runtime::kPageCount;
     const int first = static_cast<int>((Address(pointer) >> 12) & 0xFFF);
     for (int i = 0; i < count; ++i) visit((first + i) & 0xFFF);
-}
-
-template <typename T>
-bool Holds(const GrowableArray<T>& items, const T& item)
-{
-    for (const T& i : items) {
-        if (i == item) return true;
-    }
-    return false;
 }
 
 // A managed pointer re-targeted by a move, for its moved routine.
@@ -185,7 +157,7 @@ int Runtime::RemoveMemoryRange(void* pointer, ReleaseRoutine release, void* user
     ForEachPage(range.pointer, range.size, [&](int page) {
         while (!outOfMemory) {
             ManagedPointer* p = pages_[page];
-            while (p && (!Contains(range.pointer, range.size, p->target_) || Holds(kept, p))) p = p->next_;
+            while (p && (!Contains(range.pointer, range.size, p->target_) || kept.Holds(p))) p = p->next_;
             if (!p) return;
             void* target = p->target_;
             const ManagedPointer::CallbackPair& pair = ManagedPointer::Pair(p->pair_);
@@ -346,8 +318,15 @@ int Runtime::Move(std::uint8_t* destination, std::uint8_t* source, ReleaseRoutin
     moving_ = true;
 
     // The data blocks that move, unlinked while their stored form is
-    // position-independent; a failure links back the ones already taken.
-    GrowableArray<std::uint8_t*> blocks;
+    // position-independent, with the split blocks that point into them; a
+    // failure links back the ones already taken.
+    GrowableArray<void*> splitParents;
+    GrowableArray<void*> outsideSplits;
+    if (!registry_->TakeSplitsForMove(source, range.size, splitParents, outsideSplits)) {
+        moving_ = false;
+        return kResultOutOfMemory;
+    }
+    GrowableArray<void*> blocks;
     int result = kResultOk;
     if (range.dataBlock) {
         result = registry_->UnlinkDataBlock(source);
@@ -355,7 +334,7 @@ int Runtime::Move(std::uint8_t* destination, std::uint8_t* source, ReleaseRoutin
         for (void* b = registry_->NextLinkedBlock(nullptr); b && Succeeded(result);) {
             void* next = registry_->NextLinkedBlock(b);
             if (Contains(source, range.size, b)) {
-                if (!blocks.Add(static_cast<std::uint8_t*>(b))) {
+                if (!blocks.Add(b)) {
                     result = kResultOutOfMemory;
                 } else if (!Succeeded(result = registry_->UnlinkDataBlock(b))) {
                     blocks.RemoveAt(blocks.Count() - 1);
@@ -377,8 +356,9 @@ int Runtime::Move(std::uint8_t* destination, std::uint8_t* source, ReleaseRoutin
         if (range.dataBlock) {
             registry_->LinkDataBlock(source);
         } else {
-            for (std::uint8_t* b : blocks) registry_->LinkDataBlock(b);
+            registry_->LinkBlocksAt(blocks, source, range.size, source);
         }
+        registry_->LinkBlocksAt(outsideSplits, source, range.size, source);
         moving_ = false;
         return result;
     }
@@ -386,6 +366,7 @@ int Runtime::Move(std::uint8_t* destination, std::uint8_t* source, ReleaseRoutin
     for (const MovedPointer& m : retargeted) m.pointer->Set(m.newTarget);
     AdjustPageLinks(source, range.size, destination);
     MemMove(destination, source, range.size);
+    registry_->RetargetSplits(splitParents, source, range.size, destination);
 
     if (moved) moved(destination, source, range.size);
     for (const MovedPointer& m : retargeted) {
@@ -401,11 +382,11 @@ int Runtime::Move(std::uint8_t* destination, std::uint8_t* source, ReleaseRoutin
         result = RegisterDataObject(destination);
     } else {
         result = AddMemoryRange(destination, range.size);
-        for (std::uint8_t* b : blocks) {
-            const int linked = registry_->LinkDataBlock(Adjusted(b, source, range.size, destination));
-            if (Succeeded(result) && !Succeeded(linked)) result = linked;
-        }
+        const int linked = registry_->LinkBlocksAt(blocks, source, range.size, destination);
+        if (Succeeded(result)) result = linked;
     }
+    const int splitsLinked = registry_->LinkBlocksAt(outsideSplits, source, range.size, destination);
+    if (Succeeded(result)) result = splitsLinked;
     moving_ = false;
     return result;
 }

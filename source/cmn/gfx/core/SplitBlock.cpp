@@ -2,11 +2,14 @@
 // with the imports whose slots and the entries whose data lie in it, its
 // values turned back into stored form so it links like any block.
 #include "cmn/gfx/core/BlockWalker.h"
+#include "cmn/gfx/core/MemoryRange.h"
 #include "cmn/gfx/core/QfmStrings.h"
 #include "cmn/gfx/core/ResultCodes.h"
 #include "cmn/gfx/core/TypeRegistry.h"
 
 #include "cmn/core/MemHelpers.h"
+
+#include <initializer_list>
 
 namespace ZkglCore {
 
@@ -41,6 +44,17 @@ std::uint32_t SlotsInside(const std::uint8_t* import, std::uint32_t importAt, co
         if (section.Contains(importAt + Relative(slots + 4 * s))) ++inside;
     }
     return inside;
+}
+
+// Points a split block at its parent, and its string table offset at the
+// parent's strings when the parent has its own.
+void SetParent(std::uint8_t* split, const std::uint8_t* parent)
+{
+    StoreAddress(split + kParent, parent);
+    if (Field16(parent, kStringCount) > 0) {
+        // Wraps like the 32-bit address arithmetic it stands for.
+        StoreLE32(split + kStrings, static_cast<std::uint32_t>(Address(parent) + Field32(parent, kStrings) - Address(split)));
+    }
 }
 
 } // namespace
@@ -101,15 +115,10 @@ int TypeRegistry::SplitBlockAt(const void* address, void** splitBlock)
     StoreLE32(split + kTypeNames, typeNamesAt);
     StoreLE32(split + kImports, importsAt);
     StoreLE32(split + kEntries, entriesAt);
-    if (Field16(block, kStringCount) > 0) {
-        // Wraps like the 32-bit address arithmetic it stands for.
-        StoreLE32(split + kStrings, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(block) + Field32(block, kStrings) -
-                                                             reinterpret_cast<std::uintptr_t>(split)));
-    }
+    SetParent(split, block);
     StoreLE16(split + kSectionCount, 1);
     StoreLE16(split + kImportCount, static_cast<std::uint16_t>(importCount));
     StoreLE16(split + kEntryCount, static_cast<std::uint16_t>(entryCount));
-    StoreAddress(split + kParent, block);
     StoreLE32(split + kParentDelta, section.offset - sectionAt);
     MemCopy(split + sectionAt, block + section.offset, section.size);
     MemCopy(split + typeNamesAt, block + Field32(block, kTypeNames), 4 * typeNameCount);
@@ -164,6 +173,73 @@ int TypeRegistry::SplitBlockAt(const void* address, void** splitBlock)
     StoreAddress(block + kLastSplit, split);
     *splitBlock = split;
     return kResultOk;
+}
+
+bool TypeRegistry::TakeSplitsForMove(const void* from, std::uint32_t size, GrowableArray<void*>& parents,
+                                     GrowableArray<void*>& outside)
+{
+    bool made = true;
+    for (std::uint8_t* block = Bytes(linkedBlocks_); block && made; block = LoadAddress(block + kNextLinked)) {
+        if (LoadLE32(block + kParent) || !LoadLE32(block + kLastSplit)) continue;
+        const bool moves = Contains(from, size, block);
+        bool touched = moves;
+        for (std::uint8_t* s = LoadAddress(block + kLastSplit); s && made; s = LoadAddress(s + kLastSplit)) {
+            if (Contains(from, size, s)) {
+                touched = true;
+            } else if (moves && IsLinked(s)) {
+                made = outside.Add(s);
+            }
+        }
+        if (touched && made) made = parents.Add(block);
+    }
+    for (int i = 0; i < outside.Count() && made; ++i) {
+        if (UnlinkDataBlock(outside[i]) != kResultOk) {
+            made = false;
+            for (int j = 0; j < i; ++j) LinkDataBlock(outside[j]);
+        }
+    }
+    if (!made) {
+        parents.Clear();
+        outside.Clear();
+    }
+    return made;
+}
+
+void TypeRegistry::RetargetSplits(const GrowableArray<void*>& parents, const void* from, std::uint32_t size,
+                                  const void* to)
+{
+    const auto moved = [&](std::uint8_t* b) { return Adjusted(b, from, size, to); };
+    for (void* p : parents) {
+        std::uint8_t* parent = moved(Bytes(p));
+        // The chain is walked through the links as they were, each fixed as it is passed.
+        std::uint8_t* s = LoadAddress(parent + kLastSplit);
+        StoreAddress(parent + kLastSplit, moved(s));
+        while (s) {
+            std::uint8_t* split = moved(s);
+            s = LoadAddress(split + kLastSplit);
+            StoreAddress(split + kLastSplit, moved(s));
+            StoreAddress(split + kNextSplit, moved(LoadAddress(split + kNextSplit)));
+            SetParent(split, parent);
+        }
+        for (void*& unlinked : unlinkedParents_) {
+            if (unlinked == p) unlinked = parent;
+        }
+    }
+}
+
+int TypeRegistry::LinkBlocksAt(const GrowableArray<void*>& blocks, const void* from, std::uint32_t size,
+                               const void* to)
+{
+    int result = kResultOk;
+    for (const bool splits : {false, true}) {
+        for (void* b : blocks) {
+            std::uint8_t* block = Adjusted(Bytes(b), from, size, to);
+            if ((LoadLE32(block + kParent) != 0) != splits) continue;
+            const int linked = LinkDataBlock(block);
+            if (Succeeded(result) && !Succeeded(linked)) result = linked;
+        }
+    }
+    return result;
 }
 
 } // namespace ZkglCore

@@ -2,6 +2,7 @@
 #include "cmn/gfx/core/TypeDescription.h"
 
 #include "cmn/gfx/core/ResultCodes.h"
+#include "cmn/gfx/core/TypeRegistry.h"
 
 #include <cstdint>
 #include <cstring>
@@ -91,6 +92,9 @@ int TypeDescription::Add(const TypeMember& member)
         return kResultFailed;
     }
     if (!member.type->plain_) plain_ = false;
+    // A member with handlers gives them to this type and to every type that
+    // holds this one.
+    if (!member.type->withoutHandlers_ && withoutHandlers_) registry_->RecomputeWithoutHandlers();
     return kResultOk;
 }
 

@@ -96,6 +96,7 @@ void TypeRegistry::RecomputeWithoutHandlers()
 int TypeRegistry::UnlinkAll()
 {
     while (linkedBlocks_) UnlinkDataBlock(linkedBlocks_);
+    unlinkedParents_.Clear();
     symbols_.Clear();
     while (types_) {
         TypeDescription* next = types_->next_;

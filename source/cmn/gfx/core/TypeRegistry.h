@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cmn/gfx/core/Allocation.h"
+#include "cmn/gfx/core/GrowableArray.h"
 #include "cmn/gfx/core/SymbolTable.h"
 #include "cmn/gfx/core/TypeDescription.h"
 
@@ -47,9 +48,25 @@ public:
     // sections; 1 with nothing made when no linked block contains it.
     int SplitBlockAt(const void* address, void** splitBlock);
 
+    // A move of the memory [from, from + size) carries split chains along.
+    // Before the copy: the linked parents whose chain the memory holds (the
+    // parent or one of its split blocks lies in it), and the linked split
+    // blocks outside it whose parent moves, unlinked into outside, for their
+    // values point into the parent. False, with nothing unlinked, when that
+    // cannot be done. After the copy: every such chain names the blocks at
+    // their new places.
+    bool TakeSplitsForMove(const void* from, std::uint32_t size, GrowableArray<void*>& parents,
+                           GrowableArray<void*>& outside);
+    void RetargetSplits(const GrowableArray<void*>& parents, const void* from, std::uint32_t size, const void* to);
+    // Links the blocks where a move of [from, from + size) to `to` put them,
+    // every parent before the split blocks; 1, or the first failure.
+    int LinkBlocksAt(const GrowableArray<void*>& blocks, const void* from, std::uint32_t size, const void* to);
+
     SymbolTable& Symbols() { return symbols_; }
 
 private:
+    friend class TypeDescription;
+
     void RecomputeWithoutHandlers();
     void* FindLinkedBlock(const void* address) const;
     bool IsLinked(const void* block) const;
@@ -61,6 +78,9 @@ private:
 
     TypeDescription* types_ = nullptr;
     void* linkedBlocks_ = nullptr;
+    // Blocks with split blocks that this registry unlinked: their last-split
+    // field is its own, where a block as loaded must have none.
+    GrowableArray<void*> unlinkedParents_;
     SymbolTable symbols_;
 };
 

@@ -330,8 +330,12 @@ TEST_F(GfxBlocks, StringsMayLiveInALoadedStringTable)
     Write16(&image[44], 0);
     LibraryCopy block(image, 128);
 
+    // Without its table the block is well formed, and every text reads
+    // "StringTableNotLoaded", which names no declared type.
+    EXPECT_EQ(QfmFile::Validate(block.Data()), kResultOk);
     EXPECT_STREQ(QfmFile::GetString(block.Data(), table.textOffsets[2]), "StringTableNotLoaded");
-    EXPECT_EQ(registry->LinkDataBlock(block.Data()), kResultStringTableNotLoaded);
+    EXPECT_EQ(registry->LinkDataBlock(block.Data()), kResultTypeNotDeclared);
+    EXPECT_EQ(block.Bytes(), image);
     ASSERT_EQ(StringTable::Load(tableBlock.Data()), kResultOk);
     ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);
     const String name = String::FromHandle(Read32(block.Data() + at + 8));
@@ -340,6 +344,29 @@ TEST_F(GfxBlocks, StringsMayLiveInALoadedStringTable)
     ASSERT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
     EXPECT_EQ(block.Bytes(), image);
     EXPECT_EQ(StringTable::Unload(tableBlock.Data()), kResultOk);
+}
+
+TEST_F(GfxBlocks, ABlockWhoseStringTableIsNotLoadedLinksWithThatText)
+{
+    // Every text of the block reads "StringTableNotLoaded": once a type of
+    // that name is declared the block links, its entry named by that text.
+    const String holder = Hold("Holder");
+    QfmBuilder builder(registry);
+    builder.AddSection(0, 0);
+    builder.AddInstance(0, holder, At(0));
+    builder.AddEntry(holder, AssetName::FromValue(0xC001), At(0));
+    Bytes image = Build(builder);
+    Write32(&image[32], 9);  // the key of a table that was never loaded
+    Write16(&image[44], 0);
+    ASSERT_EQ(registry->ParseText("StringTableNotLoaded { ptr target; }"), kResultOk);
+    LibraryCopy block(image, 128);
+    EXPECT_EQ(QfmFile::Validate(block.Data()), kResultOk);
+    ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);
+    String type;
+    ASSERT_EQ(QfmFile::GetEntry(block.Data(), 0, &type, nullptr, nullptr), kResultOk);
+    EXPECT_STREQ(type.Text(), "StringTableNotLoaded");
+    String::Release(type);
+    ASSERT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
 }
 
 TEST_F(GfxBlocks, HeaderChecksComeInTheirOrder)

@@ -2,6 +2,7 @@
 // tree values, falling back when their object goes, copies, and keeping
 // their bindings while the blocks holding them move.
 #include "cmn/gfx/core/QfmFile.h"
+#include "cmn/gfx/core/TypeRegistry.h"
 
 #include "GfxTreeFixture.h"
 
@@ -131,22 +132,53 @@ TEST_F(GfxExternalVariable, CopiesAreBoundToTheSameObjectAndMarkedTogether)
     v[1].Construct();
 }
 
-// A block holding one external variable that asks for "Skel" "skel".
+// A block holding one external variable that asks for "Skel" "skel": the
+// variable itself, or a member of a structure that holds one.
 class GfxExternalVariableBlocks : public GfxExternalVariable {
 protected:
-    void SetUp() override
+    void MakeBlock(const char* type = "ExternalVariable", std::uint32_t variableAt = 0)
     {
-        GfxExternalVariable::SetUp();
         std::uint8_t* source = arena + 0xF000;
-        Write32(source, Name("Skel").Handle());
-        Write32(source + 4, Name("skel").Handle());
-        Write32(source + 16, 0x1238);  // an object address as stored: names nothing
-        image = OneInstanceBlock("ExternalVariable", source);
-        at = FirstInstance(image, 0, 0);
+        std::uint8_t* variable = source + variableAt;
+        Write32(variable, Name("Skel").Handle());
+        Write32(variable + 4, Name("skel").Handle());
+        Write32(variable + 16, 0x1238);  // an object address as stored: names nothing
+        image = OneInstanceBlock(type, source);
+        at = FirstInstance(image, 0, 0) + variableAt;
         block = arena + 0x1000;
         std::memcpy(block, image.data(), image.size());
     }
     ExternalVariable& In(std::uint8_t* b) const { return *reinterpret_cast<ExternalVariable*>(b + at); }
+
+    // A bound variable keeps its binding while its block moves, and loses it
+    // when the block is unlinked for good.
+    void ExpectTheVariableToStayBoundWhileItsBlockMoves()
+    {
+        ASSERT_EQ(Rt().RegisterDataObject(block), kResultOk);
+        ExternalVariable& stored = In(block);
+        EXPECT_FALSE(stored.IsBound());
+        EXPECT_STREQ(stored.mName.Text(), "skel");
+        DataObject* skel = Plain(root, "Skel", "skel", Slot(0));
+        ASSERT_EQ(stored.Bind(skel, nullptr), kResultOk);
+
+        std::uint8_t* moved = arena + 0x6000;
+        ASSERT_EQ(Rt().RequestMove(moved, block, LogRelease, nullptr, nullptr), kResultOk);
+        ExternalVariable& variable = In(moved);
+        EXPECT_EQ(variable.GetObject(), skel);
+        EXPECT_EQ(variable.Data(), Slot(0));
+        EXPECT_EQ(skel->BindingCount(), 1);
+        // The binding is the moved variable's: destroying the object resets it.
+        DataObject::Destroy(skel);
+        EXPECT_EQ(variable.mVariable, kUnboundChanged);
+
+        // Unlinking outside a move detaches.
+        skel = Plain(root, "Skel", "skel", Slot(1));
+        ASSERT_EQ(variable.Bind(skel, nullptr), kResultOk);
+        ASSERT_EQ(Rt().RemoveMemoryRange(moved, LogRelease, nullptr), kResultOk);
+        EXPECT_EQ(variable.mVariable, kUnboundChanged);
+        EXPECT_EQ(variable.mData, 0u);
+        EXPECT_EQ(skel->BindingCount(), 0);
+    }
 
     std::vector<std::uint8_t> image;
     std::uint32_t at = 0;
@@ -155,34 +187,23 @@ protected:
 
 TEST_F(GfxExternalVariableBlocks, AVariableInAMovingBlockStaysBound)
 {
-    ASSERT_EQ(Rt().RegisterDataObject(block), kResultOk);
-    ExternalVariable& stored = In(block);
-    EXPECT_FALSE(stored.IsBound());
-    EXPECT_STREQ(stored.mName.Text(), "skel");
-    DataObject* skel = Plain(root, "Skel", "skel", Slot(0));
-    ASSERT_EQ(stored.Bind(skel, nullptr), kResultOk);
+    MakeBlock();
+    ExpectTheVariableToStayBoundWhileItsBlockMoves();
+}
 
-    std::uint8_t* moved = arena + 0x6000;
-    ASSERT_EQ(Rt().RequestMove(moved, block, LogRelease, nullptr, nullptr), kResultOk);
-    ExternalVariable& variable = In(moved);
-    EXPECT_EQ(variable.GetObject(), skel);
-    EXPECT_EQ(variable.Data(), Slot(0));
-    EXPECT_EQ(skel->BindingCount(), 1);
-    // The binding is the moved variable's: destroying the object resets it.
-    DataObject::Destroy(skel);
-    EXPECT_EQ(variable.mVariable, kUnboundChanged);
-
-    // Unlinking outside a move detaches.
-    skel = Plain(root, "Skel", "skel", Slot(1));
-    ASSERT_EQ(variable.Bind(skel, nullptr), kResultOk);
-    ASSERT_EQ(Rt().RemoveMemoryRange(moved, LogRelease, nullptr), kResultOk);
-    EXPECT_EQ(variable.mVariable, kUnboundChanged);
-    EXPECT_EQ(variable.mData, 0u);
-    EXPECT_EQ(skel->BindingCount(), 0);
+// The handlers of "ExternalVariable" are set at start-up, before the game
+// reads its declarations: a structure declared afterwards still has them.
+TEST_F(GfxExternalVariableBlocks, AStructureDeclaredAfterStartUpHandlesItsVariables)
+{
+    ASSERT_EQ(GetTypeRegistry()->ParseText("Evaluator { i32 id; ExternalVariable input; }"), kResultOk);
+    EXPECT_FALSE(GetTypeRegistry()->Find(Name("Evaluator"))->WithoutHandlers());
+    MakeBlock("Evaluator", 4);
+    ExpectTheVariableToStayBoundWhileItsBlockMoves();
 }
 
 TEST_F(GfxExternalVariableBlocks, AVariableBoundToDataInItsOwnBlockFollowsIt)
 {
+    MakeBlock();
     ASSERT_EQ(Rt().RegisterDataObject(block), kResultOk);
     DataObject* header = Plain(root, "Skel", "skel", block + 8);
     ASSERT_EQ(In(block).Bind(header, nullptr), kResultOk);

@@ -363,6 +363,55 @@ TEST_F(GfxRuntimeBlocks, AMovingRangeCarriesTheBlocksLinkedInsideIt)
     EXPECT_EQ(GetTypeRegistry()->NextLinkedBlock(nullptr), At(0x6080));
 }
 
+// A parent whose second section is split off: its instance points back at
+// the instance of the first section, which stays in the parent.
+TEST_F(GfxRuntimeBlocks, AParentKeepsItsSplitBlockWhenLinkedAgainAndWhenItMoves)
+{
+    std::uint8_t* first = At(0xE000);
+    std::uint8_t* second = At(0xE040);
+    Write32(first, 1);
+    Write32(first + 4, Address(first));
+    Write32(second, 2);
+    Write32(second + 4, Address(first));
+    QfmBuilder builder(GetTypeRegistry());
+    builder.AddSection(0, 0);
+    builder.AddSection(0, 0);
+    ASSERT_EQ(builder.AddInstance(0, Name("Self"), first), kResultOk);
+    ASSERT_EQ(builder.AddInstance(1, Name("Self"), second), kResultOk);
+    ASSERT_EQ(builder.AddEntry(Name("Self"), AssetName::FromValue(0xB001), second), kResultOk);
+    const int size = builder.ComputeSize();
+    ASSERT_GT(size, 0);
+    std::uint8_t* parent = At(0x1000);
+    ASSERT_EQ(builder.Write(0, parent), kResultOk);
+    ASSERT_EQ(Rt().RegisterDataObject(parent), kResultOk);
+    void* copied = nullptr;
+    ASSERT_EQ(QfmFile::GetEntry(parent, 0, nullptr, nullptr, &copied), kResultOk);
+    const std::uint32_t secondAt = static_cast<std::uint32_t>(static_cast<std::uint8_t*>(copied) - parent);
+    const std::uint32_t firstAt = FirstInstance(std::vector<std::uint8_t>(parent, parent + size), 0, 0);
+
+    void* split = nullptr;
+    ASSERT_EQ(GetTypeRegistry()->SplitBlockAt(parent + secondAt, &split), kResultOk);
+    ASSERT_EQ(GetTypeRegistry()->LinkDataBlock(split), kResultOk);
+    void* inSplit = nullptr;
+    ASSERT_EQ(QfmFile::GetEntry(split, 0, nullptr, nullptr, &inSplit), kResultOk);
+    const auto pointsAt = [&](const std::uint8_t* block) {
+        return Read32(static_cast<std::uint8_t*>(inSplit) + 4) == Address(block + firstAt);
+    };
+    EXPECT_TRUE(pointsAt(parent));
+
+    ASSERT_EQ(GetTypeRegistry()->UnlinkDataBlock(parent), kResultOk);
+    EXPECT_EQ(GetTypeRegistry()->LinkDataBlock(parent), kResultOk);
+
+    std::uint8_t* moved = At(0x6000);
+    ASSERT_EQ(Rt().RequestMove(moved, parent, LogRelease, nullptr, nullptr), kResultOk);
+    EXPECT_EQ(Read32(moved + 48), Address(GetTypeRegistry())) << "the moved parent is linked";
+    EXPECT_TRUE(pointsAt(moved)) << "the split block points into the moved parent";
+    EXPECT_EQ(Read32(static_cast<std::uint8_t*>(split) + 68), Address(moved));
+    EXPECT_EQ(QfmFile::FreeSplitBlock(split), kResultOk);
+    EXPECT_EQ(Read32(moved + 60), 0u) << "freeing the split block leaves the moved parent without one";
+    EXPECT_EQ(Rt().RemoveMemoryRange(moved, LogRelease, nullptr), kResultOk);
+}
+
 template <int N>
 int AnswerN(void*, void*, std::uint32_t)
 {

@@ -29,12 +29,14 @@ protected:
 
 TEST_F(GfxString, EqualTextsShareOneHandleAndItsReferences)
 {
-    const String a = String::Intern("ZK::Math::Vector3");
-    const String b = String::Intern(std::string("ZK::Math::Vector3").c_str());
-    const String other = String::Intern("ZK::Math::Vector4");
+    // Texts no registration uses: registered names stay interned for the
+    // whole run, whatever test registered them.
+    const String a = String::Intern("Test::Sample3");
+    const String b = String::Intern(std::string("Test::Sample3").c_str());
+    const String other = String::Intern("Test::Sample4");
     EXPECT_EQ(a, b);
     EXPECT_NE(a, other);
-    EXPECT_STREQ(a.Text(), "ZK::Math::Vector3");
+    EXPECT_STREQ(a.Text(), "Test::Sample3");
     EXPECT_EQ(a.References(), 2u);
     EXPECT_EQ(Live(), 2);
     const String c = String::Copy(a);

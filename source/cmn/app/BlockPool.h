@@ -1,0 +1,37 @@
+// SYSTEM::BlockPool: equal blocks of one allocation, handed out and taken back
+// in constant time through a free list that runs through the free blocks.
+#pragma once
+
+#include <cstddef>
+
+namespace SYSTEM {
+
+class BlockPool {
+public:
+    // count + 1 blocks of the block size (raised to hold the free-list link),
+    // allocated under the name, which must outlive the pool.
+                      BlockPool(int count, int blockSize, const char* name);
+                      ~BlockPool();
+                      BlockPool(const BlockPool&) = delete;
+    BlockPool&        operator=(const BlockPool&) = delete;
+
+    // The head of the free list; null when every block is out.
+    void*             Take();
+    // Puts a block of this pool back in front of the free list.
+    void              Give(void* block);
+
+    int               Count() const { return count_; }
+    // Blocks on the free list.
+    int               FreeCount() const { return freeCount_; }
+    int               BlockSize() const { return blockSize_; }
+
+private:
+    void*             head_ = nullptr;
+    unsigned char*    end_ = nullptr;
+    int               count_;
+    int               freeCount_;
+    int               blockSize_;
+    unsigned char*    area_ = nullptr;
+};
+
+} // namespace SYSTEM
