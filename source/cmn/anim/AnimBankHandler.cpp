@@ -8,8 +8,8 @@
 #include "cmn/gfx/core/TypeName.h"
 #include "cmn/gfx/core/TypeRegistry.h"
 #include "file/cmn/FileSync.h"
-#include "file/cmn/Loader.h"
 #include "file/cmn/WholeFile.h"
+#include "file/manager/Loader.h"
 
 #include "cmn/core/Print.h"
 

@@ -4,7 +4,7 @@
 // it (kind 1). Banks need the graphics runtime: without it they are refused.
 #pragma once
 
-#include "file/cmn/FileHandler.h"
+#include "file/manager/FileHandler.h"
 
 #include <cstdint>
 

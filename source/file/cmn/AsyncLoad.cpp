@@ -7,9 +7,9 @@
 #include "cmn/core/CriticalSection.h"
 #include "cmn/core/Thread.h"
 #include "cmn/core/TimerCallbacks.h"
+#include "file/cmn/FileLayer.h"
 #include "file/cmn/FileRequest.h"
 #include "file/cmn/FileServices.h"
-#include "file/cmn/FileSystemInternal.h"
 
 #include <algorithm>
 #include <cassert>
@@ -123,7 +123,7 @@ Notice Finish(LoadSlot& slot)
 // nothing else uses it, and finish.
 Notice Failed(LoadSlot& slot)
 {
-    if (slot.file && slot.closesFile) filelayer::CloseFileNode(slot.file);
+    if (slot.file && slot.closesFile) FileCloseDirect(slot.file);
     slot.file = nullptr;
     return Finish(slot);
 }

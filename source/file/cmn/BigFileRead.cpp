@@ -3,14 +3,14 @@
 // 2048 bytes decide the kind and the header size, the rest of a larger header
 // follows, and the whole header is checked against the file before it is
 // handed out.
-#include "file/cmn/BigFile.h"
+#include "file/cmn/BigFileFormat.h"
 
 #include "cmn/core/MemHelpers.h"
 #include "cmn/core/Print.h"
 #include "file/cmn/BigFileLayout.h"
+#include "file/cmn/FileLayer.h"
 #include "file/cmn/FileServices.h"
 #include "file/cmn/FileSync.h"
-#include "file/cmn/FileSystem.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The I/O threads and their queues: issuing requests, the thread loop, the
 // control of requests by id, and synchronous runs that hold a device.
-#include "file/cmn/FileSystem.h"
+#include "file/cmn/FileLayer.h"
 
 #include "cmn/core/Thread.h"
 #include "cmn/core/TimerCallbacks.h"
-#include "file/cmn/FileSystemInternal.h"
+#include "file/cmn/FileLayerInternal.h"
 
 #include <cassert>
 #include <chrono>

@@ -1,8 +1,8 @@
 // The eight request kinds and the calls that issue them.
 #include "file/cmn/FileRequest.h"
 
-#include "file/cmn/FileSystem.h"
-#include "file/cmn/FileSystemInternal.h"
+#include "file/cmn/FileLayer.h"
+#include "file/cmn/FileLayerInternal.h"
 
 #include <cassert>
 #include <cstdint>
@@ -51,7 +51,7 @@ public:
     std::uint64_t GetResult() override
     {
         if (cancelled && file) {
-            CloseFileNode(file);
+            FileCloseDirect(file);
             file = nullptr;
         }
         return reinterpret_cast<std::uintptr_t>(file);
@@ -67,7 +67,7 @@ public:
     }
     std::uint64_t GetResult() override
     {
-        CloseFileNode(file);
+        FileCloseDirect(file);
         return 1;
     }
 };

@@ -1,9 +1,9 @@
 // The synchronous file API over requests.
 #include "file/cmn/FileSync.h"
 
+#include "file/cmn/FileLayer.h"
+#include "file/cmn/FileLayerInternal.h"
 #include "file/cmn/FileRequest.h"
-#include "file/cmn/FileSystem.h"
-#include "file/cmn/FileSystemInternal.h"
 
 namespace {
 

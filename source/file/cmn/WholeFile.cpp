@@ -1,9 +1,9 @@
 // Whole-file helpers over the synchronous API, each inside a synchronous run.
 #include "file/cmn/WholeFile.h"
 
+#include "file/cmn/FileLayer.h"
 #include "file/cmn/FileServices.h"
 #include "file/cmn/FileSync.h"
-#include "file/cmn/FileSystem.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "cmn/fe/PauseObject.h"
 #include "cmn/gfx/rend/Device.h"
 #include "cmn/scene/System.h"
-#include "file/cmn/FileSystem.h"
+#include "file/cmn/FileLayer.h"
 #include "platform/fs/FsDrives.h"
 #include "platform/window/Window.h"
 #include "support/TempDir.h"

@@ -1,8 +1,8 @@
 // Reading an archive's header from disk: small and large headers, missing and
 // foreign files, and broken archives refused with a message.
-#include "file/cmn/BigFile.h"
+#include "file/cmn/BigFileFormat.h"
+#include "file/cmn/FileLayer.h"
 #include "file/cmn/FileServices.h"
-#include "file/cmn/FileSystem.h"
 
 #include "cmn/core/Print.h"
 #include "cmn/core/VorMemory.h"

@@ -1,7 +1,7 @@
 // Big-file archive headers in memory: every kind through the writer, the
 // byte layout, look-ups by index and by name, the version trailer, and
 // headers from outside whose fields point beyond the bytes or the file.
-#include "file/cmn/BigFile.h"
+#include "file/cmn/BigFileFormat.h"
 
 #include "support/BigFileWriter.h"
 

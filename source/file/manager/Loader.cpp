@@ -1,0 +1,753 @@
+// The file manager: its memory, search paths, handler slots, big-file slots
+// and the queue of load records.
+//
+// The queue lock guards the record list and every record's fields. The
+// running record is always the head; the chain of its requests (open, read,
+// close) advances in their completion routines, and each record's routine
+// is called with the lock let go, after the record has left the queue.
+#include "file/manager/Loader.h"
+
+#include "cmn/core/Pattern.h"
+#include "cmn/core/Print.h"
+#include "cmn/core/Thread.h"
+#include "cmn/core/TimerCallbacks.h"
+#include "cmn/core/VorAllocator.h"
+#include "cmn/core/VorMemory.h"
+#include "file/cmn/BigFileFormat.h"
+#include "file/cmn/FileFind.h"
+#include "file/cmn/FileLayer.h"
+#include "file/cmn/FileRequest.h"
+#include "file/cmn/FileServices.h"
+#include "file/cmn/FileSync.h"
+#include "file/cmn/WholeFile.h"
+#include "file/manager/FileCache.h"
+#include "file/manager/FsmBigFile.h"
+
+#include <cassert>
+#include <climits>
+#include <cstring>
+#include <new>
+
+namespace FileSystem {
+
+namespace {
+
+VorAllocator* roles[static_cast<int>(AllocatorRole::Count)] = {};
+Loader* instance = nullptr;
+
+constexpr int ALLOC_FROM_TOP = 0x100;
+constexpr std::uint8_t CLOSE_PRIORITY = 0;
+
+class QueueGuard {
+public:
+    explicit QueueGuard(CriticalSection& section) : section_(section) { section_.Enter(); }
+    ~QueueGuard() { section_.Leave(); }
+    QueueGuard(const QueueGuard&) = delete;
+    QueueGuard& operator=(const QueueGuard&) = delete;
+
+private:
+    CriticalSection& section_;
+};
+
+// A load served by a handler into a block the manager allocated: the block
+// goes back when the load fails.
+struct Forward {
+    Fsm::Completion completion;
+    void* user;
+    void* block;
+    VorAllocator* allocator;
+};
+
+void Forwarded(void* user, void*, const char* name, bool success)
+{
+    const Forward forward = *static_cast<Forward*>(user);
+    FreeFor(AllocatorRole::HandlerRecords, user);
+    if (!success) FreeBlock(forward.allocator, forward.block);
+    forward.completion(forward.user, success ? forward.block : nullptr, name, success);
+}
+
+} // namespace
+
+struct Loader::LoadRecord {
+    LoadRecord* next;
+    char* name;                  // reported and matched ignoring case
+    char* path;                  // opened; null for an open file
+    FileNode* file;
+    bool opensFile;
+    std::uint64_t offset;
+    std::uint32_t size;
+    void* destination;
+    VorAllocator* allocator;     // set when the manager allocated the destination
+    bool managerAllocated;
+    Fsm::Completion completion;
+    void* user;
+    std::uint8_t priority;
+    int state;                   // 0 queued, 1 opening, 2 reading, 3 closing
+    bool cancelled;
+    bool success;
+    FileRequestId request;       // in flight, 0 when none
+};
+
+void WaitStep()
+{
+    ServiceTimerCallbacks();
+    SleepAlertable(0);
+}
+
+void* AllocateBlock(VorAllocator* allocator, std::size_t size, const char* name, int flags)
+{
+    if (size > static_cast<std::size_t>(INT_MAX)) return nullptr;
+    // An empty file still gets a block.
+    const int bytes = size ? static_cast<int>(size) : 1;
+    return allocator ? allocator->Alloc(name, bytes, flags) : MemAllocNamed(bytes, name, flags);
+}
+
+void FreeBlock(VorAllocator* allocator, void* block)
+{
+    if (!block) return;
+    if (allocator) allocator->Free(block);
+    else MemFree(block);
+}
+
+void* AllocateFor(AllocatorRole role, std::size_t size, const char* name, int flags)
+{
+    return AllocateBlock(Loader::GetAllocator(role), size, name, flags);
+}
+
+void FreeFor(AllocatorRole role, void* block) { FreeBlock(Loader::GetAllocator(role), block); }
+
+char* CopyText(AllocatorRole role, const char* text, const char* name)
+{
+    const std::size_t length = std::strlen(text);
+    auto* copy = static_cast<char*>(AllocateFor(role, length + 1, name));
+    if (copy) std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+const char* ComposeName(char* buffer, std::size_t size, const char* prefix, const char* name)
+{
+    std::size_t at = 0;
+    for (const char* part : {prefix, name})
+        for (; part && *part && at + 1 < size; ++part) buffer[at++] = *part;
+    buffer[at] = '\0';
+    return buffer;
+}
+
+void Loader::SetAllocator(AllocatorRole role, VorAllocator* allocator)
+{
+    assert(!instance);
+    roles[static_cast<int>(role)] = allocator;
+}
+
+void Loader::SetAllAllocators(VorAllocator* allocator)
+{
+    for (int role = 0; role < static_cast<int>(AllocatorRole::Count); ++role)
+        if (role != static_cast<int>(AllocatorRole::HashTables) && role != static_cast<int>(AllocatorRole::Emitters))
+            SetAllocator(static_cast<AllocatorRole>(role), allocator);
+}
+
+VorAllocator* Loader::GetAllocator(AllocatorRole role) { return roles[static_cast<int>(role)]; }
+
+Loader* Loader::Instance() { return instance; }
+
+Loader* Loader::Create(int handlers, int searchPaths, int bigFiles, int diskCacheSize)
+{
+    assert(!instance);
+    if (handlers < 1 || searchPaths < 1 || bigFiles < 0 || diskCacheSize < 1) return nullptr;
+    if (!FileSystemInit(nullptr, 0)) return nullptr;
+    void* block = AllocateFor(AllocatorRole::ManagerObject, sizeof(Loader), "FileSystem::Loader");
+    if (!block) return nullptr;
+    instance = new (block) Loader();
+    instance->queueLock_.Init();
+    if (!instance->Build(handlers, searchPaths, bigFiles, diskCacheSize)) {
+        PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: no memory for the manager\n");
+        Destroy();
+        return nullptr;
+    }
+    return instance;
+}
+
+bool Loader::Build(int handlers, int searchPaths, int bigFiles, int diskCacheSize)
+{
+    paths_ = static_cast<char**>(AllocateFor(AllocatorRole::Loader, sizeof(char*) * searchPaths, "Fsm::Path Array"));
+    handlers_ = static_cast<Fsm::FileHandler**>(
+        AllocateFor(AllocatorRole::Loader, sizeof(Fsm::FileHandler*) * handlers, "Fsm::FileHandler array"));
+    if (!paths_ || !handlers_) return false;
+    pathCount_ = searchPaths;
+    handlerCount_ = handlers;
+    std::memset(static_cast<void*>(paths_), 0, sizeof(char*) * searchPaths);
+    std::memset(static_cast<void*>(handlers_), 0, sizeof(Fsm::FileHandler*) * handlers);
+
+    void* cache = AllocateFor(AllocatorRole::DiskHandler, sizeof(Fsm::FileCache), "Fsm::FileCache");
+    if (!cache) return false;
+    diskHandler_ = new (cache) Fsm::FileCache(diskCacheSize);
+    if (!diskHandler_->IsCreated()) return false;
+    handlers_[0] = diskHandler_;
+
+    if (bigFiles > 0) {
+        bigFileUsed_ = static_cast<std::uint8_t*>(
+            AllocateFor(AllocatorRole::Loader, bigFiles, "Fsm::BigFile used flag array"));
+        bigFiles_ = static_cast<Fsm::BigFile*>(
+            AllocateFor(AllocatorRole::HandlerRecords, sizeof(Fsm::BigFile) * bigFiles, "Fsm::BigFile array"));
+        if (!bigFileUsed_ || !bigFiles_) return false;
+        std::memset(bigFileUsed_, 0, bigFiles);
+        bigFileCount_ = bigFiles;
+    }
+    return true;
+}
+
+void Loader::Destroy()
+{
+    if (!instance) return;
+    instance->TearDown();
+    instance->queueLock_.Delete();
+    instance->~Loader();
+    FreeFor(AllocatorRole::ManagerObject, instance);
+    instance = nullptr;
+    FileSystemShutdown();
+}
+
+void Loader::TearDown()
+{
+    ClearSearchPaths();
+    // Every record ends (cancelled) before what it loads into goes away.
+    for (;;) {
+        char* name = nullptr;
+        {
+            QueueGuard guard(queueLock_);
+            for (LoadRecord* record = queueHead_; record && !name; record = record->next)
+                if (!record->cancelled) name = record->name;
+        }
+        if (!name || !CancelLoad(name)) break;
+    }
+    WaitServicing([this] { return PendingLoads() == 0; });
+    if (bigFileUsed_) UnmountAll();
+    FreeFor(AllocatorRole::Loader, bigFileUsed_);
+    FreeFor(AllocatorRole::HandlerRecords, bigFiles_);
+    bigFileUsed_ = nullptr;
+    bigFiles_ = nullptr;
+    bigFileCount_ = 0;
+    FreeFor(AllocatorRole::Loader, paths_);
+    paths_ = nullptr;
+    pathCount_ = 0;
+    if (diskHandler_) {
+        diskHandler_->~FileCache();
+        FreeFor(AllocatorRole::DiskHandler, diskHandler_);
+        diskHandler_ = nullptr;
+    }
+    FreeFor(AllocatorRole::Loader, handlers_);
+    handlers_ = nullptr;
+    handlerCount_ = 0;
+}
+
+bool Loader::AddSearchPath(const char* path)
+{
+    for (int i = 0; i < pathCount_; ++i) {
+        if (paths_[i]) continue;
+        paths_[i] = CopyText(AllocatorRole::Loader, path ? path : "", "Fsm::Search Path");
+        return paths_[i] != nullptr;
+    }
+    return false;
+}
+
+void Loader::ClearSearchPaths()
+{
+    for (int i = 0; i < pathCount_; ++i) {
+        FreeFor(AllocatorRole::Loader, paths_[i]);
+        paths_[i] = nullptr;
+    }
+}
+
+const char* Loader::GetSearchPath(int i) const { return i >= 0 && i < pathCount_ ? paths_[i] : nullptr; }
+
+bool Loader::AddHandler(Fsm::FileHandler* handler)
+{
+    assert(handler);
+    for (int i = 0; i < handlerCount_; ++i) {
+        if (handlers_[i]) continue;
+        handlers_[i] = handler;
+        return true;
+    }
+    return false;
+}
+
+bool Loader::RemoveHandler(Fsm::FileHandler* handler)
+{
+    for (int i = 0; i < handlerCount_ && handlers_[i]; ++i) {
+        if (handlers_[i] != handler) continue;
+        std::memmove(static_cast<void*>(&handlers_[i]), &handlers_[i + 1],
+                     sizeof(Fsm::FileHandler*) * (handlerCount_ - i - 1));
+        handlers_[handlerCount_ - 1] = nullptr;
+        return true;
+    }
+    return false;
+}
+
+Fsm::FileHandler* Loader::HandlerAt(int slot) const
+{
+    return slot >= 0 && slot < handlerCount_ ? handlers_[slot] : nullptr;
+}
+
+Fsm::FileHandler* Loader::FindHandler(const char* name, int kind) const
+{
+    if (!name) return nullptr;
+    for (int i = 0; i < handlerCount_ && handlers_[i]; ++i)
+        if (handlers_[i]->GetKind() == kind && handlers_[i]->Exists(name)) return handlers_[i];
+    return nullptr;
+}
+
+bool Loader::FindOnSearchPath(const char* name, char* buffer) const
+{
+    if (!name) return false;
+    const std::size_t nameLength = std::strlen(name);
+    for (int i = 0; i < pathCount_; ++i) {
+        if (!paths_[i]) continue;
+        const std::size_t pathLength = std::strlen(paths_[i]);
+        if (pathLength + nameLength >= SEARCH_PATH_BUFFER) continue;
+        std::memcpy(buffer, paths_[i], pathLength);
+        std::memcpy(buffer + pathLength, name, nameLength + 1);
+        if (GetFileInfo(buffer, FILE_MODE_READ | FILE_MODE_LOOKUP, nullptr)) return true;
+    }
+    buffer[0] = '\0';
+    return false;
+}
+
+bool Loader::Exists(const char* name, int kind) const
+{
+    char path[SEARCH_PATH_BUFFER];
+    return FindHandler(name, kind) || FindOnSearchPath(name, path);
+}
+
+std::uint32_t Loader::GetFileSize(const char* name, int kind) const
+{
+    if (Fsm::FileHandler* handler = FindHandler(name, kind)) return handler->EntrySize(name);
+    char path[SEARCH_PATH_BUFFER];
+    std::uint64_t size = 0;
+    if (!FindOnSearchPath(name, path) || !GetFileInfo(path, FILE_MODE_READ | FILE_MODE_LOOKUP, &size)) return 0;
+    return size <= UINT32_MAX ? static_cast<std::uint32_t>(size) : 0;
+}
+
+void* Loader::LoadFile(const char* name, int flags, VorAllocator* allocator, Fsm::Completion completion, void* user,
+                       std::uint8_t priority)
+{
+    if (!allocator) allocator = GetAllocator(AllocatorRole::Loader);
+    Fsm::FileHandler* handler = FindHandler(name, Fsm::HANDLER_KIND_FILE);
+    if (!handler) {
+        LoadSpec diskLoad;
+        char path[SEARCH_PATH_BUFFER];
+        if (!FindOnSearchPath(name, path)) return nullptr;
+        diskLoad.path = path;
+        diskLoad.name = name;
+        diskLoad.allocator = allocator;
+        diskLoad.flags = flags;
+        diskLoad.completion = completion;
+        diskLoad.user = user;
+        diskLoad.priority = priority;
+        return LoadFromDisk(diskLoad);
+    }
+    if (handler->IsAsync()) return handler->Load(name, flags, allocator, nullptr, false, completion, user, priority);
+
+    const std::uint32_t size = handler->EntrySize(name);
+    char label[ALLOCATION_NAME_SIZE];
+    void* block = AllocateBlock(allocator, size, ComposeName(label, sizeof label, "File::", name), flags);
+    Fsm::LoadRequestRecord record;
+    record.name = name;
+    record.flags = flags;
+    record.destination = block;
+    record.capacity = size;
+    record.priority = priority;
+    if (block && completion) {
+        auto* forward = static_cast<Forward*>(
+            AllocateFor(AllocatorRole::HandlerRecords, sizeof(Forward), "FileSystem::Loader::LoadFile"));
+        if (forward) {
+            *forward = Forward{completion, user, block, allocator};
+            record.completion = Forwarded;
+            record.user = forward;
+            handler->LoadRequest(record);
+            return nullptr;
+        }
+    }
+    if (block && !completion && handler->LoadRequest(record)) return block;
+    FreeBlock(allocator, block);
+    if (completion) completion(user, nullptr, name, false);
+    return nullptr;
+}
+
+bool Loader::LoadInto(const char* name, void* buffer, std::uint32_t size, int flags, Fsm::Completion completion,
+                      void* user)
+{
+    if (Fsm::FileHandler* handler = FindHandler(name, Fsm::HANDLER_KIND_FILE)) {
+        Fsm::LoadRequestRecord record;
+        record.name = name;
+        record.flags = flags;
+        record.destination = buffer;
+        record.capacity = size;
+        record.completion = completion;
+        record.user = user;
+        return handler->LoadRequest(record);
+    }
+    char path[SEARCH_PATH_BUFFER];
+    if (!FindOnSearchPath(name, path)) {
+        if (completion) completion(user, nullptr, name, false);
+        return false;
+    }
+    LoadSpec diskLoad;
+    diskLoad.path = path;
+    diskLoad.name = name;
+    diskLoad.destination = buffer;
+    diskLoad.capacity = size;
+    diskLoad.flags = flags;
+    diskLoad.completion = completion;
+    diskLoad.user = user;
+    return LoadFromDisk(diskLoad) != nullptr;
+}
+
+void* Loader::ReadFileAsync(const char* name, int flags, std::uint32_t* size, bool takeReference, int kind,
+                            VorAllocator* allocator, Fsm::Completion completion, void* user)
+{
+    Fsm::FileHandler* handler = FindHandler(name, kind);
+    if (!handler) handler = diskHandler_;
+    return handler->Load(name, flags, allocator, size, takeReference, completion, user, Fsm::OPEN_PRIORITY);
+}
+
+void Loader::FreeFile(void* data) { FreeFor(AllocatorRole::Loader, data); }
+
+bool Loader::OfferToHandlers(void* data)
+{
+    for (int i = 0; i < handlerCount_ && handlers_[i]; ++i)
+        if (handlers_[i]->Release(data)) return true;
+    return false;
+}
+
+int Loader::MountBigFile(const char* path, int flags, VorAllocator* allocator)
+{
+    char found[SEARCH_PATH_BUFFER];
+    if (!FindOnSearchPath(path, found) && !FindHandler(path, Fsm::HANDLER_KIND_FILE)) return -1;
+    int slot = 0;
+    while (slot < bigFileCount_ && bigFileUsed_[slot]) ++slot;
+    if (slot == bigFileCount_) {
+        PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: no big-file slot free for %s\n", path);
+        return -1;
+    }
+    Fsm::BigFile* file = new (&bigFiles_[slot]) Fsm::BigFile();
+    bigFileUsed_[slot] = 1;
+    if (!file->Open(path, flags, allocator, nullptr, nullptr, Fsm::OPEN_PRIORITY) || !AddHandler(file)) {
+        file->Close();
+        file->~BigFile();
+        bigFileUsed_[slot] = 0;
+        return -1;
+    }
+    return slot;
+}
+
+void Loader::UnmountBigFile(int slot)
+{
+    if (slot < 0 || slot >= bigFileCount_ || !bigFileUsed_[slot]) return;
+    RemoveHandler(&bigFiles_[slot]);
+    bigFiles_[slot].Close();
+    bigFiles_[slot].~BigFile();
+    bigFileUsed_[slot] = 0;
+}
+
+void Loader::UnmountAll()
+{
+    for (int slot = 0; slot < bigFileCount_; ++slot) UnmountBigFile(slot);
+}
+
+Fsm::BigFile* Loader::BigFileAt(int slot) const
+{
+    return slot >= 0 && slot < bigFileCount_ && bigFileUsed_[slot] ? &bigFiles_[slot] : nullptr;
+}
+
+void Loader::UpdateHandlers()
+{
+    for (int i = 0; i < handlerCount_ && handlers_[i]; ++i) handlers_[i]->Update();
+}
+
+namespace {
+
+// The buffer becomes head (its first headLength bytes) + tail; false when it
+// would not fit.
+bool JoinPath(char (&buffer)[SEARCH_PATH_BUFFER], const char* head, std::size_t headLength, const char* tail)
+{
+    const std::size_t tailLength = std::strlen(tail);
+    if (headLength + tailLength >= sizeof buffer) return false;
+    std::memcpy(buffer, head, headLength);
+    std::memcpy(buffer + headLength, tail, tailLength + 1);
+    return true;
+}
+
+} // namespace
+
+int Loader::LoadDirectory(const char* pattern, int flags)
+{
+    assert(pattern);
+    const char* filter = PathTail(pattern);
+    const bool filtered = std::strpbrk(filter, "*?") != nullptr;
+    // The folder, its separator included; a folder named without one gets it.
+    char folder[SEARCH_PATH_BUFFER];
+    const bool joined = filtered ? JoinPath(folder, pattern, static_cast<std::size_t>(filter - pattern), "")
+                                 : JoinPath(folder, pattern, std::strlen(pattern), *filter ? "/" : "");
+    char search[SEARCH_PATH_BUFFER];
+    if (!joined || !JoinPath(search, folder, std::strlen(folder), filtered ? filter : "*.*")) {
+        PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: directory pattern %s is too long\n", pattern);
+        return 0;
+    }
+    int added = 0;
+    FileFindRecord record{};
+    for (bool found = FileFindFirst(search, &record); found; found = FileFindNext(&record)) {
+        if ((record.attributes & platform::kFsAttrDirectory) || (filtered && !MatchPattern(record.name, filter)))
+            continue;
+        char path[SEARCH_PATH_BUFFER];
+        std::uint32_t size = 0;
+        void* data = JoinPath(path, folder, std::strlen(folder), record.name) ? FileReadWhole(path, &size, flags)
+                                                                                : nullptr;
+        if (!data) {
+            PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: %s%s cannot be read\n", folder, record.name);
+        } else if (diskHandler_->AddLoadedFile(record.name, data, size)) {
+            ++added;
+        } else {
+            FileFree(data);
+        }
+    }
+    FileFindClose(&record);
+    return added;
+}
+
+int Loader::PendingLoads() const
+{
+    QueueGuard guard(queueLock_);
+    return queued_;
+}
+
+// ---- load records ----------------------------------------------------------
+
+void* Loader::LoadFromDisk(const LoadSpec& diskLoad)
+{
+    const char* name = diskLoad.name ? diskLoad.name : diskLoad.path;
+    const auto fail = [&](void* block, VorAllocator* owner) -> void* {
+        FreeBlock(owner, block);
+        if (diskLoad.completion) diskLoad.completion(diskLoad.user, nullptr, name, false);
+        return nullptr;
+    };
+    std::uint64_t size = diskLoad.size;
+    if (!diskLoad.file && !diskLoad.container &&
+        !GetFileInfo(diskLoad.path, FILE_MODE_READ | FILE_MODE_LOOKUP, &size))
+        return fail(nullptr, nullptr);
+    if (size > UINT32_MAX) return fail(nullptr, nullptr);
+    const auto bytes = static_cast<std::uint32_t>(size);
+
+    VorAllocator* allocator = diskLoad.allocator ? diskLoad.allocator : GetAllocator(AllocatorRole::Loader);
+    void* destination = diskLoad.destination;
+    const bool allocated = destination == nullptr;
+    if (!allocated && bytes > diskLoad.capacity) {
+        PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: %s (%u bytes) does not fit %u bytes\n", name, bytes,
+                       diskLoad.capacity);
+        return fail(nullptr, nullptr);
+    }
+    // The synchronous reads reach 32-bit offsets only.
+    if ((diskLoad.file || diskLoad.container) && diskLoad.offset > INT32_MAX && !diskLoad.completion) return fail(nullptr, nullptr);
+    if (allocated) {
+        char label[ALLOCATION_NAME_SIZE];
+        // A file found on a search path is named by its path.
+        const char* named = diskLoad.file || diskLoad.container ? name : diskLoad.path;
+        destination = AllocateBlock(allocator, bytes, ComposeName(label, sizeof label, diskLoad.allocationPrefix, named),
+                                    diskLoad.flags);
+        if (!destination) return fail(nullptr, nullptr);
+    }
+    void* const ownBlock = allocated ? destination : nullptr;
+
+    if (!diskLoad.completion) {
+        bool read;
+        if (diskLoad.file) {
+            read = FileRead(diskLoad.file, static_cast<std::int32_t>(diskLoad.offset), destination, bytes, diskLoad.priority) == bytes;
+        } else if (diskLoad.container) {
+            FileNode* container = FileOpen(diskLoad.path, FILE_MODE_READ, diskLoad.priority);
+            read = container &&
+                   FileRead(container, static_cast<std::int32_t>(diskLoad.offset), destination, bytes, diskLoad.priority) == bytes;
+            if (container) FileClose(container, diskLoad.priority);
+        } else {
+            read = FileReadInto(diskLoad.path, destination, bytes) == bytes;
+        }
+        return read ? destination : fail(ownBlock, allocator);
+    }
+
+    auto* record = static_cast<LoadRecord*>(
+        AllocateFor(AllocatorRole::ManagerObject, sizeof(LoadRecord), "FileSystem::Loader::LoadRecord", ALLOC_FROM_TOP));
+    if (!record) return fail(ownBlock, allocator);
+    *record = LoadRecord{};
+    record->name = CopyText(AllocatorRole::ManagerObject, name, "FileSystem::Loader::LoadRecord::AsyncFileName");
+    if (diskLoad.path) {
+        record->path = CopyText(AllocatorRole::ManagerObject, diskLoad.path,
+                                diskLoad.container ? "FileSystem::Loader::LoadRecord::ContainerName"
+                                               : "FileSystem::Loader::LoadRecord::AsyncFileName");
+    }
+    if (!record->name || (diskLoad.path && !record->path)) {
+        FreeRecord(record);
+        return fail(ownBlock, allocator);
+    }
+    record->file = diskLoad.file;
+    record->opensFile = !diskLoad.file;
+    record->offset = diskLoad.file || diskLoad.container ? diskLoad.offset : 0;
+    record->size = bytes;
+    record->destination = destination;
+    record->allocator = allocator;
+    record->managerAllocated = allocated;
+    record->completion = diskLoad.completion;
+    record->user = diskLoad.user;
+    record->priority = diskLoad.priority;
+    Enqueue(record);
+    return nullptr;
+}
+
+void Loader::FreeRecord(LoadRecord* record)
+{
+    FreeFor(AllocatorRole::ManagerObject, record->name);
+    FreeFor(AllocatorRole::ManagerObject, record->path);
+    FreeFor(AllocatorRole::ManagerObject, record);
+}
+
+void Loader::Enqueue(LoadRecord* record)
+{
+    bool start;
+    {
+        QueueGuard guard(queueLock_);
+        start = queueHead_ == nullptr;
+        if (queueTail_) queueTail_->next = record;
+        else queueHead_ = record;
+        queueTail_ = record;
+        ++queued_;
+    }
+    if (start) RunNext();
+}
+
+// Starts the head record; a head that cannot start ends at once, and the
+// next one is tried.
+void Loader::RunNext()
+{
+    for (;;) {
+        LoadRecord* failed = nullptr;
+        {
+            QueueGuard guard(queueLock_);
+            LoadRecord* record = queueHead_;
+            if (!record || record->state != 0) return;
+            FileRequestId id = 0;
+            if (!record->cancelled) {
+                if (record->opensFile) {
+                    record->state = 1;
+                    id = RequestOpen(record->path, FILE_MODE_READ, record->priority, record, Step);
+                } else {
+                    record->state = 2;
+                    id = RequestReadChunked(record->file, record->offset, record->destination, record->size,
+                                            record->priority, record, Step);
+                }
+            }
+            // The chain's routines wait for this lock, so the id is in place first.
+            if (id) {
+                record->request = id;
+                return;
+            }
+            failed = record;
+        }
+        Finish(failed, false);
+    }
+}
+
+void Loader::Step(std::uint32_t id, int, void* user)
+{
+    instance->Advance(static_cast<LoadRecord*>(user), id);
+}
+
+void Loader::Advance(LoadRecord* record, std::uint32_t id)
+{
+    bool done = false;
+    {
+        QueueGuard guard(queueLock_);
+        const std::int64_t result = FileRequestResult(id);
+        record->request = 0;
+        FileRequestId next = 0;
+        switch (record->state) {
+        case 1:
+            record->file = result > 0 ? reinterpret_cast<FileNode*>(static_cast<std::uintptr_t>(result)) : nullptr;
+            if (!record->file) {
+                done = true;
+            } else if (record->cancelled) {
+                record->state = 3;
+                next = RequestClose(record->file, CLOSE_PRIORITY, record, Step);
+            } else {
+                record->state = 2;
+                next = RequestReadChunked(record->file, record->offset, record->destination, record->size,
+                                          record->priority, record, Step);
+            }
+            break;
+        case 2:
+            record->success = !record->cancelled && result == static_cast<std::int64_t>(record->size);
+            if (record->opensFile) {
+                record->state = 3;
+                next = RequestClose(record->file, CLOSE_PRIORITY, record, Step);
+            } else {
+                done = true;
+            }
+            break;
+        default:
+            record->file = nullptr;
+            done = true;
+            break;
+        }
+        if (!done && !next) {
+            // No request could be had: nothing else uses the file.
+            if (record->opensFile && record->file) FileCloseDirect(record->file);
+            record->file = nullptr;
+            record->success = false;
+            done = true;
+        }
+        if (!done) record->request = next;
+    }
+    if (done) {
+        Finish(record, record->success);
+        RunNext();
+    }
+}
+
+void Loader::Finish(LoadRecord* record, bool success)
+{
+    {
+        QueueGuard guard(queueLock_);
+        LoadRecord** link = &queueHead_;
+        while (*link && *link != record) link = &(*link)->next;
+        if (*link) {
+            *link = record->next;
+            if (queueTail_ == record) {
+                queueTail_ = nullptr;
+                for (LoadRecord* r = queueHead_; r; r = r->next) queueTail_ = r;
+            }
+            --queued_;
+        }
+        success = success && !record->cancelled;
+        if (!success && record->managerAllocated) FreeBlock(record->allocator, record->destination);
+    }
+    if (record->completion)
+        record->completion(record->user, success ? record->destination : nullptr, record->name, success);
+    FreeRecord(record);
+}
+
+bool Loader::CancelLoad(const char* name)
+{
+    LoadRecord* unstarted = nullptr;
+    FileRequestId inFlight = 0;
+    {
+        QueueGuard guard(queueLock_);
+        LoadRecord* record = queueHead_;
+        while (record && (record->cancelled || CompareNoCase(record->name, name) != 0)) record = record->next;
+        if (!record) return false;
+        record->cancelled = true;
+        if (record->state == 0) unstarted = record;
+        else inFlight = record->request;
+    }
+    if (unstarted) Finish(unstarted, false);
+    // A pending request's routine runs here, on this thread.
+    else if (inFlight) FileCancelRequest(inFlight);
+    return true;
+}
+
+} // namespace FileSystem
