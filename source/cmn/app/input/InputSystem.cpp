@@ -1,13 +1,23 @@
 // The input system's global instance and its tick count.
 #include "cmn/app/input/InputSystem.h"
 
+#include "cmn/app/framework/LayerServices.h"
+
 #include <new>
 
 namespace INPUT {
 
 namespace {
+
 InputSystem* gInstance = nullptr;
+
+void TickInstance()
+{
+    if (gInstance)
+        gInstance->Tick();
 }
+
+} // namespace
 
 void InputSystem::Create(SYSTEM::System&)
 {
@@ -36,6 +46,11 @@ void InputSystem::LowerTickCount()
 {
     if (tickCount_ > 0)
         --tickCount_;
+}
+
+void InstallInputServices()
+{
+    SYSTEM::SetInputServices({&InputSystem::Create, &TickInstance, &InputSystem::Destroy});
 }
 
 } // namespace INPUT
