@@ -267,7 +267,7 @@ void ShutdownAsyncLoads()
         PoolGuard guard;
         if (!pool.slots) return;
         for (int i = 0; i < pool.count; ++i)
-            if (pool.slots[i].id >= GENERATION_STEP) CancelLoad(pool.slots[i].id);
+            if (pool.slots[i].id >= GENERATION_STEP) FileCancelLoad(pool.slots[i].id);
     }
     for (;;) {
         bool busy = false;
@@ -359,7 +359,7 @@ int FileLoadAsyncWait(LoadId id, void** buffer, std::uint32_t* size)
     return cancelled ? -1 : 1;
 }
 
-int CancelLoad(LoadId id)
+int FileCancelLoad(LoadId id)
 {
     PoolGuard guard;
     LoadSlot* slot = Find(id);

@@ -45,4 +45,4 @@ int FileLoadAsyncWait(LoadId id, void** buffer, std::uint32_t* size);
 // 1 when the load is now cancelled (a finished one that nobody waits for is
 // freed at once, with a block the loader allocated); -1 for an unknown id, a
 // load already cancelled, or a finished one whose owner already waits.
-int CancelLoad(LoadId id);
+int FileCancelLoad(LoadId id);

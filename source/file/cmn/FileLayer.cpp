@@ -358,7 +358,7 @@ bool FileSystemInit(void* memory, std::size_t size)
     for (int letter = 0; letter < 26; ++letter)
         if (drives & (1u << letter)) RegisterFileDevice(&DriveFileDevice(static_cast<char>('A' + letter)));
 
-    SetSearchPaths(platform::FsGetCurrentDirectory().substr(0, MAX_CURRENT_DIRECTORY).c_str());
+    FileSetSearchPaths(platform::FsGetCurrentDirectory().substr(0, MAX_CURRENT_DIRECTORY).c_str());
     if (DeviceSlot* first = SlotAt(FirstSearchPathDevice())) StartDeviceThread(*first);
     AddExitRoutine(FileSystemShutdown);
     return true;
@@ -387,7 +387,7 @@ bool FileSystemRunning()
     return fileSystem != nullptr;
 }
 
-void SetSearchPaths(const char* text)
+void FileSetSearchPaths(const char* text)
 {
     FileSystemObject* fs = fileSystem;
     if (!fs) return;
@@ -404,7 +404,7 @@ void SetSearchPaths(const char* text)
     fs->pathLock.Leave();
 }
 
-bool AddSearchPath(const char* path, bool first)
+bool FileAddSearchPath(const char* path, bool first)
 {
     FileSystemObject* fs = fileSystem;
     if (!fs || !path) return false;
@@ -417,7 +417,7 @@ bool AddSearchPath(const char* path, bool first)
     return added;
 }
 
-bool RemoveSearchPath(const char* path)
+bool FileRemoveSearchPath(const char* path)
 {
     FileSystemObject* fs = fileSystem;
     if (!fs || !path) return false;

@@ -28,12 +28,12 @@ bool FileSystemRunning();
 // Splits the text at ";" into at most the table's entries, each losing one
 // trailing "/" or "\"; from the first entry that does not fit the text store
 // on, the entries are dropped.
-void SetSearchPaths(const char* text);
+void FileSetSearchPaths(const char* text);
 // Puts a path (losing one trailing separator) in front (first) or at the end;
 // false, changing nothing, when the table or the text store is full.
-bool AddSearchPath(const char* path, bool first);
+bool FileAddSearchPath(const char* path, bool first);
 // Removes the entry that matches ignoring case; false when there is none.
-bool RemoveSearchPath(const char* path);
+bool FileRemoveSearchPath(const char* path);
 
 // The device slot of a path: the device whose name equals the text up to and
 // including its first ":", ignoring case (-1 when none does); for a path

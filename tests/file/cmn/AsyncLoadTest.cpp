@@ -165,7 +165,7 @@ TEST_F(AsyncLoads, IdsOfReleasedSlotsAreRefusedOnceTheSlotIsReused)
         sharesASlot = sharesASlot || (id & 0xFF) == (reused & 0xFF);
         EXPECT_NE(id, reused);
         EXPECT_EQ(IsLoadDone(id), -1);
-        EXPECT_EQ(CancelLoad(id), -1);
+        EXPECT_EQ(FileCancelLoad(id), -1);
         EXPECT_FALSE(SetLoadCompletion(id, RecordCompletion));
         void* buffer = &buffer;
         EXPECT_EQ(FileLoadAsyncWait(id, &buffer, nullptr), -1);
@@ -254,17 +254,17 @@ TEST_F(AsyncLoads, CancellingFreesWhatTheLoaderAllocated)
     const LoadId finished = FileLoadAsync("R:\\f.bin", 0);
     ASSERT_TRUE(WaitFor([&] { return IsLoadDone(finished) == 1; }));
     EXPECT_EQ(allocator_.Freed("ASYNCFILE BUF"), 0);
-    EXPECT_EQ(CancelLoad(finished), 1);
+    EXPECT_EQ(FileCancelLoad(finished), 1);
     EXPECT_EQ(allocator_.Freed("ASYNCFILE BUF"), 1);
     EXPECT_EQ(IsLoadDone(finished), -1);
-    EXPECT_EQ(CancelLoad(finished), -1);
+    EXPECT_EQ(FileCancelLoad(finished), -1);
 
     // Cancelled in the middle of its reads: the chain closes the file, frees
     // the block and the slot.
     ReadGate gate;
     const LoadId loading = StartHeldLoad(gate);
-    EXPECT_EQ(CancelLoad(loading), 1);
-    EXPECT_EQ(CancelLoad(loading), -1);
+    EXPECT_EQ(FileCancelLoad(loading), 1);
+    EXPECT_EQ(FileCancelLoad(loading), -1);
     void* buffer = &buffer;
     EXPECT_EQ(FileLoadAsyncWait(loading, &buffer, nullptr), -1);
     EXPECT_EQ(buffer, &buffer);
@@ -286,7 +286,7 @@ TEST_F(AsyncLoads, CancelWhileTheOwnerWaitsGivesNothing)
     std::thread owner([&] { result = FileLoadAsyncWait(id, &buffer, &size); });
     // Whether the owner is already waiting or not, the load gives nothing,
     // and everything it held is freed.
-    EXPECT_EQ(CancelLoad(id), 1);
+    EXPECT_EQ(FileCancelLoad(id), 1);
     gate.go.Set();
     owner.join();
     EXPECT_EQ(result.load(), -1);

@@ -1,8 +1,8 @@
-// String table look-ups: languages, the id map, and tables whose offsets and
-// counts point outside the bytes given.
-#include "cmn/core/StringTable.h"
+// Localised string table look-ups: languages, the id map, and tables whose
+// offsets and counts point outside the bytes given.
+#include "cmn/core/LocalisedStringTable.h"
 
-#include "support/StringTableWriter.h"
+#include "support/LocalisedStringTableWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ std::string Text(const char* s) { return s ? s : "(null)"; }
 
 TEST(StringTable, WithoutIdMapIdsAreIndicesOfTheCurrentLanguage)
 {
-    auto image = WriteStringTable(TWO_LANGUAGES);
+    auto image = WriteLocalisedStringTable(TWO_LANGUAGES);
     auto table = StringTable::Attach(image.bytes.data(), image.bytes.size());
 
     EXPECT_EQ(table.GetInfo(StringTable::LANGUAGE_COUNT), 2u);
@@ -48,7 +48,7 @@ TEST(StringTable, WithoutIdMapIdsAreIndicesOfTheCurrentLanguage)
 
 TEST(StringTable, IdMapTranslatesTheLow16BitsOfAnId)
 {
-    auto image = WriteStringTable(TWO_LANGUAGES, {{10, 2}, {20, 0}, {30, 1}, {40, 7}, {50, 1}}, true);
+    auto image = WriteLocalisedStringTable(TWO_LANGUAGES, {{10, 2}, {20, 0}, {30, 1}, {40, 7}, {50, 1}}, true);
     auto table = StringTable::Attach(image.bytes.data(), image.bytes.size());
     EXPECT_EQ(table.GetInfo(StringTable::HAS_ID_MAP), 1u);
 
@@ -71,23 +71,23 @@ TEST(StringTable, FieldsPointingOutsideTheTableAreNeverRead)
     // Every look-up goes through id 0 of the id map to string 0. Each damage
     // is checked on a copy exactly as long as the table, so an over-read is
     // caught by the address sanitizer as well as by the result.
-    const auto sound = WriteStringTable({{"only"}}, {{0, 0}}, true);
+    const auto sound = WriteLocalisedStringTable({{"only"}}, {{0, 0}}, true);
     const struct {
         const char* what;
-        std::function<void(StringTableImage&)> damage;
+        std::function<void(LocalisedStringTableImage&)> damage;
     } cases[] = {
-        {"header cut short", [](StringTableImage& t) { t.bytes.resize(15); }},
+        {"header cut short", [](LocalisedStringTableImage& t) { t.bytes.resize(15); }},
         {"language offset past the end",
-         [](StringTableImage& t) { PokeLE(t.bytes, 16, static_cast<std::uint32_t>(t.bytes.size()), 4); }},
+         [](LocalisedStringTableImage& t) { PokeLE(t.bytes, 16, static_cast<std::uint32_t>(t.bytes.size()), 4); }},
         {"current language beyond the offset list",
-         [](StringTableImage& t) { PokeLE(t.bytes, 12, 0xFFFF, 2); PokeLE(t.bytes, 14, 0x8000, 2); }},
+         [](LocalisedStringTableImage& t) { PokeLE(t.bytes, 12, 0xFFFF, 2); PokeLE(t.bytes, 14, 0x8000, 2); }},
         {"string count beyond the table",
-         [](StringTableImage& t) { PokeLE(t.bytes, t.languageBlocks[0] + 12, 0xFFFFFFFF, 4); }},
+         [](LocalisedStringTableImage& t) { PokeLE(t.bytes, t.languageBlocks[0] + 12, 0xFFFFFFFF, 4); }},
         {"string offset past the end",
-         [](StringTableImage& t) { PokeLE(t.bytes, t.languageBlocks[0] + 16, 0x7FFFFFFF, 4); }},
-        {"id map offset past the end", [](StringTableImage& t) { PokeLE(t.bytes, 4, 0xFFFFFFF0, 4); }},
+         [](LocalisedStringTableImage& t) { PokeLE(t.bytes, t.languageBlocks[0] + 16, 0x7FFFFFFF, 4); }},
+        {"id map offset past the end", [](LocalisedStringTableImage& t) { PokeLE(t.bytes, 4, 0xFFFFFFF0, 4); }},
         {"id map count beyond the table",
-         [](StringTableImage& t) { PokeLE(t.bytes, t.idMap + 8, 0x40000000, 4); }},
+         [](LocalisedStringTableImage& t) { PokeLE(t.bytes, t.idMap + 8, 0x40000000, 4); }},
     };
     {
         std::vector<unsigned char> exact(sound.bytes);
@@ -104,7 +104,7 @@ TEST(StringTable, FieldsPointingOutsideTheTableAreNeverRead)
 
 TEST(StringTable, CountsOutsideTheTableAreReportedAsEmpty)
 {
-    auto image = WriteStringTable({{"a", "b"}});
+    auto image = WriteLocalisedStringTable({{"a", "b"}});
     PokeLE(image.bytes, image.languageBlocks[0] + 12, 1000, 4);
     auto table = StringTable::Attach(image.bytes.data(), image.bytes.size());
     EXPECT_EQ(table.GetInfo(StringTable::STRING_COUNT), 0u);
@@ -113,7 +113,7 @@ TEST(StringTable, CountsOutsideTheTableAreReportedAsEmpty)
 
 TEST(StringTable, AStringMustEndInsideTheTable)
 {
-    auto image = WriteStringTable({{"first", "last"}});
+    auto image = WriteLocalisedStringTable({{"first", "last"}});
     image.bytes.pop_back(); // the terminator of "last"
     auto table = StringTable::Attach(image.bytes.data(), image.bytes.size());
     EXPECT_EQ(Text(table.GetString(0)), "first");
@@ -122,7 +122,7 @@ TEST(StringTable, AStringMustEndInsideTheTable)
 
 TEST(StringTable, SelectingALanguageThatDoesNotExistFindsNothing)
 {
-    auto image = WriteStringTable(TWO_LANGUAGES);
+    auto image = WriteLocalisedStringTable(TWO_LANGUAGES);
     auto table = StringTable::Attach(image.bytes.data(), image.bytes.size());
     table.SelectLanguage(0, 2);
     EXPECT_EQ(table.GetInfo(StringTable::CURRENT_LANGUAGE), 2u);

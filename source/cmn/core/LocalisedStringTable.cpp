@@ -1,5 +1,6 @@
-// Look-ups in a string table used in place, bounded by the table's length.
-#include "cmn/core/StringTable.h"
+// Look-ups in a localised string table used in place, bounded by the table's
+// length.
+#include "cmn/core/LocalisedStringTable.h"
 
 #include "cmn/core/MemHelpers.h"
 

@@ -1,5 +1,5 @@
-// Builds string table images for the look-up tests.
-#include "support/StringTableWriter.h"
+// Builds localised string table images for the look-up tests.
+#include "support/LocalisedStringTableWriter.h"
 
 void PokeLE(std::vector<unsigned char>& bytes, std::size_t offset, std::uint32_t value, int width)
 {
@@ -7,10 +7,10 @@ void PokeLE(std::vector<unsigned char>& bytes, std::size_t offset, std::uint32_t
     for (int i = 0; i < width; ++i) bytes[offset + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-StringTableImage WriteStringTable(const std::vector<std::vector<std::string>>& languages,
+LocalisedStringTableImage WriteLocalisedStringTable(const std::vector<std::vector<std::string>>& languages,
                                   const std::vector<std::pair<std::uint16_t, std::uint16_t>>& idMap, bool withIdMap)
 {
-    StringTableImage image;
+    LocalisedStringTableImage image;
     auto& out = image.bytes;
     const auto count = static_cast<std::uint32_t>(languages.size());
     out.assign(16 + 4 * count, 0);

@@ -1,5 +1,5 @@
-// Writer of string table images, the format the program only reads: a header,
-// one block per language and an optional id map, all little-endian.
+// Writer of localised string table images, the format the program only reads:
+// a header, one block per language and an optional id map, all little-endian.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-struct StringTableImage {
+struct LocalisedStringTableImage {
     std::vector<unsigned char> bytes;
     // Where the writer put each part, so tests can damage them.
     std::vector<std::size_t> languageBlocks;
@@ -17,7 +17,7 @@ struct StringTableImage {
 
 // languages[l][i] is string i of language l; idMap entries are {id, string
 // index} and are written in the order given.
-StringTableImage WriteStringTable(const std::vector<std::vector<std::string>>& languages,
+LocalisedStringTableImage WriteLocalisedStringTable(const std::vector<std::vector<std::string>>& languages,
                                   const std::vector<std::pair<std::uint16_t, std::uint16_t>>& idMap = {},
                                   bool withIdMap = false);
 
