@@ -61,12 +61,9 @@ CriticalSection& PoolLock()
     return holder.section;
 }
 
-class PoolGuard {
+class PoolGuard : public CriticalSectionLock {
 public:
-    PoolGuard() { PoolLock().Enter(); }
-    ~PoolGuard() { PoolLock().Leave(); }
-    PoolGuard(const PoolGuard&) = delete;
-    PoolGuard& operator=(const PoolGuard&) = delete;
+    PoolGuard() : CriticalSectionLock(PoolLock()) {}
 };
 
 LoadSlot* Find(LoadId id)

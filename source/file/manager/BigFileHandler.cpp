@@ -118,18 +118,11 @@ void* BigFileHandler::Load(const char* name, int flags, VorAllocator* allocator,
         if (completion) completion(user, nullptr, name, false);
         return nullptr;
     }
-    FileSystem::LoadSpec diskLoad;
-    diskLoad.file = file_;
-    diskLoad.name = name;
-    diskLoad.allocationPrefix = "FileSystem::LoadFromHandle::";
-    diskLoad.offset = entry->offset;
-    diskLoad.size = entry->size;
-    diskLoad.allocator = allocator ? allocator : allocator_;
-    diskLoad.flags = flags;
-    diskLoad.completion = completion;
-    diskLoad.user = user;
-    diskLoad.priority = priority;
-    return Loader::Instance()->LoadFromDisk(diskLoad);
+    return Loader::Instance()->LoadFromDisk(
+        FileSystem::LoadSpec::Range(file_, name, entry->offset, entry->size)
+            .From(allocator ? allocator : allocator_, flags, FileSystem::kHandleLoadPrefix)
+            .Then(completion, user)
+            .At(priority));
 }
 
 bool BigFileHandler::LoadRequest(const Fsm::LoadRequestRecord& record)
@@ -137,8 +130,9 @@ bool BigFileHandler::LoadRequest(const Fsm::LoadRequestRecord& record)
     const Entry* entry = file_ ? Find(record.name) : nullptr;
     if (record.size) *record.size = entry ? entry->size : 0;
     if (!entry) return false;
-    const FileSystem::LoadSpec diskLoad = FileSystem::EntryLoad(record, file_, entry->offset, entry->size);
-    const bool delivered = Loader::Instance()->LoadFromDisk(diskLoad) != nullptr;
+    const bool delivered =
+        Loader::Instance()->LoadFromDisk(FileSystem::LoadSpec::Request(record, file_, entry->offset, entry->size)) !=
+        nullptr;
     return delivered && !record.completion;
 }
 

@@ -55,7 +55,8 @@ void* DiskBigFile::Load(const char* name, int flags, VorAllocator* allocator, st
 
 bool DiskBigFile::BeginLoad(const char* name, int flags, VorAllocator* allocator, bool async, std::uint8_t priority)
 {
-    FileSystem::LoadSpec diskLoad;
+    std::uint64_t offset = 0;
+    std::uint32_t size = 0;
     {
         Guard guard(*this);
         AssetEntry* entry = table_.Find(name);
@@ -64,22 +65,20 @@ bool DiskBigFile::BeginLoad(const char* name, int flags, VorAllocator* allocator
         entry->loading = true;
         entry->owned = true;
         entry->owner = allocator;
-        diskLoad.offset = entry->offset;
-        diskLoad.size = entry->storedSize;
+        offset = entry->offset;
+        size = entry->storedSize;
     }
-    diskLoad.file = file_;
-    diskLoad.name = name;
-    diskLoad.allocationPrefix = "FileSystem::LoadFromHandle::";
-    diskLoad.allocator = allocator;
-    diskLoad.flags = flags;
-    diskLoad.priority = priority;
-    LoadAndPublish(diskLoad, name, async);
+    FileSystem::LoadSpec load = FileSystem::LoadSpec::Range(file_, name, offset, size)
+                                    .From(allocator, flags, FileSystem::kHandleLoadPrefix)
+                                    .At(priority);
+    LoadAndPublish(load, name, async);
     return true;
 }
 
 bool DiskBigFile::LoadRequest(const LoadRequestRecord& record)
 {
-    FileSystem::LoadSpec diskLoad;
+    std::uint64_t offset = 0;
+    std::uint32_t size = 0;
     const void* cached = nullptr;
     bool found = false;
     {
@@ -88,18 +87,18 @@ bool DiskBigFile::LoadRequest(const LoadRequestRecord& record)
         found = entry && entry->offset != 0 && file_;
         if (found) {
             cached = entry->loading ? nullptr : entry->data;
-            diskLoad.offset = entry->offset;
-            diskLoad.size = entry->storedSize;
+            offset = entry->offset;
+            size = entry->storedSize;
         }
     }
     if (!found) {
         Refuse(record.completion, record.user, record.name);
         return false;
     }
-    if (cached) return CopyOut(record, cached, diskLoad.size);
-    diskLoad = FileSystem::EntryLoad(record, file_, diskLoad.offset, diskLoad.size);
-    if (record.size) *record.size = diskLoad.size;
-    const bool delivered = Loader::Instance()->LoadFromDisk(diskLoad) != nullptr;
+    if (cached) return CopyOut(record, cached, size);
+    if (record.size) *record.size = size;
+    const bool delivered =
+        Loader::Instance()->LoadFromDisk(FileSystem::LoadSpec::Request(record, file_, offset, size)) != nullptr;
     if (record.size && !delivered && !record.completion) *record.size = 0;
     return delivered;
 }

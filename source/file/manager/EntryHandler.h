@@ -82,15 +82,9 @@ private:
     static void Published(void* user, void* data, const char* name, bool success);
 
 protected:
-    class Guard {
+    class Guard : public CriticalSectionLock {
     public:
-        explicit Guard(EntryHandler& handler) : section_(handler.lock_) { section_.Enter(); }
-        ~Guard() { section_.Leave(); }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-
-    private:
-        CriticalSection& section_;
+        explicit Guard(EntryHandler& handler) : CriticalSectionLock(handler.lock_) {}
     };
 
     CriticalSection lock_;

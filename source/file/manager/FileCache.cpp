@@ -68,13 +68,8 @@ bool FileCache::BeginLoad(const char* name, int flags, VorAllocator* allocator, 
         entry->owned = true;
         entry->owner = allocator;
     }
-    FileSystem::LoadSpec diskLoad;
-    diskLoad.path = path;
-    diskLoad.name = name;
-    diskLoad.allocator = allocator;
-    diskLoad.flags = flags;
-    diskLoad.priority = priority;
-    LoadAndPublish(diskLoad, name, async);
+    FileSystem::LoadSpec load = FileSystem::LoadSpec::File(path, name).From(allocator, flags).At(priority);
+    LoadAndPublish(load, name, async);
     return true;
 }
 

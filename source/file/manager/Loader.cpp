@@ -35,20 +35,6 @@ namespace {
 VorAllocator* roles[static_cast<int>(AllocatorRole::Count)] = {};
 Loader* instance = nullptr;
 
-constexpr int ALLOC_FROM_TOP = 0x100;
-constexpr std::uint8_t CLOSE_PRIORITY = 0;
-
-class QueueGuard {
-public:
-    explicit QueueGuard(CriticalSection& section) : section_(section) { section_.Enter(); }
-    ~QueueGuard() { section_.Leave(); }
-    QueueGuard(const QueueGuard&) = delete;
-    QueueGuard& operator=(const QueueGuard&) = delete;
-
-private:
-    CriticalSection& section_;
-};
-
 // A load served by a handler into a block the manager allocated: the block
 // goes back when the load fails.
 struct Forward {
@@ -67,26 +53,6 @@ void Forwarded(void* user, void*, const char* name, bool success)
 }
 
 } // namespace
-
-struct Loader::LoadRecord {
-    LoadRecord* next;
-    char* name;                  // reported and matched ignoring case
-    char* path;                  // opened; null for an open file
-    FileNode* file;
-    bool opensFile;
-    std::uint64_t offset;
-    std::uint32_t size;
-    void* destination;
-    VorAllocator* allocator;     // set when the manager allocated the destination
-    bool managerAllocated;
-    Fsm::Completion completion;
-    void* user;
-    std::uint8_t priority;
-    int state;                   // 0 queued, 1 opening, 2 reading, 3 closing
-    bool cancelled;
-    bool success;
-    FileRequestId request;       // in flight, 0 when none
-};
 
 void WaitStep()
 {
@@ -158,7 +124,6 @@ Loader* Loader::Create(int handlers, int searchPaths, int bigFiles, int diskCach
     void* block = AllocateFor(AllocatorRole::ManagerObject, sizeof(Loader), "FileSystem::Loader");
     if (!block) return nullptr;
     instance = new (block) Loader();
-    instance->queueLock_.Init();
     if (!instance->Build(handlers, searchPaths, bigFiles, diskCacheSize)) {
         PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: no memory for the manager\n");
         Destroy();
@@ -200,7 +165,6 @@ void Loader::Destroy()
 {
     if (!instance) return;
     instance->TearDown();
-    instance->queueLock_.Delete();
     instance->~Loader();
     FreeFor(AllocatorRole::ManagerObject, instance);
     instance = nullptr;
@@ -211,16 +175,8 @@ void Loader::TearDown()
 {
     ClearSearchPaths();
     // Every record ends (cancelled) before what it loads into goes away.
-    for (;;) {
-        char* name = nullptr;
-        {
-            QueueGuard guard(queueLock_);
-            for (LoadRecord* record = queueHead_; record && !name; record = record->next)
-                if (!record->cancelled) name = record->name;
-        }
-        if (!name || !CancelLoad(name)) break;
-    }
-    WaitServicing([this] { return PendingLoads() == 0; });
+    queue_.CancelAll();
+    WaitServicing([this] { return queue_.Pending() == 0; });
     if (bigFileUsed_) UnmountAll();
     FreeFor(AllocatorRole::Loader, bigFileUsed_);
     FreeFor(AllocatorRole::HandlerRecords, bigFiles_);
@@ -333,17 +289,9 @@ void* Loader::LoadFile(const char* name, int flags, VorAllocator* allocator, Fsm
     if (!allocator) allocator = GetAllocator(AllocatorRole::Loader);
     Fsm::FileHandler* handler = FindHandler(name, Fsm::HANDLER_KIND_FILE);
     if (!handler) {
-        LoadSpec diskLoad;
         char path[SEARCH_PATH_BUFFER];
         if (!FindOnSearchPath(name, path)) return nullptr;
-        diskLoad.path = path;
-        diskLoad.name = name;
-        diskLoad.allocator = allocator;
-        diskLoad.flags = flags;
-        diskLoad.completion = completion;
-        diskLoad.user = user;
-        diskLoad.priority = priority;
-        return LoadFromDisk(diskLoad);
+        return LoadFromDisk(LoadSpec::File(path, name).From(allocator, flags).Then(completion, user).At(priority));
     }
     if (handler->IsAsync()) return handler->Load(name, flags, allocator, nullptr, false, completion, user, priority);
 
@@ -391,15 +339,8 @@ bool Loader::LoadInto(const char* name, void* buffer, std::uint32_t size, int fl
         if (completion) completion(user, nullptr, name, false);
         return false;
     }
-    LoadSpec diskLoad;
-    diskLoad.path = path;
-    diskLoad.name = name;
-    diskLoad.destination = buffer;
-    diskLoad.capacity = size;
-    diskLoad.flags = flags;
-    diskLoad.completion = completion;
-    diskLoad.user = user;
-    return LoadFromDisk(diskLoad) != nullptr;
+    return LoadFromDisk(LoadSpec::File(path, name).Into(buffer, size).From(nullptr, flags).Then(completion, user)) !=
+           nullptr;
 }
 
 void* Loader::ReadFileAsync(const char* name, int flags, std::uint32_t* size, bool takeReference, int kind,
@@ -514,13 +455,9 @@ int Loader::LoadDirectory(const char* pattern, int flags)
     return added;
 }
 
-int Loader::PendingLoads() const
-{
-    QueueGuard guard(queueLock_);
-    return queued_;
-}
+bool Loader::CancelLoad(const char* name) { return queue_.Cancel(name); }
 
-// ---- load records ----------------------------------------------------------
+int Loader::PendingLoads() const { return queue_.Pending(); }
 
 void* Loader::LoadFromDisk(const LoadSpec& diskLoad)
 {
@@ -572,182 +509,9 @@ void* Loader::LoadFromDisk(const LoadSpec& diskLoad)
         return read ? destination : fail(ownBlock, allocator);
     }
 
-    auto* record = static_cast<LoadRecord*>(
-        AllocateFor(AllocatorRole::ManagerObject, sizeof(LoadRecord), "FileSystem::Loader::LoadRecord", ALLOC_FROM_TOP));
-    if (!record) return fail(ownBlock, allocator);
-    *record = LoadRecord{};
-    record->name = CopyText(AllocatorRole::ManagerObject, name, "FileSystem::Loader::LoadRecord::AsyncFileName");
-    if (diskLoad.path) {
-        record->path = CopyText(AllocatorRole::ManagerObject, diskLoad.path,
-                                diskLoad.container ? "FileSystem::Loader::LoadRecord::ContainerName"
-                                               : "FileSystem::Loader::LoadRecord::AsyncFileName");
-    }
-    if (!record->name || (diskLoad.path && !record->path)) {
-        FreeRecord(record);
+    if (!queue_.Add(diskLoad, name, LoadTarget{destination, bytes, allocator, allocated}))
         return fail(ownBlock, allocator);
-    }
-    record->file = diskLoad.file;
-    record->opensFile = !diskLoad.file;
-    record->offset = diskLoad.file || diskLoad.container ? diskLoad.offset : 0;
-    record->size = bytes;
-    record->destination = destination;
-    record->allocator = allocator;
-    record->managerAllocated = allocated;
-    record->completion = diskLoad.completion;
-    record->user = diskLoad.user;
-    record->priority = diskLoad.priority;
-    Enqueue(record);
     return nullptr;
-}
-
-void Loader::FreeRecord(LoadRecord* record)
-{
-    FreeFor(AllocatorRole::ManagerObject, record->name);
-    FreeFor(AllocatorRole::ManagerObject, record->path);
-    FreeFor(AllocatorRole::ManagerObject, record);
-}
-
-void Loader::Enqueue(LoadRecord* record)
-{
-    bool start;
-    {
-        QueueGuard guard(queueLock_);
-        start = queueHead_ == nullptr;
-        if (queueTail_) queueTail_->next = record;
-        else queueHead_ = record;
-        queueTail_ = record;
-        ++queued_;
-    }
-    if (start) RunNext();
-}
-
-// Starts the head record; a head that cannot start ends at once, and the
-// next one is tried.
-void Loader::RunNext()
-{
-    for (;;) {
-        LoadRecord* failed = nullptr;
-        {
-            QueueGuard guard(queueLock_);
-            LoadRecord* record = queueHead_;
-            if (!record || record->state != 0) return;
-            FileRequestId id = 0;
-            if (!record->cancelled) {
-                if (record->opensFile) {
-                    record->state = 1;
-                    id = RequestOpen(record->path, FILE_MODE_READ, record->priority, record, Step);
-                } else {
-                    record->state = 2;
-                    id = RequestReadChunked(record->file, record->offset, record->destination, record->size,
-                                            record->priority, record, Step);
-                }
-            }
-            // The chain's routines wait for this lock, so the id is in place first.
-            if (id) {
-                record->request = id;
-                return;
-            }
-            failed = record;
-        }
-        Finish(failed, false);
-    }
-}
-
-void Loader::Step(std::uint32_t id, int, void* user)
-{
-    instance->Advance(static_cast<LoadRecord*>(user), id);
-}
-
-void Loader::Advance(LoadRecord* record, std::uint32_t id)
-{
-    bool done = false;
-    {
-        QueueGuard guard(queueLock_);
-        const std::int64_t result = FileRequestResult(id);
-        record->request = 0;
-        FileRequestId next = 0;
-        switch (record->state) {
-        case 1:
-            record->file = result > 0 ? reinterpret_cast<FileNode*>(static_cast<std::uintptr_t>(result)) : nullptr;
-            if (!record->file) {
-                done = true;
-            } else if (record->cancelled) {
-                record->state = 3;
-                next = RequestClose(record->file, CLOSE_PRIORITY, record, Step);
-            } else {
-                record->state = 2;
-                next = RequestReadChunked(record->file, record->offset, record->destination, record->size,
-                                          record->priority, record, Step);
-            }
-            break;
-        case 2:
-            record->success = !record->cancelled && result == static_cast<std::int64_t>(record->size);
-            if (record->opensFile) {
-                record->state = 3;
-                next = RequestClose(record->file, CLOSE_PRIORITY, record, Step);
-            } else {
-                done = true;
-            }
-            break;
-        default:
-            record->file = nullptr;
-            done = true;
-            break;
-        }
-        if (!done && !next) {
-            // No request could be had: nothing else uses the file.
-            if (record->opensFile && record->file) FileCloseDirect(record->file);
-            record->file = nullptr;
-            record->success = false;
-            done = true;
-        }
-        if (!done) record->request = next;
-    }
-    if (done) {
-        Finish(record, record->success);
-        RunNext();
-    }
-}
-
-void Loader::Finish(LoadRecord* record, bool success)
-{
-    {
-        QueueGuard guard(queueLock_);
-        LoadRecord** link = &queueHead_;
-        while (*link && *link != record) link = &(*link)->next;
-        if (*link) {
-            *link = record->next;
-            if (queueTail_ == record) {
-                queueTail_ = nullptr;
-                for (LoadRecord* r = queueHead_; r; r = r->next) queueTail_ = r;
-            }
-            --queued_;
-        }
-        success = success && !record->cancelled;
-        if (!success && record->managerAllocated) FreeBlock(record->allocator, record->destination);
-    }
-    if (record->completion)
-        record->completion(record->user, success ? record->destination : nullptr, record->name, success);
-    FreeRecord(record);
-}
-
-bool Loader::CancelLoad(const char* name)
-{
-    LoadRecord* unstarted = nullptr;
-    FileRequestId inFlight = 0;
-    {
-        QueueGuard guard(queueLock_);
-        LoadRecord* record = queueHead_;
-        while (record && (record->cancelled || CompareNoCase(record->name, name) != 0)) record = record->next;
-        if (!record) return false;
-        record->cancelled = true;
-        if (record->state == 0) unstarted = record;
-        else inFlight = record->request;
-    }
-    if (unstarted) Finish(unstarted, false);
-    // A pending request's routine runs here, on this thread.
-    else if (inFlight) FileCancelRequest(inFlight);
-    return true;
 }
 
 } // namespace FileSystem

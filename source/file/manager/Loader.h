@@ -10,8 +10,8 @@
 
 #include "file/cmn/FileNode.h"
 #include "file/manager/FileHandler.h"
-
-#include "cmn/core/CriticalSection.h"
+#include "file/manager/LoadQueue.h"
+#include "file/manager/LoadSpec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,43 +42,6 @@ enum class AllocatorRole {
 
 // Size of the buffer of FindOnSearchPath, terminator included.
 constexpr std::size_t SEARCH_PATH_BUFFER = 256;
-
-// A load by the manager's load records: a file found on a search path, a
-// range of a container file opened by name, or a range of an open file.
-struct LoadSpec {
-    const char* path = nullptr;          // the file to open; null with an open file
-    const char* name = nullptr;          // reported to the routine and matched by CancelLoad; null: path
-    const char* allocationPrefix = "File::";
-    FileNode* file = nullptr;            // an open file: read at offset, never closed here
-    bool container = false;              // path names a container read at offset
-    std::uint64_t offset = 0;
-    std::uint32_t size = 0;              // bytes of a container or open-file range
-    void* destination = nullptr;         // null: the manager allocates
-    std::uint32_t capacity = 0;          // bytes the destination holds
-    VorAllocator* allocator = nullptr;   // for the manager's block; null: the loader role
-    int flags = 0;
-    Fsm::Completion completion = nullptr;  // null: synchronous
-    void* user = nullptr;
-    std::uint8_t priority = Fsm::OPEN_PRIORITY;
-};
-
-// The read of an entry of an open archive into a load request's buffer.
-inline LoadSpec EntryLoad(const Fsm::LoadRequestRecord& record, FileNode* file, std::uint64_t offset,
-                          std::uint32_t size)
-{
-    LoadSpec load;
-    load.file = file;
-    load.name = record.name;
-    load.offset = offset;
-    load.size = size;
-    load.destination = record.destination;
-    load.capacity = record.capacity;
-    load.flags = record.flags;
-    load.completion = record.completion;
-    load.user = record.user;
-    load.priority = record.priority;
-    return load;
-}
 
 class Loader {
 public:
@@ -172,21 +135,11 @@ public:
     void* LoadFromDisk(const LoadSpec& diskLoad);
 
 private:
-    struct LoadRecord;
-
     Loader() = default;
     ~Loader() = default;
 
     bool Build(int handlers, int searchPaths, int bigFiles, int diskCacheSize);
     void TearDown();
-
-    // Queue engine; see Loader.cpp.
-    void Enqueue(LoadRecord* record);
-    void RunNext();
-    static void Step(std::uint32_t id, int status, void* user);
-    void Advance(LoadRecord* record, std::uint32_t id);
-    void Finish(LoadRecord* record, bool success);
-    void FreeRecord(LoadRecord* record);
 
     char** paths_ = nullptr;
     int pathCount_ = 0;
@@ -196,11 +149,7 @@ private:
     Fsm::BigFile* bigFiles_ = nullptr;
     int bigFileCount_ = 0;
     Fsm::FileCache* diskHandler_ = nullptr;
-
-    mutable CriticalSection queueLock_;
-    LoadRecord* queueHead_ = nullptr;   // the running record first
-    LoadRecord* queueTail_ = nullptr;
-    int queued_ = 0;
+    LoadQueue queue_;
 };
 
 // Blocks of the manager: from the allocator, or the current one when null.

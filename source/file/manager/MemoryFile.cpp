@@ -32,15 +32,8 @@ bool MemoryFile::Open(const char* path, int flags, VorAllocator* allocator, Comp
     openCompletion_ = completion;
     openUser_ = user;
     state_.store(LOADING);
-    FileSystem::LoadSpec diskLoad;
-    diskLoad.path = found;
-    diskLoad.name = path;
-    diskLoad.allocator = archiveAllocator_;
-    diskLoad.flags = flags;
-    diskLoad.completion = Arrived;
-    diskLoad.user = this;
-    diskLoad.priority = priority;
-    loader->LoadFromDisk(diskLoad);
+    loader->LoadFromDisk(
+        FileSystem::LoadSpec::File(found, path).From(archiveAllocator_, flags).Then(Arrived, this).At(priority));
     return true;
 }
 
