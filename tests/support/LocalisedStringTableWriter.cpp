@@ -1,12 +1,6 @@
 // Builds localised string table images for the look-up tests.
 #include "support/LocalisedStringTableWriter.h"
 
-void PokeLE(std::vector<unsigned char>& bytes, std::size_t offset, std::uint32_t value, int width)
-{
-    if (bytes.size() < offset + static_cast<std::size_t>(width)) bytes.resize(offset + static_cast<std::size_t>(width));
-    for (int i = 0; i < width; ++i) bytes[offset + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
-}
-
 LocalisedStringTableImage WriteLocalisedStringTable(const std::vector<std::vector<std::string>>& languages,
                                   const std::vector<std::pair<std::uint16_t, std::uint16_t>>& idMap, bool withIdMap)
 {

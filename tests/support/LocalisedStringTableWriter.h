@@ -2,6 +2,8 @@
 // a header, one block per language and an optional id map, all little-endian.
 #pragma once
 
+#include "support/BytePoke.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +22,3 @@ struct LocalisedStringTableImage {
 LocalisedStringTableImage WriteLocalisedStringTable(const std::vector<std::vector<std::string>>& languages,
                                   const std::vector<std::pair<std::uint16_t, std::uint16_t>>& idMap = {},
                                   bool withIdMap = false);
-
-// Stores a little-endian value of width bytes at offset.
-void PokeLE(std::vector<unsigned char>& bytes, std::size_t offset, std::uint32_t value, int width);

@@ -2,6 +2,8 @@
 // accessibility test.
 #include "cmn/core/MemHelpers.h"
 
+#include "cmn/core/ByteOrder.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -11,11 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-inline void StoreLE(unsigned char* bytes, std::uint32_t value, int n)
-{
-    for (int i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
 
 // Visits [0, count) of a destination in the order of the word-wise routines: a
 // byte to reach 2-alignment and a half-word to reach 4-alignment (each only as
@@ -210,38 +207,26 @@ std::uint16_t Crc16(const void* data, std::size_t length, std::uint16_t initial)
 
 void PutIntLE(void* buffer, std::uint32_t value, int n)
 {
-    if (n < 1 || n > 4) return;
-    StoreLE(static_cast<unsigned char*>(buffer), value, n);
+    if (n >= 1 && n <= 4) StoreLE(buffer, value, n);
 }
 
 std::uint32_t GetIntLE(const void* buffer, int n)
 {
-    if (n < 1 || n > 4) return 0;
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    std::uint32_t value = 0;
-    for (int i = n - 1; i >= 0; --i) value = (value << 8) | bytes[i];
-    return value;
+    return n >= 1 && n <= 4 ? static_cast<std::uint32_t>(LoadLE(buffer, n)) : 0;
 }
 
 void* PutIntBE(void* buffer, std::uint32_t value, int n)
 {
-    if (n < 1 || n > 4) return buffer;
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    for (int i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * (n - 1 - i)));
+    if (n >= 1 && n <= 4) StoreBE(buffer, value, n);
     return buffer;
 }
 
 std::uint32_t ReadBigEndian(const void* bytes, int width)
 {
-    if (width < 1 || width > 4) return 0;
-    return static_cast<std::uint32_t>(ReadBigEndian64(bytes, width));
+    return width >= 1 && width <= 4 ? static_cast<std::uint32_t>(LoadBE(bytes, width)) : 0;
 }
 
 std::uint64_t ReadBigEndian64(const void* bytes, int width)
 {
-    if (width < 1 || width > 8) return 0;
-    const auto* b = static_cast<const unsigned char*>(bytes);
-    std::uint64_t value = 0;
-    for (int i = 0; i < width; ++i) value = (value << 8) | b[i];
-    return value;
+    return width >= 1 && width <= 8 ? LoadBE(bytes, width) : 0;
 }

@@ -72,7 +72,7 @@ public:
         }
         if (!relocate) return true;
         std::uint32_t v = LoadLE32(context_.block + offset);
-        if (context_.swap) v = Swapped(v, 4);
+        if (context_.swap) v = SwapBytes(v, 4);
         if (v == 0) return true;
         switch (type.Kind()) {
         case kKindPtr: return context_.Target(v) != nullptr;
@@ -93,7 +93,7 @@ public:
         }
         std::uint32_t raw = LoadSized(context_.block + offset, size);
         if (written == size && context_.swap && Swaps(size)) {
-            raw = Swapped(raw, size);  // the fix-up pass swaps it before it reads it
+            raw = SwapBytes(raw, size);  // the fix-up pass swaps it before it reads it
         } else if (written != 0) {
             return false;
         } else {
@@ -123,9 +123,9 @@ public:
         const int size = type.Size();
         if (context_.swap && Swaps(size)) {
             if (size == 4) {
-                StoreLE32(at, Swapped(LoadLE32(at), 4));
+                StoreLE32(at, SwapBytes(LoadLE32(at), 4));
             } else {
-                StoreLE16(at, static_cast<std::uint16_t>(Swapped(LoadLE16(at), 2)));
+                StoreLE16(at, static_cast<std::uint16_t>(SwapBytes(LoadLE16(at), 2)));
             }
         }
         if (!IsReference(type.Kind())) return true;

@@ -4,6 +4,7 @@
 #include "cmn/gfx/core/ResultCodes.h"
 #include "cmn/gfx/core/StringHeader.h"
 
+#include "cmn/core/ByteOrder.h"
 #include "cmn/core/Ptr32.h"
 
 #include <cstring>
@@ -21,14 +22,12 @@ TableRegistry g_tables;
 
 std::int32_t Field(const std::uint8_t* table, TableField field)
 {
-    std::int32_t value;
-    std::memcpy(&value, table + field, sizeof value);
-    return value;
+    return static_cast<std::int32_t>(LoadLE32(table + field));
 }
 
 void SetField(std::uint8_t* table, TableField field, std::int32_t value)
 {
-    std::memcpy(table + field, &value, sizeof value);
+    StoreLE32(table + field, static_cast<std::uint32_t>(value));
 }
 
 std::uint8_t* Bytes(const void* table) { return static_cast<std::uint8_t*>(const_cast<void*>(table)); }

@@ -138,9 +138,9 @@ protected:
     {
         GfxExternalVariable::SetUp();
         std::uint8_t* source = arena + 0xF000;
-        Write32(source, Name("Skel").Handle());
-        Write32(source + 4, Name("skel").Handle());
-        Write32(source + 16, 0x1238);  // an object address as stored: names nothing
+        StoreLE32(source, Name("Skel").Handle());
+        StoreLE32(source + 4, Name("skel").Handle());
+        StoreLE32(source + 16, 0x1238);  // an object address as stored: names nothing
         image = OneInstanceBlock("ExternalVariable", source);
         at = FirstInstance(image, 0, 0);
         block = arena + 0x1000;

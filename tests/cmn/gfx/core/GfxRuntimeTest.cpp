@@ -7,6 +7,7 @@
 
 #include "GfxRuntimeFixture.h"
 
+#include "cmn/core/ByteOrder.h"
 #include "cmn/core/MemHelpers.h"
 
 #include <cstring>
@@ -300,8 +301,8 @@ protected:
         ASSERT_EQ(GetTypeRegistry()->ParseText("Self { i32 value; Self *self; }"), kResultOk);
         // The instance points at itself.
         std::uint8_t* source = At(0xF000);
-        Write32(source, 77);
-        Write32(source + 4, Address(source));
+        StoreLE32(source, 77);
+        StoreLE32(source + 4, Address(source));
         image = OneInstanceBlock("Self", source);
         instance = FirstInstance(image, 0, 0);
     }
@@ -310,12 +311,7 @@ protected:
         std::memcpy(At(offset), image.data(), image.size());
         return At(offset);
     }
-    std::uint32_t SelfField(const std::uint8_t* block) const
-    {
-        std::uint32_t v;
-        std::memcpy(&v, block + instance + 4, 4);
-        return v;
-    }
+    std::uint32_t SelfField(const std::uint8_t* block) const { return LoadLE32(block + instance + 4); }
     static std::uint32_t Low(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
 
     std::vector<std::uint8_t> image;
