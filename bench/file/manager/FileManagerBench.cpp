@@ -32,42 +32,42 @@ struct World {
     std::uint64_t largeOffset = 0;
 };
 
-World* world = nullptr;
+World* g_world = nullptr;
 
 std::string EntryName(int i) { return "data/level" + std::to_string(i % 37) + "/asset_" + std::to_string(i * 7919) + ".bin"; }
 
 void Build()
 {
-    world = new World;
-    platform::FsSetInstallFolder(world->temp.Path().string());
+    g_world = new World;
+    platform::FsSetInstallFolder(g_world->temp.Path().string());
     FileSystem::Loader* loader = FileSystem::Loader::Create(16, 2, kArchives, 64);
     loader->AddSearchPath("");
     for (int a = 0; a < kArchives; ++a) {
         std::vector<BigFileWriterEntry> entries;
         for (int i = a; i < kEntries; i += kArchives) {
-            world->names.push_back(EntryName(i));
+            g_world->names.push_back(EntryName(i));
             entries.push_back({EntryName(i), std::vector<unsigned char>(8, static_cast<unsigned char>(i))});
-            world->peer[EntryName(i)] = 8;
+            g_world->peer[EntryName(i)] = 8;
         }
         const std::string name = "pack" + std::to_string(a) + ".bnd";
-        SaveBytes(world->temp.File(name), WriteBigFile(entries).bytes);
+        SaveBytes(g_world->temp.File(name), WriteBigFile(entries).bytes);
         loader->MountBigFile(name.c_str(), 0);
     }
     std::vector<unsigned char> large(kLargeSize);
     for (std::uint32_t i = 0; i < kLargeSize; ++i) large[i] = static_cast<unsigned char>(i * 131);
     const BigFileImage image = WriteBigFile({{"movie.vid", large}});
-    world->largeOffset = image.dataOffsets[0];
-    SaveBytes(world->temp.File("large.bnd"), image.bytes);
-    world->large.Open("large.bnd", 0, nullptr, nullptr, nullptr, 100);
-    loader->AddHandler(&world->large);
+    g_world->largeOffset = image.dataOffsets[0];
+    SaveBytes(g_world->temp.File("large.bnd"), image.bytes);
+    g_world->large.Open("large.bnd", 0, nullptr, nullptr, nullptr, 100);
+    loader->AddHandler(&g_world->large);
 }
 
 void TearDown()
 {
-    FileSystem::Loader::Instance()->RemoveHandler(&world->large);
-    world->large.Close();
+    FileSystem::Loader::Instance()->RemoveHandler(&g_world->large);
+    g_world->large.Close();
     FileSystem::Loader::Destroy();
-    delete world;
+    delete g_world;
 }
 
 void LookUpThroughTheManager(benchmark::State& state)
@@ -75,8 +75,8 @@ void LookUpThroughTheManager(benchmark::State& state)
     FileSystem::Loader* loader = FileSystem::Loader::Instance();
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(loader->GetFileSize(world->names[i].c_str()));
-        if (++i == world->names.size()) i = 0;
+        benchmark::DoNotOptimize(loader->GetFileSize(g_world->names[i].c_str()));
+        if (++i == g_world->names.size()) i = 0;
     }
 }
 BENCHMARK(LookUpThroughTheManager);
@@ -85,8 +85,8 @@ void LookUpInAnUnorderedMap(benchmark::State& state)
 {
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(world->peer.find(world->names[i]));
-        if (++i == world->names.size()) i = 0;
+        benchmark::DoNotOptimize(g_world->peer.find(g_world->names[i]));
+        if (++i == g_world->names.size()) i = 0;
     }
 }
 BENCHMARK(LookUpInAnUnorderedMap);
@@ -105,14 +105,14 @@ BENCHMARK(LoadLargeEntryThroughTheManager)->Unit(benchmark::kMillisecond);
 
 void LoadLargeEntryWithPlainRead(benchmark::State& state)
 {
-    const std::string path = world->temp.File("large.bnd");
+    const std::string path = g_world->temp.File("large.bnd");
     for (auto _ : state) {
         void* data = std::malloc(kLargeSize);
         const int fd = open(path.c_str(), O_RDONLY);
         std::uint32_t done = 0;
         while (done < kLargeSize) {
             const ssize_t got = pread(fd, static_cast<char*>(data) + done, kLargeSize - done,
-                                      static_cast<off_t>(world->largeOffset + done));
+                                      static_cast<off_t>(g_world->largeOffset + done));
             if (got <= 0) break;
             done += static_cast<std::uint32_t>(got);
         }

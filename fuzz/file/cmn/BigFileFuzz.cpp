@@ -102,7 +102,7 @@ void ReadFromDisk(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Refusals are expected here by the million.
-    EnablePrintChannel(PRINT_CH_FILE, false);
+    EnablePrintChannel(kPrintChFile, false);
     return FileSystemInit(nullptr, 0) ? 0 : 1;
 }
 

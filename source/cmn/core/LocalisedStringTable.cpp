@@ -7,15 +7,15 @@
 #include <cstring>
 
 namespace {
-constexpr std::size_t ID_MAP_OFFSET = 4;
-constexpr std::size_t FLAGS = 8;
-constexpr std::size_t LANGUAGES = 12;
-constexpr std::size_t CURRENT = 14;
-constexpr std::size_t LANGUAGE_OFFSETS = 16;
-constexpr std::size_t BLOCK_COUNT = 12;   // string count of a language block
-constexpr std::size_t MAP_COUNT = 8;      // entry count of the id map
-constexpr std::size_t BLOCK_ENTRIES = 16; // string offsets, or id map entries
-constexpr std::size_t ENTRY_SIZE = 4;
+constexpr std::size_t kIdMapOffset = 4;
+constexpr std::size_t kFlags = 8;
+constexpr std::size_t kLanguages = 12;
+constexpr std::size_t kCurrent = 14;
+constexpr std::size_t kLanguageOffsets = 16;
+constexpr std::size_t kBlockCount = 12;   // string count of a language block
+constexpr std::size_t kMapCount = 8;      // entry count of the id map
+constexpr std::size_t kBlockEntries = 16; // string offsets, or id map entries
+constexpr std::size_t kEntrySize = 4;
 } // namespace
 
 StringTable StringTable::Attach(void* data, std::size_t length)
@@ -28,13 +28,13 @@ std::uint32_t StringTable::GetInfo(int what) const
     std::uint32_t value = 0;
     std::size_t block = 0;
     switch (what) {
-    case CURRENT_LANGUAGE:
-        return Read(CURRENT, 2, value) ? value : 0;
-    case LANGUAGE_COUNT:
-        return Read(LANGUAGES, 2, value) ? value : 0;
-    case STRING_COUNT:
+    case kCurrentLanguage:
+        return Read(kCurrent, 2, value) ? value : 0;
+    case kLanguageCount:
+        return Read(kLanguages, 2, value) ? value : 0;
+    case kStringCount:
         return CurrentLanguage(block, value) ? value : 0;
-    case HAS_ID_MAP:
+    case kHasIdMap:
         return HasIdMap() ? 1 : 0;
     default:
         return 0;
@@ -43,8 +43,8 @@ std::uint32_t StringTable::GetInfo(int what) const
 
 void StringTable::SelectLanguage(int mode, int language)
 {
-    if (mode != 0 || length_ < CURRENT + 2) return;
-    PutIntLE(data_ + CURRENT, static_cast<std::uint32_t>(language), 2);
+    if (mode != 0 || length_ < kCurrent + 2) return;
+    PutIntLE(data_ + kCurrent, static_cast<std::uint32_t>(language), 2);
 }
 
 const char* StringTable::GetString(int id) const
@@ -54,7 +54,7 @@ const char* StringTable::GetString(int id) const
     std::uint32_t count = 0;
     if (index < 0 || !CurrentLanguage(block, count) || index >= static_cast<long>(count)) return nullptr;
     std::uint32_t offset = 0;
-    Read(block + BLOCK_ENTRIES + ENTRY_SIZE * static_cast<std::size_t>(index), 4, offset);
+    Read(block + kBlockEntries + kEntrySize * static_cast<std::size_t>(index), 4, offset);
     const std::size_t at = block + offset;
     if (at >= length_ || !std::memchr(data_ + at, '\0', length_ - at)) return nullptr;
     return reinterpret_cast<const char*>(data_ + at);
@@ -69,7 +69,7 @@ bool StringTable::Read(std::size_t offset, int width, std::uint32_t& value) cons
 
 bool StringTable::FitsEntries(std::size_t start, std::uint32_t count) const
 {
-    return start <= length_ && count <= (length_ - start) / ENTRY_SIZE;
+    return start <= length_ && count <= (length_ - start) / kEntrySize;
 }
 
 // The current language's block and string count, when the language exists and
@@ -77,34 +77,34 @@ bool StringTable::FitsEntries(std::size_t start, std::uint32_t count) const
 bool StringTable::CurrentLanguage(std::size_t& block, std::uint32_t& count) const
 {
     std::uint32_t language = 0, languages = 0, offset = 0;
-    if (!Read(CURRENT, 2, language) || !Read(LANGUAGES, 2, languages) || language >= languages) return false;
-    if (!Read(LANGUAGE_OFFSETS + ENTRY_SIZE * language, 4, offset)) return false;
-    if (!Read(std::size_t{offset} + BLOCK_COUNT, 4, count)) return false;
+    if (!Read(kCurrent, 2, language) || !Read(kLanguages, 2, languages) || language >= languages) return false;
+    if (!Read(kLanguageOffsets + kEntrySize * language, 4, offset)) return false;
+    if (!Read(std::size_t{offset} + kBlockCount, 4, count)) return false;
     block = offset;
-    return FitsEntries(block + BLOCK_ENTRIES, count);
+    return FitsEntries(block + kBlockEntries, count);
 }
 
 bool StringTable::HasIdMap() const
 {
     std::uint32_t flags = 0;
-    return Read(FLAGS, 4, flags) && (flags & 1);
+    return Read(kFlags, 4, flags) && (flags & 1);
 }
 
 // The string index that the id map gives the id's low 16 bits, or -1.
 long StringTable::MapId(int id) const
 {
     std::uint32_t map = 0, entries = 0;
-    if (!Read(ID_MAP_OFFSET, 4, map) || !Read(std::size_t{map} + MAP_COUNT, 4, entries)) return -1;
-    const std::size_t first = std::size_t{map} + BLOCK_ENTRIES;
+    if (!Read(kIdMapOffset, 4, map) || !Read(std::size_t{map} + kMapCount, 4, entries)) return -1;
+    const std::size_t first = std::size_t{map} + kBlockEntries;
     if (!FitsEntries(first, entries)) return -1;
     const auto wanted = static_cast<std::uint32_t>(id) & 0xFFFF;
     std::size_t low = 0, high = entries;
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         std::uint32_t entryId = 0, index = 0;
-        Read(first + ENTRY_SIZE * middle, 2, entryId);
+        Read(first + kEntrySize * middle, 2, entryId);
         if (entryId == wanted) {
-            Read(first + ENTRY_SIZE * middle + 2, 2, index);
+            Read(first + kEntrySize * middle + 2, 2, index);
             return static_cast<long>(index);
         }
         if (entryId < wanted) low = middle + 1;

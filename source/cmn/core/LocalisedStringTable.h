@@ -17,10 +17,10 @@
 class StringTable {
 public:
     enum Info {
-        CURRENT_LANGUAGE = 0,
-        LANGUAGE_COUNT = 1,
-        STRING_COUNT = 2, // of the current language
-        HAS_ID_MAP = 3,
+        kCurrentLanguage = 0,
+        kLanguageCount = 1,
+        kStringCount = 2, // of the current language
+        kHasIdMap = 3,
     };
 
     // The table over length bytes of data, used in place; the data must

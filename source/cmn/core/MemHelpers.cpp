@@ -34,7 +34,7 @@ inline void ForEachPiece(const void* destination, std::size_t count, Piece piece
     if (count - at >= 1) take(1);
 }
 
-constexpr std::array<std::uint16_t, 256> CRC16_TABLE = [] {
+constexpr std::array<std::uint16_t, 256> kCrc16Table = [] {
     std::array<std::uint16_t, 256> table{};
     for (unsigned i = 0; i < 256; ++i) {
         unsigned crc = i;
@@ -52,13 +52,13 @@ enum class ReadProbe { Readable, Unreadable, Refused };
 ReadProbe ProbeReadable(std::uintptr_t begin, std::uintptr_t end)
 {
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    constexpr int BATCH = 64;
-    char sink[BATCH];
-    iovec remote[BATCH];
+    constexpr int kBatch = 64;
+    char sink[kBatch];
+    iovec remote[kBatch];
     std::uintptr_t at = begin;
     while (at < end) {
         int n = 0;
-        for (; n < BATCH && at < end; ++n) {
+        for (; n < kBatch && at < end; ++n) {
             remote[n] = iovec{reinterpret_cast<void*>(at), 1};
             const std::uintptr_t next = (at & ~(page - 1)) + page;
             at = next > at ? next : end;
@@ -79,8 +79,8 @@ bool MappedWith(std::uintptr_t begin, std::uintptr_t end, int permission)
 {
     const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    enum Field { START, STOP, PERMISSIONS, REST };
-    Field field = START;
+    enum Field { kStart, kStop, kPermissions, kRest };
+    Field field = kStart;
     std::uintptr_t start = 0, stop = 0;
     int permissionAt = 0;
     bool allowed = false;
@@ -95,7 +95,7 @@ bool MappedWith(std::uintptr_t begin, std::uintptr_t end, int permission)
             if (allowed) covered = stop;
             else gap = true;
         }
-        field = START;
+        field = kStart;
         start = stop = 0;
         permissionAt = 0;
         allowed = false;
@@ -116,19 +116,19 @@ bool MappedWith(std::uintptr_t begin, std::uintptr_t end, int permission)
                 continue;
             }
             switch (field) {
-            case START:
-                if (c == '-') field = STOP;
+            case kStart:
+                if (c == '-') field = kStop;
                 else start = start * 16 + hexDigit(c);
                 break;
-            case STOP:
-                if (c == ' ') field = PERMISSIONS;
+            case kStop:
+                if (c == ' ') field = kPermissions;
                 else stop = stop * 16 + hexDigit(c);
                 break;
-            case PERMISSIONS:
+            case kPermissions:
                 if (permissionAt == permission) allowed = c != '-';
-                if (++permissionAt == 4) field = REST;
+                if (++permissionAt == 4) field = kRest;
                 break;
-            case REST:
+            case kRest:
                 break;
             }
         }
@@ -201,7 +201,7 @@ std::uint16_t Crc16(const void* data, std::size_t length, std::uint16_t initial)
     std::uint16_t crc = initial;
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < length; ++i)
-        crc = static_cast<std::uint16_t>((crc >> 8) ^ CRC16_TABLE[(crc ^ bytes[i]) & 0xFF]);
+        crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrc16Table[(crc ^ bytes[i]) & 0xFF]);
     return crc;
 }
 

@@ -15,25 +15,25 @@ namespace {
 
 constexpr int kNotInFrame = -11913;
 
-System* gSystem = nullptr;
+System* g_system = nullptr;
 
 } // namespace
 
 System* GetSystem()
 {
-    return gSystem;
+    return g_system;
 }
 
 void System::Create()
 {
-    if (!gSystem)
-        gSystem = new (std::nothrow) System();
+    if (!g_system)
+        g_system = new (std::nothrow) System();
 }
 
 void System::Destroy()
 {
-    delete gSystem;
-    gSystem = nullptr;
+    delete g_system;
+    g_system = nullptr;
 }
 
 bool System::Startup(const char*, const char*)
@@ -94,13 +94,13 @@ int System::BeginFrame()
     device_->BeginFrame(result);
     bool inFrame = false;
     device_->IsInFrame(inFrame);
-    return inFrame ? ZkglRend::RESULT_OK : kNotInFrame;
+    return inFrame ? ZkglRend::kResultOk : kNotInFrame;
 }
 
 int System::EndFrame()
 {
     if (!device_)
-        return ZkglRend::RESULT_END_WITHOUT_FRAME;
+        return ZkglRend::kResultEndWithoutFrame;
     int result = 0;
     return device_->EndFrame(result);
 }

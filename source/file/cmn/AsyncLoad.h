@@ -14,7 +14,7 @@
 using LoadId = std::uint32_t;
 using LoadCompletion = void (*)(LoadId id);
 
-constexpr int MAX_ASYNC_LOADS = 256;
+constexpr int kMaxAsyncLoads = 256;
 
 // Sets up the pool of load slots once, in a block named "ASYNCFILE" taken with
 // the allocation flags; nothing when it is set up or the count is out of 1 to 256.

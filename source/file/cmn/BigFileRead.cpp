@@ -72,7 +72,7 @@ void* ReadHeader(FileNode* file, HeaderJob& job)
 std::uint64_t ReadHeaderOnDevice(std::uint8_t priority, void* data)
 {
     HeaderJob& job = *static_cast<HeaderJob*>(data);
-    FileNode* file = FileOpen(job.path, FILE_MODE_READ, priority);
+    FileNode* file = FileOpen(job.path, kFileModeRead, priority);
     if (!file) return 0;
     void* block = ReadHeader(file, job);
     FileClose(file, kStepPriority);
@@ -92,10 +92,10 @@ void* ReadBigFileHeader(const char* path, int flags, std::uint32_t* heldSize, Bi
     const BigFileStatus result = job.status;
     if (result != BigFileStatus::Ok && result != BigFileStatus::OpenFailed && result != BigFileStatus::NotArchive) {
         if (job.badEntry >= 0)
-            PrintToChannel(PRINT_CH_FILE, "BigFile: %s refused: %s (entry %d)\n", path, BigFileStatusText(result),
+            PrintToChannel(kPrintChFile, "BigFile: %s refused: %s (entry %d)\n", path, BigFileStatusText(result),
                            job.badEntry);
         else
-            PrintToChannel(PRINT_CH_FILE, "BigFile: %s refused: %s\n", path, BigFileStatusText(result));
+            PrintToChannel(kPrintChFile, "BigFile: %s refused: %s\n", path, BigFileStatusText(result));
     }
     if (heldSize) *heldSize = block ? static_cast<std::uint32_t>(job.held) : 0;
     if (status) *status = result;

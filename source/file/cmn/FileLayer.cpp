@@ -17,14 +17,14 @@ namespace filelayer {
 
 namespace {
 
-FileSystemObject* fileSystem = nullptr;
+FileSystemObject* g_fileSystem = nullptr;
 
-constexpr std::size_t BLOCK_ALIGNMENT = 16;
-constexpr std::size_t MAX_CURRENT_DIRECTORY = 512;
+constexpr std::size_t kBlockAlignment = 16;
+constexpr std::size_t kMaxCurrentDirectory = 512;
 
 std::size_t AlignUp(std::size_t value)
 {
-    return (value + BLOCK_ALIGNMENT - 1) & ~(BLOCK_ALIGNMENT - 1);
+    return (value + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
 }
 
 // Offsets of the parts of the file-system block.
@@ -80,7 +80,7 @@ void BuildObject(FileSystemObject& fs, unsigned char* base, const Layout& layout
     fs.nodeCapacity = fs.services.openFiles;
     fs.freeNodes = nullptr;
     for (int i = fs.nodeCapacity - 1; i >= 0; --i) {
-        fs.nodes[i] = FileNode{fs.freeNodes, nullptr, FILE_INVALID_HANDLE, -1, 0, 0};
+        fs.nodes[i] = FileNode{fs.freeNodes, nullptr, kFileInvalidHandle, -1, 0, 0};
         fs.freeNodes = &fs.nodes[i];
     }
 
@@ -111,7 +111,7 @@ void DestroyObject(FileSystemObject& fs)
     for (int i = 0; i < fs.requestCapacity; ++i)
         if (fs.requests[i].live) ReleaseRequest(std::launder(reinterpret_cast<FileRequest*>(fs.requests[i].bytes)));
     for (int i = 0; i < fs.nodeCapacity; ++i)
-        if (fs.nodes[i].handle != FILE_INVALID_HANDLE) fs.slots[fs.nodes[i].slot].device->Close(fs.nodes[i].handle);
+        if (fs.nodes[i].handle != kFileInvalidHandle) fs.slots[fs.nodes[i].slot].device->Close(fs.nodes[i].handle);
     for (int i = 0; i < fs.slotCapacity; ++i) {
         fs.slots[i].queueLock.Delete();
         fs.slots[i].syncLock.Delete();
@@ -199,18 +199,18 @@ const char* WithoutNullPrefix(const char* path)
 
 FileSystemObject* TheFileSystem()
 {
-    return fileSystem;
+    return g_fileSystem;
 }
 
 DeviceSlot* SlotAt(int slot)
 {
-    if (!fileSystem || slot < 0 || slot >= fileSystem->slotCount.load(std::memory_order_acquire)) return nullptr;
-    return &fileSystem->slots[slot];
+    if (!g_fileSystem || slot < 0 || slot >= g_fileSystem->slotCount.load(std::memory_order_acquire)) return nullptr;
+    return &g_fileSystem->slots[slot];
 }
 
 void* TakeRequestStorage()
 {
-    FileSystemObject* fs = fileSystem;
+    FileSystemObject* fs = g_fileSystem;
     if (!fs) return nullptr;
     fs->requestLock.Enter();
     RequestStorage* storage = nullptr;
@@ -224,7 +224,7 @@ void* TakeRequestStorage()
 
 void ReleaseRequest(FileRequest* request)
 {
-    FileSystemObject& fs = *fileSystem;
+    FileSystemObject& fs = *g_fileSystem;
     FileFree(request->path);
     request->~FileRequest();
     RequestStorage* storage = reinterpret_cast<RequestStorage*>(reinterpret_cast<unsigned char*>(request));
@@ -237,26 +237,26 @@ void ReleaseRequest(FileRequest* request)
 char* CopyRequestPath(const char* path)
 {
     const std::size_t length = std::strlen(path);
-    char* copy = static_cast<char*>(FileAlloc(length + 1, path, FILE_ALLOC_FLAG_TOP, __FILE__, __LINE__));
+    char* copy = static_cast<char*>(FileAlloc(length + 1, path, kFileAllocFlagTop, __FILE__, __LINE__));
     if (copy) std::memcpy(copy, path, length + 1);
     return copy;
 }
 
 bool OpenOnDevice(int slot, const char* path, std::uint32_t flags, FileNode** node)
 {
-    FileSystemObject& fs = *fileSystem;
+    FileSystemObject& fs = *g_fileSystem;
     int target = slot;
     void* owner = nullptr;
-    FileHandle handle = FILE_INVALID_HANDLE;
+    FileHandle handle = kFileInvalidHandle;
     if (slot == 0) {
         const char* name = WithoutNullPrefix(path);
         const std::size_t nameLength = std::strlen(name);
-        for (int i = 0; handle == FILE_INVALID_HANDLE; ++i) {
-            char candidate[MAX_PATH_LENGTH];
+        for (int i = 0; handle == kFileInvalidHandle; ++i) {
+            char candidate[kMaxPathLength];
             fs.pathLock.Enter();
             const bool more = i < fs.pathCount;
             const std::size_t prefixLength = more ? std::strlen(fs.paths[i]) : 0;
-            const bool fits = more && prefixLength + 1 + nameLength < MAX_PATH_LENGTH;
+            const bool fits = more && prefixLength + 1 + nameLength < kMaxPathLength;
             if (fits) {
                 std::memcpy(candidate, fs.paths[i], prefixLength);
                 candidate[prefixLength] = '/';
@@ -273,16 +273,16 @@ bool OpenOnDevice(int slot, const char* path, std::uint32_t flags, FileNode** no
     } else {
         handle = fs.slots[slot].device->Open(path, flags, &owner);
     }
-    if (handle == FILE_INVALID_HANDLE) return false;
+    if (handle == kFileInvalidHandle) return false;
 
     FileDevice* device = fs.slots[target].device;
-    if (flags & FILE_MODE_PROBE) {
+    if (flags & kFileModeProbe) {
         device->Close(handle);
         return true;
     }
     FileNode* opened = TakeNode(fs);
     if (!opened) {
-        PrintToChannel(PRINT_CH_FILE, "No free open-file record for %s\n", path);
+        PrintToChannel(kPrintChFile, "No free open-file record for %s\n", path);
         device->Close(handle);
         return false;
     }
@@ -297,7 +297,7 @@ bool OpenOnDevice(int slot, const char* path, std::uint32_t flags, FileNode** no
 
 int FirstSearchPathDevice()
 {
-    FileSystemObject& fs = *fileSystem;
+    FileSystemObject& fs = *g_fileSystem;
     fs.pathLock.Enter();
     int slot = 0;
     if (fs.pathCount > 0) {
@@ -322,27 +322,27 @@ using namespace filelayer;
 
 bool FileSystemInit(void* memory, std::size_t size)
 {
-    if (fileSystem) return true;
+    if (g_fileSystem) return true;
     FileServices services;
     GetDefaultServices(&services);
     if (!CountsValid(services)) {
-        PrintToChannel(PRINT_CH_FILE, "File system: the counts of the file services are out of range\n");
+        PrintToChannel(kPrintChFile, "File system: the counts of the file services are out of range\n");
         return false;
     }
     const Layout layout = LayOut(services);
     const bool ownsMemory = memory == nullptr;
     if (ownsMemory) {
-        size = layout.total + BLOCK_ALIGNMENT;
+        size = layout.total + kBlockAlignment;
         memory = FileAlloc(size, "File System", 0, __FILE__, __LINE__);
         if (!memory) {
-            PrintToChannel(PRINT_CH_FILE, "File system: no memory for %zu bytes\n", size);
+            PrintToChannel(kPrintChFile, "File system: no memory for %zu bytes\n", size);
             return false;
         }
     }
     unsigned char* const start = static_cast<unsigned char*>(memory);
     unsigned char* const base = start + (AlignUp(reinterpret_cast<std::uintptr_t>(start)) - reinterpret_cast<std::uintptr_t>(start));
     if (static_cast<std::size_t>(base - start) + layout.total > size) {
-        PrintToChannel(PRINT_CH_FILE, "File system: %zu bytes given, %zu needed\n", size, layout.total + (base - start));
+        PrintToChannel(kPrintChFile, "File system: %zu bytes given, %zu needed\n", size, layout.total + (base - start));
         return false;
     }
 
@@ -351,14 +351,14 @@ bool FileSystemInit(void* memory, std::size_t size)
     fs->memory = memory;
     fs->ownsMemory = ownsMemory;
     BuildObject(*fs, base, layout);
-    fileSystem = fs;
+    g_fileSystem = fs;
 
     RegisterFileDevice(&TheNullFileDevice());
     const std::uint32_t drives = platform::FsGetLogicalDrives();
     for (int letter = 0; letter < 26; ++letter)
         if (drives & (1u << letter)) RegisterFileDevice(&DriveFileDevice(static_cast<char>('A' + letter)));
 
-    FileSetSearchPaths(platform::FsGetCurrentDirectory().substr(0, MAX_CURRENT_DIRECTORY).c_str());
+    FileSetSearchPaths(platform::FsGetCurrentDirectory().substr(0, kMaxCurrentDirectory).c_str());
     if (DeviceSlot* first = SlotAt(FirstSearchPathDevice())) StartDeviceThread(*first);
     AddExitRoutine(FileSystemShutdown);
     return true;
@@ -366,7 +366,7 @@ bool FileSystemInit(void* memory, std::size_t size)
 
 void FileSystemShutdown()
 {
-    FileSystemObject* fs = fileSystem;
+    FileSystemObject* fs = g_fileSystem;
     if (!fs) return;
     RemoveExitRoutine(FileSystemShutdown);
     const int count = fs->slotCount.load();
@@ -375,7 +375,7 @@ void FileSystemShutdown()
         fs->slots[i].device->Shutdown();
     }
     DestroyObject(*fs);
-    fileSystem = nullptr;
+    g_fileSystem = nullptr;
     void* memory = fs->memory;
     const bool ownsMemory = fs->ownsMemory;
     fs->~FileSystemObject();
@@ -384,12 +384,12 @@ void FileSystemShutdown()
 
 bool FileSystemRunning()
 {
-    return fileSystem != nullptr;
+    return g_fileSystem != nullptr;
 }
 
 void FileSetSearchPaths(const char* text)
 {
-    FileSystemObject* fs = fileSystem;
+    FileSystemObject* fs = g_fileSystem;
     if (!fs) return;
     std::vector<std::string> entries;
     const std::string all = text ? text : "";
@@ -406,7 +406,7 @@ void FileSetSearchPaths(const char* text)
 
 bool FileAddSearchPath(const char* path, bool first)
 {
-    FileSystemObject* fs = fileSystem;
+    FileSystemObject* fs = g_fileSystem;
     if (!fs || !path) return false;
     fs->pathLock.Enter();
     std::vector<std::string> entries = LoadPaths(*fs);
@@ -419,7 +419,7 @@ bool FileAddSearchPath(const char* path, bool first)
 
 bool FileRemoveSearchPath(const char* path)
 {
-    FileSystemObject* fs = fileSystem;
+    FileSystemObject* fs = g_fileSystem;
     if (!fs || !path) return false;
     const std::string entry = WithoutTrailingSeparator(path);
     fs->pathLock.Enter();
@@ -439,7 +439,7 @@ bool FileRemoveSearchPath(const char* path)
 
 int DeviceForPath(const char* path)
 {
-    FileSystemObject* fs = fileSystem;
+    FileSystemObject* fs = g_fileSystem;
     if (!fs || !path) return -1;
     if (const char* colon = std::strchr(path, ':')) return FindDevice(*fs, path, colon - path + 1);
     if (path[0] == '/' || path[0] == '\\') return FirstSearchPathDevice();
@@ -448,7 +448,7 @@ int DeviceForPath(const char* path)
 
 int RegisterFileDevice(FileDevice* device)
 {
-    FileSystemObject* fs = fileSystem;
+    FileSystemObject* fs = g_fileSystem;
     assert(device);
     if (!fs) return -1;
     const int count = fs->slotCount.load();
@@ -461,10 +461,10 @@ int RegisterFileDevice(FileDevice* device)
 
 void FileCloseDirect(FileNode* node)
 {
-    FileSystemObject& fs = *fileSystem;
+    FileSystemObject& fs = *g_fileSystem;
     fs.slots[node->slot].device->Close(node->handle);
     fs.nodeLock.Enter();
-    node->handle = FILE_INVALID_HANDLE;
+    node->handle = kFileInvalidHandle;
     node->next = fs.freeNodes;
     fs.freeNodes = node;
     fs.nodeLock.Leave();

@@ -22,7 +22,7 @@
 
 namespace filelayer {
 
-constexpr std::size_t MAX_PATH_LENGTH = 260;  // terminator included
+constexpr std::size_t kMaxPathLength = 260;  // terminator included
 
 // One active device. The lists and the current request are guarded by the
 // queue lock; pending is sorted by (priority, sequence), done is newest first.
@@ -92,7 +92,7 @@ void ReleaseRequest(FileRequest* request);
 char* CopyRequestPath(const char* path);
 
 // Opens on the device, through the search paths for "null:". With
-// FILE_MODE_PROBE the file is closed again at once and *node left null.
+// kFileModeProbe the file is closed again at once and *node left null.
 // False when nothing was opened.
 bool OpenOnDevice(int slot, const char* path, std::uint32_t flags, FileNode** node);
 // The slot of the device of the first search path (0 without one, -1 when

@@ -13,7 +13,7 @@
 namespace Fsm {
 
 namespace {
-constexpr int HEADER_FROM_TOP = 0x100;
+constexpr int kHeaderFromTop = 0x100;
 } // namespace
 
 bool HeaderFileName(const char* path, char* buffer, std::size_t size)
@@ -32,27 +32,27 @@ bool ReadArchiveHeader(const char* path, int flags, VorAllocator* allocator, Arc
     header = ArchiveHeader{};
     FileSystem::Loader* loader = FileSystem::Loader::Instance();
     if (!loader->FindOnSearchPath(path, header.archivePath) ||
-        !GetFileInfo(header.archivePath, FILE_MODE_READ | FILE_MODE_LOOKUP, &header.archiveSize)) {
-        PrintToChannel(PRINT_CH_FILE, "Fsm: archive %s is not on the search paths\n", path);
+        !GetFileInfo(header.archivePath, kFileModeRead | kFileModeLookup, &header.archiveSize)) {
+        PrintToChannel(kPrintChFile, "Fsm: archive %s is not on the search paths\n", path);
         return false;
     }
-    char headerName[FileSystem::SEARCH_PATH_BUFFER];
+    char headerName[FileSystem::kSearchPathBuffer];
     if (HeaderFileName(path, headerName, sizeof headerName) && loader->Exists(headerName)) {
         header.separate = true;
         header.allocator = allocator ? allocator : FileSystem::Loader::GetAllocator(FileSystem::AllocatorRole::Loader);
         header.length = loader->GetFileSize(headerName);
         header.bytes = loader->LoadFile(headerName, flags, header.allocator);
     } else {
-        header.bytes = ReadBigFileHeader(header.archivePath, flags | HEADER_FROM_TOP, &header.length);
+        header.bytes = ReadBigFileHeader(header.archivePath, flags | kHeaderFromTop, &header.length);
     }
     if (!header.bytes) {
-        PrintToChannel(PRINT_CH_FILE, "Fsm: the header of %s cannot be read\n", path);
+        PrintToChannel(kPrintChFile, "Fsm: the header of %s cannot be read\n", path);
         return false;
     }
     int badEntry = -1;
     const BigFileStatus status = BigFileCheck(header.bytes, header.length, header.archiveSize, &badEntry);
     if (status != BigFileStatus::Ok) {
-        PrintToChannel(PRINT_CH_FILE, "Fsm: the header of %s is refused: %s (entry %d)\n", path,
+        PrintToChannel(kPrintChFile, "Fsm: the header of %s is refused: %s (entry %d)\n", path,
                        BigFileStatusText(status), badEntry);
         FreeArchiveHeader(header);
         return false;

@@ -19,7 +19,7 @@ struct ArchiveHeader {
     bool separate = false;             // a ".bh" file, from the allocator below
     VorAllocator* allocator = nullptr;
     std::uint64_t archiveSize = 0;
-    char archivePath[FileSystem::SEARCH_PATH_BUFFER] = {};  // the archive on the search paths
+    char archivePath[FileSystem::kSearchPathBuffer] = {};  // the archive on the search paths
 };
 
 // The name after the last separator with everything from its first "."

@@ -96,7 +96,7 @@ AssetTable::AddResult AssetTable::Add(const char* name, AssetEntry** entry)
         return AddResult::Present;
     }
     if (!freeNodes_) {
-        PrintToChannel(PRINT_CH_FILE, "Fsm::AssetTable: full at %d entries, %s refused\n", Capacity(), name);
+        PrintToChannel(kPrintChFile, "Fsm::AssetTable: full at %d entries, %s refused\n", Capacity(), name);
         return AddResult::Full;
     }
     const std::size_t length = std::strlen(name);

@@ -82,7 +82,7 @@ bool BigFileHandler::Open(const char* path, int flags, VorAllocator* allocator, 
         Entry* end = std::unique(entries_, entries_ + collect.count,
                                  [](const Entry& a, const Entry& b) { return CompareNoCase(a.name, b.name) == 0; });
         count_ = static_cast<int>(end - entries_);
-        file_ = FileOpen(header.archivePath, FILE_MODE_READ, Fsm::OPEN_PRIORITY);
+        file_ = FileOpen(header.archivePath, kFileModeRead, Fsm::kOpenPriority);
     }
     Fsm::FreeArchiveHeader(header);
     if (!file_) {
@@ -138,7 +138,7 @@ bool BigFileHandler::LoadRequest(const Fsm::LoadRequestRecord& record)
 
 void BigFileHandler::Close()
 {
-    if (file_) FileClose(file_, Fsm::OPEN_PRIORITY);
+    if (file_) FileClose(file_, Fsm::kOpenPriority);
     file_ = nullptr;
 }
 

@@ -28,7 +28,7 @@ public:
     // the file closed, when the archive is missing or its directory refused.
     // A routine is called with (user, null, path, true) once it is open.
     bool Open(const char* path, int flags, VorAllocator* allocator, Fsm::Completion completion, void* user,
-              std::uint8_t priority = Fsm::OPEN_PRIORITY) override;
+              std::uint8_t priority = Fsm::kOpenPriority) override;
     // A new block (under "FileSystem::LoadFromHandle::" + name) holding the
     // entry, which the caller owns; with a routine the read is queued, null
     // returned and the routine given the block. Null, nothing loaded, for a

@@ -25,7 +25,7 @@ bool DiskBigFile::Open(const char* path, int flags, VorAllocator* allocator, Com
         FreeArchiveHeader(header);
         path_ = opened ? FileSystem::CopyText(AllocatorRole::DiskArchive, header.archivePath, "Fsm::diskbig filename")
                        : nullptr;
-        file_ = path_ ? FileOpen(path_, FILE_MODE_READ, priority) : nullptr;
+        file_ = path_ ? FileOpen(path_, kFileModeRead, priority) : nullptr;
         opened = file_ != nullptr;
         if (!opened) Close();
     }
@@ -106,7 +106,7 @@ bool DiskBigFile::LoadRequest(const LoadRequestRecord& record)
 void DiskBigFile::Close()
 {
     ClearEntries();
-    if (file_) FileClose(file_, OPEN_PRIORITY);
+    if (file_) FileClose(file_, kOpenPriority);
     file_ = nullptr;
     FileSystem::FreeFor(AllocatorRole::DiskArchive, path_);
     path_ = nullptr;

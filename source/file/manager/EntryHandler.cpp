@@ -169,46 +169,46 @@ bool EntryHandler::Serve(const char* name, int flags, VorAllocator* allocator, s
     *data = nullptr;
     if (size) *size = 0;
     for (bool begun = false;;) {
-        enum { Deliver, Queued, Wait, Begin, Fail } next;
+        enum { kDeliver, kQueued, kWait, kBegin, kFail } next;
         void* bytes = nullptr;
         {
             Guard guard(*this);
             AssetEntry* entry = table_.Find(name);
             if (entry && entry->data && !entry->loading) {
-                next = Deliver;
+                next = kDeliver;
             } else if (entry && entry->loading) {
-                next = completion ? (AddWaiter(*entry, this, completion, user) ? Queued : Fail) : Wait;
+                next = completion ? (AddWaiter(*entry, this, completion, user) ? kQueued : kFail) : kWait;
             } else {
-                next = begun ? Fail : Begin;
+                next = begun ? kFail : kBegin;
             }
-            if (next == Deliver || next == Queued) {
+            if (next == kDeliver || next == kQueued) {
                 if (takeReference) ++entry->refCount;
                 if (size) *size = entry->size;
                 bytes = entry->data;
             }
         }
         switch (next) {
-        case Deliver:
+        case kDeliver:
             if (completion) completion(user, bytes, name, true);
             else *data = bytes;
             return true;
-        case Queued:
+        case kQueued:
             return true;
-        case Wait:
+        case kWait:
             FileSystem::WaitServicing([&] {
                 Guard guard(*this);
                 const AssetEntry* entry = table_.Find(name);
                 return !entry || !entry->loading;
             });
             break;
-        case Begin:
+        case kBegin:
             begun = true;
             if (!BeginLoad(name, flags, allocator, completion != nullptr, priority)) {
                 Refuse(completion, user, name);
                 return false;
             }
             break;
-        case Fail:
+        case kFail:
             Refuse(completion, user, name);
             return false;
         }

@@ -47,9 +47,9 @@ void* FileCache::Load(const char* name, int flags, VorAllocator* allocator, std:
 bool FileCache::BeginLoad(const char* name, int flags, VorAllocator* allocator, bool async, std::uint8_t priority)
 {
     Loader* loader = Loader::Instance();
-    char path[FileSystem::SEARCH_PATH_BUFFER];
+    char path[FileSystem::kSearchPathBuffer];
     std::uint64_t size = 0;
-    if (!loader || !loader->FindOnSearchPath(name, path) || !GetFileInfo(path, FILE_MODE_READ | FILE_MODE_LOOKUP, &size) ||
+    if (!loader || !loader->FindOnSearchPath(name, path) || !GetFileInfo(path, kFileModeRead | kFileModeLookup, &size) ||
         size > UINT32_MAX)
         return false;
     if (!allocator) allocator = Loader::GetAllocator(AllocatorRole::DiskHandler);

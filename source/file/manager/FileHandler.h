@@ -15,11 +15,11 @@ namespace Fsm {
 using Completion = void (*)(void* user, void* data, const char* name, bool success);
 
 // Handler kinds: the manager's ordinary look-ups ask for files.
-constexpr int HANDLER_KIND_FILE = 0;
-constexpr int HANDLER_KIND_ANIM_BANK = 1;
+constexpr int kHandlerKindFile = 0;
+constexpr int kHandlerKindAnimBank = 1;
 
 // Priority of opens and of loads that give none.
-constexpr std::uint8_t OPEN_PRIORITY = 100;
+constexpr std::uint8_t kOpenPriority = 100;
 
 // A load into the caller's buffer.
 struct LoadRequestRecord {
@@ -30,7 +30,7 @@ struct LoadRequestRecord {
     std::uint32_t* size = nullptr;        // receives the bytes delivered, when given
     Completion completion = nullptr;      // null: synchronous
     void* user = nullptr;
-    std::uint8_t priority = OPEN_PRIORITY;
+    std::uint8_t priority = kOpenPriority;
 };
 
 class FileHandler {
@@ -56,7 +56,7 @@ public:
     // True when the data was this handler's; one reference is given back.
     virtual bool Release(void*) { return false; }                                            // 7
     virtual void Close() = 0;                                                                // 8
-    virtual int GetKind() const { return HANDLER_KIND_FILE; }                                // 9
+    virtual int GetKind() const { return kHandlerKindFile; }                                // 9
     virtual bool IsAsync() const { return false; }                                           // 10
     virtual void Update() {}                                                                 // 11
 };

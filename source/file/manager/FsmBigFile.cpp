@@ -12,7 +12,7 @@ namespace Fsm {
 using FileSystem::Loader;
 
 namespace {
-constexpr int HEADER_FROM_TOP = 0x100;
+constexpr int kHeaderFromTop = 0x100;
 } // namespace
 
 BigFile::~BigFile() { Close(); }
@@ -24,7 +24,7 @@ bool BigFile::Open(const char* path, int flags, VorAllocator* allocator, Complet
     Loader* loader = Loader::Instance();
     if (!completion) {
         std::uint32_t size = 0;
-        void* data = loader->ReadFileAsync(path, flags, &size, true, HANDLER_KIND_FILE, allocator, nullptr, nullptr);
+        void* data = loader->ReadFileAsync(path, flags, &size, true, kHandlerKindFile, allocator, nullptr, nullptr);
         if (!data) return false;
         archive_ = static_cast<unsigned char*>(data);
         archiveSize_ = size;
@@ -33,17 +33,17 @@ bool BigFile::Open(const char* path, int flags, VorAllocator* allocator, Complet
             GiveBackArchive();
             return false;
         }
-        state_.store(READY);
+        state_.store(kReady);
         return true;
     }
 
-    char found[FileSystem::SEARCH_PATH_BUFFER];
+    char found[FileSystem::kSearchPathBuffer];
     std::uint64_t fileSize = 0;
     std::uint32_t held = 0;
     void* header = nullptr;
-    if (loader->FindOnSearchPath(path, found) && GetFileInfo(found, FILE_MODE_READ | FILE_MODE_LOOKUP, &fileSize) &&
+    if (loader->FindOnSearchPath(path, found) && GetFileInfo(found, kFileModeRead | kFileModeLookup, &fileSize) &&
         fileSize <= UINT32_MAX)
-        header = ReadBigFileHeader(found, flags | HEADER_FROM_TOP, &held);
+        header = ReadBigFileHeader(found, flags | kHeaderFromTop, &held);
     const bool built = header && BuildTable(header, held, fileSize);
     FileFree(header);
     if (!built) {
@@ -56,8 +56,8 @@ bool BigFile::Open(const char* path, int flags, VorAllocator* allocator, Complet
     ownsArchive_ = true;
     openCompletion_ = completion;
     openUser_ = user;
-    state_.store(LOADING);
-    loader->ReadFileAsync(path, flags, nullptr, true, HANDLER_KIND_FILE, allocator, Arrived, this);
+    state_.store(kLoading);
+    loader->ReadFileAsync(path, flags, nullptr, true, kHandlerKindFile, allocator, Arrived, this);
     return true;
 }
 
@@ -77,7 +77,7 @@ bool BigFile::MountFromMemory(void* data, std::uint32_t size)
         archive_ = nullptr;
         return false;
     }
-    state_.store(READY);
+    state_.store(kReady);
     return true;
 }
 

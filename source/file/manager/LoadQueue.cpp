@@ -16,8 +16,8 @@ namespace FileSystem {
 
 namespace {
 
-constexpr int ALLOC_FROM_TOP = 0x100;
-constexpr std::uint8_t CLOSE_PRIORITY = 0;
+constexpr int kAllocFromTop = 0x100;
+constexpr std::uint8_t kClosePriority = 0;
 
 } // namespace
 
@@ -77,7 +77,7 @@ LoadQueue::~LoadQueue() { lock_.Delete(); }
 bool LoadQueue::Add(const LoadSpec& load, const char* name, const LoadTarget& target)
 {
     auto* record = static_cast<LoadRecord*>(
-        AllocateFor(AllocatorRole::ManagerObject, sizeof(LoadRecord), "FileSystem::Loader::LoadRecord", ALLOC_FROM_TOP));
+        AllocateFor(AllocatorRole::ManagerObject, sizeof(LoadRecord), "FileSystem::Loader::LoadRecord", kAllocFromTop));
     if (!record) return false;
     *record = LoadRecord{};
     record->name = CopyText(AllocatorRole::ManagerObject, name, "FileSystem::Loader::LoadRecord::AsyncFileName");
@@ -126,7 +126,7 @@ void LoadQueue::RunNext()
             FileRequestId id = 0;
             if (!record->cancelled) {
                 record->started = true;
-                id = record->opensFile ? RequestOpen(record->path, FILE_MODE_READ, record->priority, record,
+                id = record->opensFile ? RequestOpen(record->path, kFileModeRead, record->priority, record,
                                                      Chained<Opened>)
                                        : RequestReadChunked(record->file, record->offset, record->destination,
                                                             record->size, record->priority, record, Chained<ChunkRead>);
@@ -184,7 +184,7 @@ bool LoadQueue::Closed(LoadRecord& record, FileRequestId id)
 
 bool LoadQueue::Close(LoadRecord& record)
 {
-    return Issue(record, RequestClose(record.file, CLOSE_PRIORITY, &record, Chained<Closed>));
+    return Issue(record, RequestClose(record.file, kClosePriority, &record, Chained<Closed>));
 }
 
 void LoadQueue::Finish(LoadRecord* record, bool success)

@@ -73,7 +73,7 @@ struct LoadSpec {
     int flags = 0;
     Fsm::Completion completion = nullptr;  // null: synchronous
     void* user = nullptr;
-    std::uint8_t priority = Fsm::OPEN_PRIORITY;
+    std::uint8_t priority = Fsm::kOpenPriority;
 };
 
 inline LoadSpec LoadSpec::File(const char* path, const char* name)

@@ -32,8 +32,8 @@ namespace FileSystem {
 
 namespace {
 
-VorAllocator* roles[static_cast<int>(AllocatorRole::Count)] = {};
-Loader* instance = nullptr;
+VorAllocator* g_roles[static_cast<int>(AllocatorRole::Count)] = {};
+Loader* g_instance = nullptr;
 
 // A load served by a handler into a block the manager allocated: the block
 // goes back when the load fails.
@@ -101,8 +101,8 @@ const char* ComposeName(char* buffer, std::size_t size, const char* prefix, cons
 
 void Loader::SetAllocator(AllocatorRole role, VorAllocator* allocator)
 {
-    assert(!instance);
-    roles[static_cast<int>(role)] = allocator;
+    assert(!g_instance);
+    g_roles[static_cast<int>(role)] = allocator;
 }
 
 void Loader::SetAllAllocators(VorAllocator* allocator)
@@ -112,24 +112,24 @@ void Loader::SetAllAllocators(VorAllocator* allocator)
             SetAllocator(static_cast<AllocatorRole>(role), allocator);
 }
 
-VorAllocator* Loader::GetAllocator(AllocatorRole role) { return roles[static_cast<int>(role)]; }
+VorAllocator* Loader::GetAllocator(AllocatorRole role) { return g_roles[static_cast<int>(role)]; }
 
-Loader* Loader::Instance() { return instance; }
+Loader* Loader::Instance() { return g_instance; }
 
 Loader* Loader::Create(int handlers, int searchPaths, int bigFiles, int diskCacheSize)
 {
-    assert(!instance);
+    assert(!g_instance);
     if (handlers < 1 || searchPaths < 1 || bigFiles < 0 || diskCacheSize < 1) return nullptr;
     if (!FileSystemInit(nullptr, 0)) return nullptr;
     void* block = AllocateFor(AllocatorRole::ManagerObject, sizeof(Loader), "FileSystem::Loader");
     if (!block) return nullptr;
-    instance = new (block) Loader();
-    if (!instance->Build(handlers, searchPaths, bigFiles, diskCacheSize)) {
-        PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: no memory for the manager\n");
+    g_instance = new (block) Loader();
+    if (!g_instance->Build(handlers, searchPaths, bigFiles, diskCacheSize)) {
+        PrintToChannel(kPrintChFile, "FileSystem::Loader: no memory for the manager\n");
         Destroy();
         return nullptr;
     }
-    return instance;
+    return g_instance;
 }
 
 bool Loader::Build(int handlers, int searchPaths, int bigFiles, int diskCacheSize)
@@ -163,11 +163,11 @@ bool Loader::Build(int handlers, int searchPaths, int bigFiles, int diskCacheSiz
 
 void Loader::Destroy()
 {
-    if (!instance) return;
-    instance->TearDown();
-    instance->~Loader();
-    FreeFor(AllocatorRole::ManagerObject, instance);
-    instance = nullptr;
+    if (!g_instance) return;
+    g_instance->TearDown();
+    g_instance->~Loader();
+    FreeFor(AllocatorRole::ManagerObject, g_instance);
+    g_instance = nullptr;
     FileSystemShutdown();
 }
 
@@ -259,10 +259,10 @@ bool Loader::FindOnSearchPath(const char* name, char* buffer) const
     for (int i = 0; i < pathCount_; ++i) {
         if (!paths_[i]) continue;
         const std::size_t pathLength = std::strlen(paths_[i]);
-        if (pathLength + nameLength >= SEARCH_PATH_BUFFER) continue;
+        if (pathLength + nameLength >= kSearchPathBuffer) continue;
         std::memcpy(buffer, paths_[i], pathLength);
         std::memcpy(buffer + pathLength, name, nameLength + 1);
-        if (GetFileInfo(buffer, FILE_MODE_READ | FILE_MODE_LOOKUP, nullptr)) return true;
+        if (GetFileInfo(buffer, kFileModeRead | kFileModeLookup, nullptr)) return true;
     }
     buffer[0] = '\0';
     return false;
@@ -270,16 +270,16 @@ bool Loader::FindOnSearchPath(const char* name, char* buffer) const
 
 bool Loader::Exists(const char* name, int kind) const
 {
-    char path[SEARCH_PATH_BUFFER];
+    char path[kSearchPathBuffer];
     return FindHandler(name, kind) || FindOnSearchPath(name, path);
 }
 
 std::uint32_t Loader::GetFileSize(const char* name, int kind) const
 {
     if (Fsm::FileHandler* handler = FindHandler(name, kind)) return handler->EntrySize(name);
-    char path[SEARCH_PATH_BUFFER];
+    char path[kSearchPathBuffer];
     std::uint64_t size = 0;
-    if (!FindOnSearchPath(name, path) || !GetFileInfo(path, FILE_MODE_READ | FILE_MODE_LOOKUP, &size)) return 0;
+    if (!FindOnSearchPath(name, path) || !GetFileInfo(path, kFileModeRead | kFileModeLookup, &size)) return 0;
     return size <= UINT32_MAX ? static_cast<std::uint32_t>(size) : 0;
 }
 
@@ -287,16 +287,16 @@ void* Loader::LoadFile(const char* name, int flags, VorAllocator* allocator, Fsm
                        std::uint8_t priority)
 {
     if (!allocator) allocator = GetAllocator(AllocatorRole::Loader);
-    Fsm::FileHandler* handler = FindHandler(name, Fsm::HANDLER_KIND_FILE);
+    Fsm::FileHandler* handler = FindHandler(name, Fsm::kHandlerKindFile);
     if (!handler) {
-        char path[SEARCH_PATH_BUFFER];
+        char path[kSearchPathBuffer];
         if (!FindOnSearchPath(name, path)) return nullptr;
         return LoadFromDisk(LoadSpec::File(path, name).From(allocator, flags).Then(completion, user).At(priority));
     }
     if (handler->IsAsync()) return handler->Load(name, flags, allocator, nullptr, false, completion, user, priority);
 
     const std::uint32_t size = handler->EntrySize(name);
-    char label[ALLOCATION_NAME_SIZE];
+    char label[kAllocationNameSize];
     void* block = AllocateBlock(allocator, size, ComposeName(label, sizeof label, "File::", name), flags);
     Fsm::LoadRequestRecord record;
     record.name = name;
@@ -324,7 +324,7 @@ void* Loader::LoadFile(const char* name, int flags, VorAllocator* allocator, Fsm
 bool Loader::LoadInto(const char* name, void* buffer, std::uint32_t size, int flags, Fsm::Completion completion,
                       void* user)
 {
-    if (Fsm::FileHandler* handler = FindHandler(name, Fsm::HANDLER_KIND_FILE)) {
+    if (Fsm::FileHandler* handler = FindHandler(name, Fsm::kHandlerKindFile)) {
         Fsm::LoadRequestRecord record;
         record.name = name;
         record.flags = flags;
@@ -334,7 +334,7 @@ bool Loader::LoadInto(const char* name, void* buffer, std::uint32_t size, int fl
         record.user = user;
         return handler->LoadRequest(record);
     }
-    char path[SEARCH_PATH_BUFFER];
+    char path[kSearchPathBuffer];
     if (!FindOnSearchPath(name, path)) {
         if (completion) completion(user, nullptr, name, false);
         return false;
@@ -348,7 +348,7 @@ void* Loader::ReadFileAsync(const char* name, int flags, std::uint32_t* size, bo
 {
     Fsm::FileHandler* handler = FindHandler(name, kind);
     if (!handler) handler = diskHandler_;
-    return handler->Load(name, flags, allocator, size, takeReference, completion, user, Fsm::OPEN_PRIORITY);
+    return handler->Load(name, flags, allocator, size, takeReference, completion, user, Fsm::kOpenPriority);
 }
 
 void Loader::FreeFile(void* data) { FreeFor(AllocatorRole::Loader, data); }
@@ -362,17 +362,17 @@ bool Loader::OfferToHandlers(void* data)
 
 int Loader::MountBigFile(const char* path, int flags, VorAllocator* allocator)
 {
-    char found[SEARCH_PATH_BUFFER];
-    if (!FindOnSearchPath(path, found) && !FindHandler(path, Fsm::HANDLER_KIND_FILE)) return -1;
+    char found[kSearchPathBuffer];
+    if (!FindOnSearchPath(path, found) && !FindHandler(path, Fsm::kHandlerKindFile)) return -1;
     int slot = 0;
     while (slot < bigFileCount_ && bigFileUsed_[slot]) ++slot;
     if (slot == bigFileCount_) {
-        PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: no big-file slot free for %s\n", path);
+        PrintToChannel(kPrintChFile, "FileSystem::Loader: no big-file slot free for %s\n", path);
         return -1;
     }
     Fsm::BigFile* file = new (&bigFiles_[slot]) Fsm::BigFile();
     bigFileUsed_[slot] = 1;
-    if (!file->Open(path, flags, allocator, nullptr, nullptr, Fsm::OPEN_PRIORITY) || !AddHandler(file)) {
+    if (!file->Open(path, flags, allocator, nullptr, nullptr, Fsm::kOpenPriority) || !AddHandler(file)) {
         file->Close();
         file->~BigFile();
         bigFileUsed_[slot] = 0;
@@ -409,7 +409,7 @@ namespace {
 
 // The buffer becomes head (its first headLength bytes) + tail; false when it
 // would not fit.
-bool JoinPath(char (&buffer)[SEARCH_PATH_BUFFER], const char* head, std::size_t headLength, const char* tail)
+bool JoinPath(char (&buffer)[kSearchPathBuffer], const char* head, std::size_t headLength, const char* tail)
 {
     const std::size_t tailLength = std::strlen(tail);
     if (headLength + tailLength >= sizeof buffer) return false;
@@ -426,12 +426,12 @@ int Loader::LoadDirectory(const char* pattern, int flags)
     const char* filter = PathTail(pattern);
     const bool filtered = std::strpbrk(filter, "*?") != nullptr;
     // The folder, its separator included; a folder named without one gets it.
-    char folder[SEARCH_PATH_BUFFER];
+    char folder[kSearchPathBuffer];
     const bool joined = filtered ? JoinPath(folder, pattern, static_cast<std::size_t>(filter - pattern), "")
                                  : JoinPath(folder, pattern, std::strlen(pattern), *filter ? "/" : "");
-    char search[SEARCH_PATH_BUFFER];
+    char search[kSearchPathBuffer];
     if (!joined || !JoinPath(search, folder, std::strlen(folder), filtered ? filter : "*.*")) {
-        PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: directory pattern %s is too long\n", pattern);
+        PrintToChannel(kPrintChFile, "FileSystem::Loader: directory pattern %s is too long\n", pattern);
         return 0;
     }
     int added = 0;
@@ -439,12 +439,12 @@ int Loader::LoadDirectory(const char* pattern, int flags)
     for (bool found = FileFindFirst(search, &record); found; found = FileFindNext(&record)) {
         if ((record.attributes & platform::kFsAttrDirectory) || (filtered && !MatchPattern(record.name, filter)))
             continue;
-        char path[SEARCH_PATH_BUFFER];
+        char path[kSearchPathBuffer];
         std::uint32_t size = 0;
         void* data = JoinPath(path, folder, std::strlen(folder), record.name) ? FileReadWhole(path, &size, flags)
                                                                                 : nullptr;
         if (!data) {
-            PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: %s%s cannot be read\n", folder, record.name);
+            PrintToChannel(kPrintChFile, "FileSystem::Loader: %s%s cannot be read\n", folder, record.name);
         } else if (diskHandler_->AddLoadedFile(record.name, data, size)) {
             ++added;
         } else {
@@ -469,7 +469,7 @@ void* Loader::LoadFromDisk(const LoadSpec& diskLoad)
     };
     std::uint64_t size = diskLoad.size;
     if (!diskLoad.file && !diskLoad.container &&
-        !GetFileInfo(diskLoad.path, FILE_MODE_READ | FILE_MODE_LOOKUP, &size))
+        !GetFileInfo(diskLoad.path, kFileModeRead | kFileModeLookup, &size))
         return fail(nullptr, nullptr);
     if (size > UINT32_MAX) return fail(nullptr, nullptr);
     const auto bytes = static_cast<std::uint32_t>(size);
@@ -478,14 +478,14 @@ void* Loader::LoadFromDisk(const LoadSpec& diskLoad)
     void* destination = diskLoad.destination;
     const bool allocated = destination == nullptr;
     if (!allocated && bytes > diskLoad.capacity) {
-        PrintToChannel(PRINT_CH_FILE, "FileSystem::Loader: %s (%u bytes) does not fit %u bytes\n", name, bytes,
+        PrintToChannel(kPrintChFile, "FileSystem::Loader: %s (%u bytes) does not fit %u bytes\n", name, bytes,
                        diskLoad.capacity);
         return fail(nullptr, nullptr);
     }
     // The synchronous reads reach 32-bit offsets only.
     if ((diskLoad.file || diskLoad.container) && diskLoad.offset > INT32_MAX && !diskLoad.completion) return fail(nullptr, nullptr);
     if (allocated) {
-        char label[ALLOCATION_NAME_SIZE];
+        char label[kAllocationNameSize];
         // A file found on a search path is named by its path.
         const char* named = diskLoad.file || diskLoad.container ? name : diskLoad.path;
         destination = AllocateBlock(allocator, bytes, ComposeName(label, sizeof label, diskLoad.allocationPrefix, named),
@@ -499,7 +499,7 @@ void* Loader::LoadFromDisk(const LoadSpec& diskLoad)
         if (diskLoad.file) {
             read = FileRead(diskLoad.file, static_cast<std::int32_t>(diskLoad.offset), destination, bytes, diskLoad.priority) == bytes;
         } else if (diskLoad.container) {
-            FileNode* container = FileOpen(diskLoad.path, FILE_MODE_READ, diskLoad.priority);
+            FileNode* container = FileOpen(diskLoad.path, kFileModeRead, diskLoad.priority);
             read = container &&
                    FileRead(container, static_cast<std::int32_t>(diskLoad.offset), destination, bytes, diskLoad.priority) == bytes;
             if (container) FileClose(container, diskLoad.priority);

@@ -41,7 +41,7 @@ enum class AllocatorRole {
 };
 
 // Size of the buffer of FindOnSearchPath, terminator included.
-constexpr std::size_t SEARCH_PATH_BUFFER = 256;
+constexpr std::size_t kSearchPathBuffer = 256;
 
 class Loader {
 public:
@@ -76,12 +76,12 @@ public:
     Fsm::FileHandler* HandlerAt(int slot) const;
     Fsm::FileCache* DiskHandler() const { return diskHandler_; }
 
-    // The buffer (SEARCH_PATH_BUFFER bytes) becomes search path + name for
+    // The buffer (kSearchPathBuffer bytes) becomes search path + name for
     // the first search path on which the file exists; false when none has it.
     bool FindOnSearchPath(const char* name, char* buffer) const;
-    bool Exists(const char* name, int kind = Fsm::HANDLER_KIND_FILE) const;
+    bool Exists(const char* name, int kind = Fsm::kHandlerKindFile) const;
     // The owning handler's entry size, else the size on the search paths, else 0.
-    std::uint32_t GetFileSize(const char* name, int kind = Fsm::HANDLER_KIND_FILE) const;
+    std::uint32_t GetFileSize(const char* name, int kind = Fsm::kHandlerKindFile) const;
 
     // The central load: a block allocated under "File::" + name (from the
     // allocator, the loader role when null) holding the file, from the owning
@@ -91,7 +91,7 @@ public:
     // null. A name nobody has never calls the routine.
     void* LoadFile(const char* name, int flags, VorAllocator* allocator = nullptr,
                    Fsm::Completion completion = nullptr, void* user = nullptr,
-                   std::uint8_t priority = Fsm::OPEN_PRIORITY);
+                   std::uint8_t priority = Fsm::kOpenPriority);
     // Into the caller's buffer of size bytes; true when delivered synchronously.
     bool LoadInto(const char* name, void* buffer, std::uint32_t size, int flags,
                   Fsm::Completion completion = nullptr, void* user = nullptr);
@@ -162,7 +162,7 @@ char* CopyText(AllocatorRole role, const char* text, const char* name);
 
 // Builds prefix + name into the buffer, cut to fit.
 const char* ComposeName(char* buffer, std::size_t size, const char* prefix, const char* name);
-constexpr std::size_t ALLOCATION_NAME_SIZE = 160;
+constexpr std::size_t kAllocationNameSize = 160;
 
 // One pause of a wait on the main thread: serves the timer callbacks and
 // yields.

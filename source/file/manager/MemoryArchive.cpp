@@ -16,7 +16,7 @@ bool MemoryArchive::BuildTable(const void* header, std::size_t length, std::uint
     if (status != BigFileStatus::Ok) {
         Guard guard(*this);
         table_.Destroy();
-        PrintToChannel(PRINT_CH_FILE, "Fsm: archive refused: %s (entry %d)\n", BigFileStatusText(status), badEntry);
+        PrintToChannel(kPrintChFile, "Fsm: archive refused: %s (entry %d)\n", BigFileStatusText(status), badEntry);
         return false;
     }
     const bool whole = length >= fileSize;
@@ -30,33 +30,33 @@ void MemoryArchive::ArchiveArrived(void* data, const char* name, bool success)
     const BigFileStatus status =
         success ? BigFileCheck(archive_, archiveSize_, archiveSize_, &badEntry) : BigFileStatus::OpenFailed;
     if (success && status != BigFileStatus::Ok)
-        PrintToChannel(PRINT_CH_FILE, "Fsm: archive refused: %s (entry %d)\n", BigFileStatusText(status), badEntry);
+        PrintToChannel(kPrintChFile, "Fsm: archive refused: %s (entry %d)\n", BigFileStatusText(status), badEntry);
     const bool usable = status == BigFileStatus::Ok;
     const Completion completion = openCompletion_;
     void* const user = openUser_;
-    state_.store(usable ? LOADED : FAILED);
+    state_.store(usable ? kLoaded : kFailed);
     if (completion) completion(user, usable ? data : nullptr, name, usable);
 }
 
 bool MemoryArchive::Settle(bool wait)
 {
-    if (wait || LookupsWait()) FileSystem::WaitServicing([this] { return state_.load() != LOADING; });
+    if (wait || LookupsWait()) FileSystem::WaitServicing([this] { return state_.load() != kLoading; });
     int state = state_.load();
-    if (state == LOADED) {
-        state = BuildTable(archive_, archiveSize_, archiveSize_) ? READY : FAILED;
+    if (state == kLoaded) {
+        state = BuildTable(archive_, archiveSize_, archiveSize_) ? kReady : kFailed;
         state_.store(state);
     }
-    if (state == FAILED) {
+    if (state == kFailed) {
         {
             Guard guard(*this);
             table_.Destroy();
         }
         // Closed first: giving the archive back asks this handler too.
-        state_.store(CLOSED);
+        state_.store(kClosed);
         if (archive_) GiveBackArchive();
         archive_ = nullptr;
     }
-    return state == READY;
+    return state == kReady;
 }
 
 bool MemoryArchive::IsReady() { return Settle(false); }
@@ -102,11 +102,11 @@ void MemoryArchive::CloseArchive()
 {
     Settle(true);
     ClearEntries();
-    state_.store(CLOSED);
+    state_.store(kClosed);
     if (archive_) GiveBackArchive();
     archive_ = nullptr;
     archiveSize_ = 0;
-    state_.store(CLOSED);
+    state_.store(kClosed);
 }
 
 } // namespace Fsm

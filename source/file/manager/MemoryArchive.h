@@ -25,12 +25,12 @@ public:
     bool Release(void* data) override;
 
     // True while the archive is still on its way.
-    bool IsLoading() const { return state_.load() == LOADING; }
+    bool IsLoading() const { return state_.load() == kLoading; }
     // True once the archive is in memory and its table built.
     bool IsReady();
 
 protected:
-    enum State { CLOSED, LOADING, LOADED, READY, FAILED };
+    enum State { kClosed, kLoading, kLoaded, kReady, kFailed };
 
     // Builds the table from a directory checked against fileSize; packed
     // entries (unpacked size from the codec) only when the handler unpacks.
@@ -54,7 +54,7 @@ protected:
 
     unsigned char* archive_ = nullptr;
     std::uint32_t archiveSize_ = 0;
-    std::atomic<int> state_{CLOSED};
+    std::atomic<int> state_{kClosed};
     // The routine of an asynchronous open, called once the archive settles.
     Completion openCompletion_ = nullptr;
     void* openUser_ = nullptr;

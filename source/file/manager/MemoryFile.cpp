@@ -20,9 +20,9 @@ bool MemoryFile::Open(const char* path, int flags, VorAllocator* allocator, Comp
 {
     Close();
     Loader* loader = Loader::Instance();
-    char found[FileSystem::SEARCH_PATH_BUFFER];
+    char found[FileSystem::kSearchPathBuffer];
     std::uint64_t size = 0;
-    if (!loader->FindOnSearchPath(path, found) || !GetFileInfo(found, FILE_MODE_READ | FILE_MODE_LOOKUP, &size) ||
+    if (!loader->FindOnSearchPath(path, found) || !GetFileInfo(found, kFileModeRead | kFileModeLookup, &size) ||
         size > UINT32_MAX) {
         Refuse(completion, user, path);
         return false;
@@ -31,7 +31,7 @@ bool MemoryFile::Open(const char* path, int flags, VorAllocator* allocator, Comp
     archiveSize_ = static_cast<std::uint32_t>(size);
     openCompletion_ = completion;
     openUser_ = user;
-    state_.store(LOADING);
+    state_.store(kLoading);
     loader->LoadFromDisk(
         FileSystem::LoadSpec::File(found, path).From(archiveAllocator_, flags).Then(Arrived, this).At(priority));
     return true;
@@ -52,7 +52,7 @@ bool MemoryFile::Extract(const char* name, const unsigned char* bytes, std::uint
     std::uint32_t unpacked = 0;
     const CodecStatus status = SquonkCodec::DecodeBounded(bytes, storedSize, buffer, size, &unpacked);
     if (status == CodecStatus::Ok && unpacked == size) return true;
-    PrintToChannel(PRINT_CH_FILE, "Fsm::MemoryFile: %s does not unpack (codec status %d)\n", name,
+    PrintToChannel(kPrintChFile, "Fsm::MemoryFile: %s does not unpack (codec status %d)\n", name,
                    static_cast<int>(status));
     return false;
 }
@@ -74,7 +74,7 @@ bool MemoryFile::BeginLoad(const char* name, int flags, VorAllocator* allocator,
         entry->loading = true;
     }
     if (!allocator) allocator = Loader::GetAllocator(FileSystem::AllocatorRole::Loader);
-    char label[FileSystem::ALLOCATION_NAME_SIZE];
+    char label[FileSystem::kAllocationNameSize];
     void* block = FileSystem::AllocateBlock(allocator, size, FileSystem::ComposeName(label, sizeof label, "File::", name),
                                             flags);
     if (!block || !Extract(name, bytes, storedSize, stored, block, size)) {

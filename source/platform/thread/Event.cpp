@@ -33,7 +33,7 @@ bool Event::Wait(std::uint32_t milliseconds)
     {
         std::unique_lock lock(mutex_);
         const auto isSet = [this] { return set_; };
-        if (milliseconds == WAIT_FOREVER) {
+        if (milliseconds == kWaitForever) {
             signalled_.wait(lock, isSet);
             taken = true;
         } else {

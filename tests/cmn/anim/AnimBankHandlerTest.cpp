@@ -106,8 +106,8 @@ TEST_F(AnimBankHandler, AnOpenedBankServesItsAnimationsToKindOneLookUpsOnly)
     ASSERT_TRUE(loader_->AddHandler(&handler));
     EXPECT_TRUE(handler.Exists("skate_fwd"));
     EXPECT_FALSE(handler.Exists("skate_back"));
-    EXPECT_EQ(loader_->FindHandler("skate_fwd", Fsm::HANDLER_KIND_FILE), nullptr);
-    EXPECT_EQ(loader_->FindHandler("skate_fwd", Fsm::HANDLER_KIND_ANIM_BANK), &handler);
+    EXPECT_EQ(loader_->FindHandler("skate_fwd", Fsm::kHandlerKindFile), nullptr);
+    EXPECT_EQ(loader_->FindHandler("skate_fwd", Fsm::kHandlerKindAnimBank), &handler);
 
     Outcomes outcomes;
     Outcomes::Slot slot{&outcomes, 0, ""};

@@ -77,7 +77,7 @@ protected:
     {
         images_.push_back(std::make_unique<lowmem::Image>(bytes));
         lowmem::Image& image = *images_.back();
-        EXPECT_EQ(LibraryTable::RegisterModule(image.Data(), image.Size()), YOM_OK);
+        EXPECT_EQ(LibraryTable::RegisterModule(image.Data(), image.Size()), kYomOk);
         return TypeLibrary::OfModule(image.Data());
     }
     std::vector<std::unique_ptr<lowmem::Image>> images_;
@@ -117,7 +117,7 @@ TEST_F(TypeLibraries, IdsNoShiftSeparatesAreRefusedAndTheTableKept)
     Register(ClassModule(3));
     lowmem::Image third(ClassModule(257));
     const Bytes before(third.Data(), third.Data() + third.Size());
-    EXPECT_EQ(LibraryTable::RegisterModule(third.Data(), third.Size()), YOM_ERR_NO_SHIFT);
+    EXPECT_EQ(LibraryTable::RegisterModule(third.Data(), third.Size()), kYomErrNoShift);
     EXPECT_EQ(Bytes(third.Data(), third.Data() + third.Size()), before);
     EXPECT_EQ(LibraryTable::GetLibrary(1).Id(), 1u);
     EXPECT_EQ(LibraryTable::GetLibrary(2).Id(), 2u);
@@ -127,11 +127,11 @@ TEST_F(TypeLibraries, IdsNoShiftSeparatesAreRefusedAndTheTableKept)
 TEST_F(TypeLibraries, RegisteringAgainLeavesOneLibraryOfThatId)
 {
     const TypeLibrary first = Register(ClassModule(921));
-    EXPECT_EQ(LibraryTable::RegisterModule(images_[0]->Data(), images_[0]->Size()), YOM_OK);
+    EXPECT_EQ(LibraryTable::RegisterModule(images_[0]->Data(), images_[0]->Size()), kYomOk);
     const TypeLibrary second = Register(ClassModule(921, "newer"));
     EXPECT_EQ(LibraryTable::GetLibrary(921), second);
     // The replaced image cannot come back: its offsets have become pointers.
-    EXPECT_EQ(LibraryTable::RegisterModule(images_[0]->Data(), images_[0]->Size()), YOM_ERR_ALREADY_LINKED);
+    EXPECT_EQ(LibraryTable::RegisterModule(images_[0]->Data(), images_[0]->Size()), kYomErrAlreadyLinked);
     // Unregistering the replaced image leaves the newer one in place.
     LibraryTable::UnregisterModule(first.Module());
     EXPECT_EQ(LibraryTable::GetLibrary(921), second);
@@ -214,10 +214,10 @@ TEST_F(TypeLibraries, TypeCompatibility)
         ASSERT_TRUE(type);
         EXPECT_EQ(type.Accepts(FindType(c.other)), c.accepts);
     }
-    EXPECT_TRUE(FindType(kTime).HasPrimitiveCode(PRIM_FLOAT));
-    EXPECT_TRUE(FindType(kIntLike).HasPrimitiveCode(PRIM_S32));
-    EXPECT_FALSE(FindType(kVector).HasPrimitiveCode(PRIM_FLOAT));
-    EXPECT_FALSE(FindType(kLoopA).HasPrimitiveCode(PRIM_FLOAT));
+    EXPECT_TRUE(FindType(kTime).HasPrimitiveCode(kPrimFloat));
+    EXPECT_TRUE(FindType(kIntLike).HasPrimitiveCode(kPrimS32));
+    EXPECT_FALSE(FindType(kVector).HasPrimitiveCode(kPrimFloat));
+    EXPECT_FALSE(FindType(kLoopA).HasPrimitiveCode(kPrimFloat));
     EXPECT_EQ(FindType(kTime).Resolve(), FindType(kFloat));
     EXPECT_FALSE(FindType(kLoopA).Resolve());
     EXPECT_EQ(FindType(kColour).DefaultValue()[0], 255);
@@ -312,7 +312,7 @@ TEST(TypeLibraryImages, ABadImageIsRefusedAndLeftUntouched)
         Bytes bytes = *c.base;
         c.damage(bytes);
         lowmem::Image image(bytes);
-        EXPECT_EQ(LibraryTable::RegisterModule(image.Data(), image.Size()), YOM_ERR_BAD_IMAGE);
+        EXPECT_EQ(LibraryTable::RegisterModule(image.Data(), image.Size()), kYomErrBadImage);
         EXPECT_EQ(Bytes(image.Data(), image.Data() + image.Size()), bytes);
         EXPECT_FALSE(LibraryTable::GetLibrary(230));
         EXPECT_EQ(LibraryTable::GetLibrary(1957), stdTypes);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::vector<std::vector<std::string>> TWO_LANGUAGES = {
+const std::vector<std::vector<std::string>> kTwoLanguages = {
     {"Goal!", "Penalty", "Icing"},
     {"Maali!", "Rangaistus"},
 };
@@ -22,13 +22,13 @@ std::string Text(const char* s) { return s ? s : "(null)"; }
 
 TEST(StringTable, WithoutIdMapIdsAreIndicesOfTheCurrentLanguage)
 {
-    auto image = WriteLocalisedStringTable(TWO_LANGUAGES);
+    auto image = WriteLocalisedStringTable(kTwoLanguages);
     auto table = StringTable::Attach(image.bytes.data(), image.bytes.size());
 
-    EXPECT_EQ(table.GetInfo(StringTable::LANGUAGE_COUNT), 2u);
-    EXPECT_EQ(table.GetInfo(StringTable::CURRENT_LANGUAGE), 0u);
-    EXPECT_EQ(table.GetInfo(StringTable::STRING_COUNT), 3u);
-    EXPECT_EQ(table.GetInfo(StringTable::HAS_ID_MAP), 0u);
+    EXPECT_EQ(table.GetInfo(StringTable::kLanguageCount), 2u);
+    EXPECT_EQ(table.GetInfo(StringTable::kCurrentLanguage), 0u);
+    EXPECT_EQ(table.GetInfo(StringTable::kStringCount), 3u);
+    EXPECT_EQ(table.GetInfo(StringTable::kHasIdMap), 0u);
     EXPECT_EQ(table.GetInfo(4), 0u);
 
     EXPECT_EQ(Text(table.GetString(0)), "Goal!");
@@ -37,20 +37,20 @@ TEST(StringTable, WithoutIdMapIdsAreIndicesOfTheCurrentLanguage)
     EXPECT_EQ(table.GetString(-1), nullptr);
 
     table.SelectLanguage(1, 1); // only mode 0 selects
-    EXPECT_EQ(table.GetInfo(StringTable::CURRENT_LANGUAGE), 0u);
+    EXPECT_EQ(table.GetInfo(StringTable::kCurrentLanguage), 0u);
     table.SelectLanguage(0, 1);
     EXPECT_EQ(image.bytes[14], 1);
     EXPECT_EQ(image.bytes[15], 0);
-    EXPECT_EQ(table.GetInfo(StringTable::STRING_COUNT), 2u);
+    EXPECT_EQ(table.GetInfo(StringTable::kStringCount), 2u);
     EXPECT_EQ(Text(table.GetString(1)), "Rangaistus");
     EXPECT_EQ(table.GetString(2), nullptr);
 }
 
 TEST(StringTable, IdMapTranslatesTheLow16BitsOfAnId)
 {
-    auto image = WriteLocalisedStringTable(TWO_LANGUAGES, {{10, 2}, {20, 0}, {30, 1}, {40, 7}, {50, 1}}, true);
+    auto image = WriteLocalisedStringTable(kTwoLanguages, {{10, 2}, {20, 0}, {30, 1}, {40, 7}, {50, 1}}, true);
     auto table = StringTable::Attach(image.bytes.data(), image.bytes.size());
-    EXPECT_EQ(table.GetInfo(StringTable::HAS_ID_MAP), 1u);
+    EXPECT_EQ(table.GetInfo(StringTable::kHasIdMap), 1u);
 
     const struct {
         int id;
@@ -107,7 +107,7 @@ TEST(StringTable, CountsOutsideTheTableAreReportedAsEmpty)
     auto image = WriteLocalisedStringTable({{"a", "b"}});
     PokeLE(image.bytes, image.languageBlocks[0] + 12, 1000, 4);
     auto table = StringTable::Attach(image.bytes.data(), image.bytes.size());
-    EXPECT_EQ(table.GetInfo(StringTable::STRING_COUNT), 0u);
+    EXPECT_EQ(table.GetInfo(StringTable::kStringCount), 0u);
     EXPECT_EQ(table.GetString(1), nullptr);
 }
 
@@ -122,15 +122,15 @@ TEST(StringTable, AStringMustEndInsideTheTable)
 
 TEST(StringTable, SelectingALanguageThatDoesNotExistFindsNothing)
 {
-    auto image = WriteLocalisedStringTable(TWO_LANGUAGES);
+    auto image = WriteLocalisedStringTable(kTwoLanguages);
     auto table = StringTable::Attach(image.bytes.data(), image.bytes.size());
     table.SelectLanguage(0, 2);
-    EXPECT_EQ(table.GetInfo(StringTable::CURRENT_LANGUAGE), 2u);
+    EXPECT_EQ(table.GetInfo(StringTable::kCurrentLanguage), 2u);
     EXPECT_EQ(table.GetString(0), nullptr);
-    EXPECT_EQ(table.GetInfo(StringTable::STRING_COUNT), 0u);
+    EXPECT_EQ(table.GetInfo(StringTable::kStringCount), 0u);
 
     auto empty = StringTable::Attach(nullptr, 100);
     EXPECT_EQ(empty.GetString(0), nullptr);
     empty.SelectLanguage(0, 1); // nothing to write into
-    EXPECT_EQ(empty.GetInfo(StringTable::LANGUAGE_COUNT), 0u);
+    EXPECT_EQ(empty.GetInfo(StringTable::kLanguageCount), 0u);
 }

@@ -52,7 +52,7 @@ Bytes RandomBytes(std::mt19937& rng, std::size_t count, unsigned alphabet = 256)
 
 // One command of a stream, read by the table of the format.
 struct Command {
-    enum Kind { Reference, Run, End } kind;
+    enum Kind { kReference, kRun, kEnd } kind;
     std::size_t commandBytes;
     std::size_t literals;
     std::size_t offset;
@@ -69,21 +69,21 @@ std::vector<Command> Commands(const Bytes& stream)
         Command cmd{};
         if (c < 0x80) {
             const unsigned b1 = stream.at(ip + 1);
-            cmd = {Command::Reference, 2, c & 3, ((c & 0x60) << 3) + b1 + 1, ((c >> 2) & 7) + 3};
+            cmd = {Command::kReference, 2, c & 3, ((c & 0x60) << 3) + b1 + 1, ((c >> 2) & 7) + 3};
         } else if (c < 0xC0) {
             const unsigned b1 = stream.at(ip + 1), b2 = stream.at(ip + 2);
-            cmd = {Command::Reference, 3, b1 >> 6, ((b1 & 0x3F) << 8) + b2 + 1, (c & 0x3F) + 4};
+            cmd = {Command::kReference, 3, b1 >> 6, ((b1 & 0x3F) << 8) + b2 + 1, (c & 0x3F) + 4};
         } else if (c < 0xE0) {
             const unsigned b1 = stream.at(ip + 1), b2 = stream.at(ip + 2), b3 = stream.at(ip + 3);
-            cmd = {Command::Reference, 4, c & 3, ((c & 0x10) << 12) + (b1 << 8) + b2 + 1, ((c & 0x0C) << 6) + b3 + 5};
+            cmd = {Command::kReference, 4, c & 3, ((c & 0x10) << 12) + (b1 << 8) + b2 + 1, ((c & 0x0C) << 6) + b3 + 5};
         } else if (c < 0xFC) {
-            cmd = {Command::Run, 1, ((c & 0x1F) + 1) * 4, 0, 0};
+            cmd = {Command::kRun, 1, ((c & 0x1F) + 1) * 4, 0, 0};
         } else {
-            cmd = {Command::End, 1, c & 3, 0, 0};
+            cmd = {Command::kEnd, 1, c & 3, 0, 0};
         }
         commands.push_back(cmd);
         ip += cmd.commandBytes + cmd.literals;
-        if (cmd.kind == Command::End) {
+        if (cmd.kind == Command::kEnd) {
             EXPECT_EQ(ip, stream.size());
             return commands;
         }
@@ -196,7 +196,7 @@ TEST(SquonkCodec, ChoosesTheCommandByOffsetAndLength)
         const Bytes stream = RoundTrip(input);
         bool found = false;
         for (const Command& cmd : Commands(stream)) {
-            if (cmd.kind == Command::Reference && cmd.offset == c.distance && cmd.length == c.length) {
+            if (cmd.kind == Command::kReference && cmd.offset == c.distance && cmd.length == c.length) {
                 EXPECT_EQ(cmd.commandBytes, c.commandBytes);
                 found = true;
             }
@@ -229,11 +229,11 @@ TEST(SquonkCodec, FindsNothingBeyondTheWindowAndNothingLongerThan1028)
         std::size_t farthest = 0;
         std::size_t longest = 0;
         for (const Command& cmd : Commands(stream)) {
-            if (cmd.kind == Command::Reference) {
+            if (cmd.kind == Command::kReference) {
                 farthest = std::max(farthest, cmd.offset);
                 longest = std::max(longest, cmd.length);
             }
-            if (cmd.kind == Command::Run) {
+            if (cmd.kind == Command::kRun) {
                 EXPECT_LE(cmd.literals, 112u);
             }
         }

@@ -57,7 +57,7 @@ TEST_F(CoreTickTimer, ALateTimerThreadCatchesUp)
     ASSERT_TRUE(WaitFor([] { return GetTimerTicks() >= 1; }));
     const std::uint32_t before = GetTimerTicks();
     const auto start = steady_clock::now();
-    platform::AdvanceTimerClock(5 * platform::TIMER_UNITS_PER_SECOND);
+    platform::AdvanceTimerClock(5 * platform::kTimerUnitsPerSecond);
     ASSERT_TRUE(WaitFor([&] { return GetTimerTicks() - before >= 300; }, milliseconds(10000)));
     EXPECT_LT(SecondsSince(start), 2.5);
 }

@@ -35,7 +35,7 @@ protected:
         platform::FsSetInstallFolder(install_.Path().string());
         platform::FsResetDrives();
         ResetPrintChannels();
-        EnablePrintDevice(PRINT_DEV_CONSOLE, false);
+        EnablePrintDevice(kPrintDevConsole, false);
         RegisterPrintDevice(7, "bigfile_capture", Capture);
         EnablePrintDevice(7, true);
         g_printed.clear();

@@ -34,12 +34,12 @@ TEST_F(FileSystemPaths, DevicesAreFoundByTheirPrefixIgnoringCase)
     EXPECT_EQ(DeviceForPath(nullptr), -1);
 
     MakeFile("e/a.bnd", "on e");
-    FileNode* file = FileOpen("e:\\A.BND", FILE_MODE_READ, 100);
+    FileNode* file = FileOpen("e:\\A.BND", kFileModeRead, 100);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->slot, e);
     EXPECT_TRUE(FileClose(file, 100));
     // An unregistered drive issues nothing.
-    EXPECT_EQ(RequestOpen("q:\\a.bnd", FILE_MODE_READ, 100, nullptr), 0u);
+    EXPECT_EQ(RequestOpen("q:\\a.bnd", kFileModeRead, 100, nullptr), 0u);
 }
 
 TEST_F(FileSystemPaths, RelativePathsAreTriedOnEachSearchPathInOrder)
@@ -50,19 +50,19 @@ TEST_F(FileSystemPaths, RelativePathsAreTriedOnEachSearchPathInOrder)
     FileSetSearchPaths("C:\\game;D:\\data\\");
 
     char buffer[16] = {};
-    FileNode* file = FileOpen("x.bnd", FILE_MODE_READ, 100);
+    FileNode* file = FileOpen("x.bnd", kFileModeRead, 100);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->slot, DeviceForPath("D:"));
     EXPECT_EQ(FileRead(file, 0, buffer, sizeof(buffer), 100), 6u);
     EXPECT_STREQ(buffer, "only d");
     EXPECT_TRUE(FileClose(file, 100));
 
-    file = FileOpen("null:BOTH.bnd", FILE_MODE_READ, 100);
+    file = FileOpen("null:BOTH.bnd", kFileModeRead, 100);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->slot, DeviceForPath("C:"));
     EXPECT_TRUE(FileClose(file, 100));
 
-    EXPECT_EQ(FileOpen("missing.bnd", FILE_MODE_READ, 100), nullptr);
+    EXPECT_EQ(FileOpen("missing.bnd", kFileModeRead, 100), nullptr);
     EXPECT_TRUE(FileExists("x.bnd"));
     EXPECT_FALSE(FileExists("missing.bnd"));
 }
@@ -95,7 +95,7 @@ TEST_F(FileSystemPaths, NamesAreMatchedIgnoringCase)
     FileSetSearchPaths("C:");
     const char* spellings[] = {"C:\\Data\\Level1.BIN", "c:\\DATA\\level1.bin", "data\\LEVEL1.bin", "/data/level1.BIN"};
     for (const char* path : spellings) {
-        FileNode* file = FileOpen(path, FILE_MODE_READ, 100);
+        FileNode* file = FileOpen(path, kFileModeRead, 100);
         ASSERT_NE(file, nullptr) << path;
         EXPECT_EQ(FileGetSize(file, 100), 5u) << path;
         EXPECT_TRUE(FileClose(file, 100));
@@ -107,7 +107,7 @@ TEST_F(FileSystemPaths, NamesAreMatchedIgnoringCase)
 
 TEST_F(FileSystemSync, WritesReadsAndKeepsTheSizeFromTheOpen)
 {
-    FileNode* file = FileOpen("C:\\save.dat", FILE_MODE_CREATE | FILE_MODE_TRUNCATE, 100);
+    FileNode* file = FileOpen("C:\\save.dat", kFileModeCreate | kFileModeTruncate, 100);
     ASSERT_NE(file, nullptr);
     const std::string data = Pattern(10000);
     EXPECT_EQ(FileWrite(file, 0, data.data(), 10000, 100), 10000u);
@@ -124,7 +124,7 @@ TEST_F(FileSystemSync, WritesReadsAndKeepsTheSizeFromTheOpen)
     EXPECT_TRUE(FileClose(file, 100));
     EXPECT_EQ(ReadHost("c/save.dat"), expected + "end");
 
-    file = FileOpen("C:\\save.dat", FILE_MODE_READ, 100);
+    file = FileOpen("C:\\save.dat", kFileModeRead, 100);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(FileGetSize(file, 100), 10003u);
     // A file opened to read takes no writes.
@@ -135,13 +135,13 @@ TEST_F(FileSystemSync, WritesReadsAndKeepsTheSizeFromTheOpen)
 TEST_F(FileSystemSync, ErrorsAreReportedNotHidden)
 {
     MakeFile("c/a.bin", "0123456789");
-    const FileRequestId missing = RequestOpen("C:\\missing.bin", FILE_MODE_READ, 100, nullptr);
-    EXPECT_EQ(FileWaitRequest(missing), FILE_STATUS_FAILED);
+    const FileRequestId missing = RequestOpen("C:\\missing.bin", kFileModeRead, 100, nullptr);
+    EXPECT_EQ(FileWaitRequest(missing), kFileStatusFailed);
     EXPECT_EQ(FileRequestResult(missing), 0);
-    EXPECT_EQ(FileOpen("C:\\missing.bin", FILE_MODE_READ, 100), nullptr);
-    EXPECT_EQ(FileOpen("C:\\missing.bin", FILE_MODE_TRUNCATE, 100), nullptr);
+    EXPECT_EQ(FileOpen("C:\\missing.bin", kFileModeRead, 100), nullptr);
+    EXPECT_EQ(FileOpen("C:\\missing.bin", kFileModeTruncate, 100), nullptr);
 
-    FileNode* file = FileOpen("C:\\a.bin", FILE_MODE_READ, 100);
+    FileNode* file = FileOpen("C:\\a.bin", kFileModeRead, 100);
     ASSERT_NE(file, nullptr);
     struct Case {
         std::int32_t offset;
@@ -156,10 +156,10 @@ TEST_F(FileSystemSync, ErrorsAreReportedNotHidden)
     // A seek that fails is a failed read, not a read at the old position.
     char buffer[4] = {};
     const FileRequestId negative = RequestRead(file, static_cast<std::uint64_t>(-4), buffer, 4, 100, nullptr);
-    EXPECT_EQ(FileWaitRequest(negative), FILE_STATUS_FAILED);
+    EXPECT_EQ(FileWaitRequest(negative), kFileStatusFailed);
     EXPECT_EQ(FileRequestResult(negative), 0);
     const FileRequestId beyond32 = RequestRead(file, 1ull << 32, buffer, 4, 100, nullptr);
-    EXPECT_EQ(FileWaitRequest(beyond32), FILE_STATUS_FAILED);
+    EXPECT_EQ(FileWaitRequest(beyond32), kFileStatusFailed);
     EXPECT_EQ(FileRequestResult(beyond32), 0);
     EXPECT_EQ(std::string(buffer, 4), std::string(4, '\0'));
     EXPECT_TRUE(FileClose(file, 100));
@@ -182,10 +182,10 @@ TEST_F(FileSystemSync, DeletesOnTheDeviceOfTheFirstSearchPath)
     EXPECT_FALSE(std::filesystem::exists(Host("d/b.sav")));
     EXPECT_FALSE(FileDelete("\\\\server\\x.sav", 100));
 
-    FileNode* file = FileOpen("C:\\open.sav", FILE_MODE_READ, 100);
+    FileNode* file = FileOpen("C:\\open.sav", kFileModeRead, 100);
     ASSERT_NE(file, nullptr);
     const FileRequestId id = RequestDelete("C:\\open.sav", 100, nullptr);
-    EXPECT_EQ(FileWaitRequest(id), FILE_STATUS_FAILED);
+    EXPECT_EQ(FileWaitRequest(id), kFileStatusFailed);
     EXPECT_EQ(FileRequestResult(id), 0);
     EXPECT_TRUE(FileClose(file, 100));
 }
@@ -194,14 +194,14 @@ TEST_F(FileSystemSync, OpenFilesComeFromAPoolOfEight)
 {
     MakeFile("c/a.bin", "a");
     std::vector<FileNode*> files;
-    for (int i = 0; i < 8; ++i) files.push_back(FileOpen("C:\\a.bin", FILE_MODE_READ, 100));
+    for (int i = 0; i < 8; ++i) files.push_back(FileOpen("C:\\a.bin", kFileModeRead, 100));
     for (FileNode* file : files) ASSERT_NE(file, nullptr);
-    EXPECT_EQ(FileOpen("C:\\a.bin", FILE_MODE_READ, 100), nullptr);
+    EXPECT_EQ(FileOpen("C:\\a.bin", kFileModeRead, 100), nullptr);
     // Looking a file up takes no record.
     EXPECT_TRUE(FileExists("C:\\a.bin"));
     EXPECT_TRUE(FileClose(files.back(), 100));
     files.pop_back();
-    FileNode* again = FileOpen("C:\\a.bin", FILE_MODE_READ, 100);
+    FileNode* again = FileOpen("C:\\a.bin", kFileModeRead, 100);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->owner, again);
     files.push_back(again);
@@ -232,14 +232,14 @@ TEST_F(FileSystemSync, FindsDirectoryEntriesAndFreeSpace)
 TEST_F(FileSystemStart, ShutdownFreesWhatWasLeftOpenOrUncollected)
 {
     MakeFile("c/a.bin", "abc");
-    FileNode* file = FileOpen("C:\\a.bin", FILE_MODE_READ, 100);
+    FileNode* file = FileOpen("C:\\a.bin", kFileModeRead, 100);
     ASSERT_NE(file, nullptr);
     const FileRequestId exists = RequestExists("C:\\a.bin", 100, nullptr);
-    ASSERT_EQ(FileWaitRequest(exists), FILE_STATUS_DONE);
+    ASSERT_EQ(FileWaitRequest(exists), kFileStatusDone);
     FileSystemShutdown();
     EXPECT_FALSE(FileSystemRunning());
-    EXPECT_EQ(FileRequestStatus(exists), FILE_STATUS_UNKNOWN);
-    EXPECT_EQ(FileOpen("C:\\a.bin", FILE_MODE_READ, 100), nullptr);
+    EXPECT_EQ(FileRequestStatus(exists), kFileStatusUnknown);
+    EXPECT_EQ(FileOpen("C:\\a.bin", kFileModeRead, 100), nullptr);
     FileSystemShutdown();
     // The file was closed: it can be deleted.
     EXPECT_TRUE(std::filesystem::remove(Host("c/a.bin")));

@@ -45,7 +45,7 @@ TEST_F(FileManager, SearchPathsFindLooseFilesInOrder)
     EXPECT_EQ(loader_->GetSearchPath(2), nullptr);
     EXPECT_EQ(loader_->GetSearchPath(3), nullptr);
 
-    char path[FileSystem::SEARCH_PATH_BUFFER];
+    char path[FileSystem::kSearchPathBuffer];
     struct Case {
         const char* name;
         const char* found;
@@ -97,7 +97,7 @@ TEST_F(FileManager, MountedArchivesClaimNamesBeforeTheDiskInSlotOrder)
     EXPECT_EQ(load("shared.txt"), "first");
     EXPECT_EQ(load("SHARED.txt"), "first");
     EXPECT_EQ(load("only2.txt"), "two");
-    EXPECT_EQ(loader_->FindHandler("only1.txt", Fsm::HANDLER_KIND_FILE), loader_->BigFileAt(first));
+    EXPECT_EQ(loader_->FindHandler("only1.txt", Fsm::kHandlerKindFile), loader_->BigFileAt(first));
 
     loader_->UnmountBigFile(first);
     EXPECT_EQ(load("shared.txt"), "second");
@@ -117,8 +117,8 @@ TEST_F(FileManager, ArchivePointersAreSharedAndCountedUntilReleased)
     ASSERT_GE(slot, 0);
     Fsm::BigFile* archive = loader_->BigFileAt(slot);
     std::uint32_t size = 0;
-    void* first = loader_->ReadFileAsync("x.bin", 0, &size, true, Fsm::HANDLER_KIND_FILE, nullptr, nullptr, nullptr);
-    void* again = loader_->ReadFileAsync("X.BIN", 0, nullptr, true, Fsm::HANDLER_KIND_FILE, nullptr, nullptr, nullptr);
+    void* first = loader_->ReadFileAsync("x.bin", 0, &size, true, Fsm::kHandlerKindFile, nullptr, nullptr, nullptr);
+    void* again = loader_->ReadFileAsync("X.BIN", 0, nullptr, true, Fsm::kHandlerKindFile, nullptr, nullptr, nullptr);
     EXPECT_EQ(Text(first, size), "xxxx");
     EXPECT_EQ(first, again);
     EXPECT_EQ(archive->References("x.bin"), 2);
@@ -151,7 +151,7 @@ TEST_F(FileManager, HandlersAreRemovedWithoutChangingTheOrderOfTheRest)
     EXPECT_EQ(loader_->HandlerAt(3), nullptr);
     EXPECT_EQ(loader_->FindHandler("n.txt", 0), &two);
     // Kind 1 look-ups pass over file handlers.
-    EXPECT_EQ(loader_->FindHandler("n.txt", Fsm::HANDLER_KIND_ANIM_BANK), nullptr);
+    EXPECT_EQ(loader_->FindHandler("n.txt", Fsm::kHandlerKindAnimBank), nullptr);
     loader_->RemoveHandler(&two);
     loader_->RemoveHandler(&three);
     for (Fsm::BigFile* file : {&one, &two, &three}) file->Close();

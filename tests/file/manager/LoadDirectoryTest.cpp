@@ -101,7 +101,7 @@ TEST_F(LoadDirectory, LoadedNamesAreServedFromTheCacheUntilTheirLastReference)
     loader_->FreeFile(copy);
 
     std::uint32_t size = 0;
-    void* shared = loader_->ReadFileAsync("b.bin", 0, &size, true, Fsm::HANDLER_KIND_FILE, nullptr, nullptr, nullptr);
+    void* shared = loader_->ReadFileAsync("b.bin", 0, &size, true, Fsm::kHandlerKindFile, nullptr, nullptr, nullptr);
     EXPECT_EQ(Text(shared, size), "bravo");
     EXPECT_TRUE(loader_->DiskHandler()->IsShared("b.bin"));
     EXPECT_TRUE(loader_->OfferToHandlers(shared));
@@ -126,7 +126,7 @@ TEST_F(LoadDirectory, FilesThatCannotBeReadOrAreHeldAlreadyAreSkipped)
     EXPECT_EQ(loader_->LoadDirectory("maps/", 0), 1);
     EXPECT_EQ(Cached({"a.bin", "B.BIN", "c.txt", "e.bin"}), (std::vector<std::string>{"a.bin", "c.txt"}));
     std::uint32_t size = 0;
-    void* held = loader_->ReadFileAsync("a.bin", 0, &size, false, Fsm::HANDLER_KIND_FILE, nullptr, nullptr, nullptr);
+    void* held = loader_->ReadFileAsync("a.bin", 0, &size, false, Fsm::kHandlerKindFile, nullptr, nullptr, nullptr);
     EXPECT_EQ(Text(held, size), "other");
     // The block read for the name already held went back at once.
     EXPECT_EQ(fileBlocks_.Allocated("maps/a.bin"), 2);  // the open's path copy and the block

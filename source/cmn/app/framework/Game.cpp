@@ -16,7 +16,7 @@ namespace SYSTEM {
 
 namespace {
 
-CycleCounterClock gCycleCounter;
+CycleCounterClock g_cycleCounter;
 
 constexpr const char* kContextSystemName = "SystemContext";
 
@@ -59,7 +59,7 @@ void ForEachEnabled(const PriorityListOf<System>& systems, Visit visit)
 
 } // namespace
 
-Game::Game(const GameSetUpRecord& setUp) : setUp_(setUp), frameClock_(&gCycleCounter) {}
+Game::Game(const GameSetUpRecord& setUp) : setUp_(setUp), frameClock_(&g_cycleCounter) {}
 
 Game::~Game()
 {
@@ -68,7 +68,7 @@ Game::~Game()
 
 void Game::SetFrameClock(FrameClock* clock)
 {
-    frameClock_ = clock ? clock : &gCycleCounter;
+    frameClock_ = clock ? clock : &g_cycleCounter;
 }
 
 void Game::Run()

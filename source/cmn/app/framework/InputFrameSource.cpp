@@ -4,17 +4,17 @@
 namespace SYSTEM {
 
 namespace {
-InputFrameSource* gSource = nullptr;
+InputFrameSource* g_source = nullptr;
 }
 
 InputFrameSource* GetInputFrameSource()
 {
-    return gSource;
+    return g_source;
 }
 
 void SetInputFrameSource(InputFrameSource* source)
 {
-    gSource = source;
+    g_source = source;
 }
 
 } // namespace SYSTEM

@@ -2,20 +2,20 @@
 #include "cmn/app/framework/QuitFlag.h"
 
 namespace {
-bool gQuit = false;
+bool g_quit = false;
 }
 
 void RequestQuit()
 {
-    gQuit = true;
+    g_quit = true;
 }
 
 bool QuitRequested()
 {
-    return gQuit;
+    return g_quit;
 }
 
 void ClearQuitRequest()
 {
-    gQuit = false;
+    g_quit = false;
 }

@@ -18,25 +18,25 @@ constexpr float kAspect = 1.3333334f;
 constexpr float kNearPlane = 10.0f;
 constexpr float kFarPlane = 5000.0f;
 
-RenderSystem* gRenderSystem = nullptr;
+RenderSystem* g_renderSystem = nullptr;
 
 } // namespace
 
 RenderSystem* GetRenderSystem()
 {
-    return gRenderSystem;
+    return g_renderSystem;
 }
 
 void RenderSystem::Create(const RenderCreationRecord& record)
 {
-    if (!gRenderSystem)
-        gRenderSystem = new (std::nothrow) RenderSystem(record);
+    if (!g_renderSystem)
+        g_renderSystem = new (std::nothrow) RenderSystem(record);
 }
 
 void RenderSystem::Destroy()
 {
-    delete gRenderSystem;
-    gRenderSystem = nullptr;
+    delete g_renderSystem;
+    g_renderSystem = nullptr;
 }
 
 RenderSystem::RenderSystem(const RenderCreationRecord& record)
@@ -65,10 +65,10 @@ void RenderSystem::SetClearMode(bool enable)
         return;
     }
     clearFlags_ = kClearFlagsEnabled;
-    int result = ZkglRend::RESULT_NOT_SUPPORTED;
+    int result = ZkglRend::kResultNotSupported;
     if (hasDevice_)
         context_->GetDevice()->CheckCapabilities(result);
-    if (result == ZkglRend::RESULT_NOT_SUPPORTED)
+    if (result == ZkglRend::kResultNotSupported)
         clearFlags_ &= ~kClearFlagStencil;
 }
 

@@ -12,12 +12,12 @@ struct HookPair {
     void (*after)(T&) = nullptr;
 };
 
-HookPair<UpdateObject> gUpdateHooks;
-HookPair<PostUpdateObject> gPostUpdateHooks;
-HookPair<Task> gTaskHooks;
-HookPair<ListenerObject> gListenerHooks;
-HookPair<SYSTEM::RenderMember> gPreRenderHooks;
-HookPair<SYSTEM::RenderMember> gRenderHooks;
+HookPair<UpdateObject> g_updateHooks;
+HookPair<PostUpdateObject> g_postUpdateHooks;
+HookPair<Task> g_taskHooks;
+HookPair<ListenerObject> g_listenerHooks;
+HookPair<SYSTEM::RenderMember> g_preRenderHooks;
+HookPair<SYSTEM::RenderMember> g_renderHooks;
 
 template <class T, class Visit>
 void Hooked(const HookPair<T>& hooks, T& member, Visit visit)
@@ -60,7 +60,7 @@ void System::Step()
     steppedTime_.Increment();
     for (Task* task = taskList_.First(); task; task = taskList_.Next(*task)) {
         if (task->countdown_ == 0) {
-            Hooked(gTaskHooks, *task, [](Task& t) { t.Tick(); });
+            Hooked(g_taskHooks, *task, [](Task& t) { t.Tick(); });
             task->countdown_ = task->period_;
         }
         --task->countdown_;
@@ -73,12 +73,12 @@ void System::RenderMember(SYSTEM::RenderMember&) {}
 
 void System::Update(TimeValue frameTime)
 {
-    Walk(updateList_, gUpdateHooks, [frameTime](UpdateObject& u) { u.Update(frameTime); });
+    Walk(updateList_, g_updateHooks, [frameTime](UpdateObject& u) { u.Update(frameTime); });
 }
 
 void System::PostUpdate(TimeValue time)
 {
-    Walk(postUpdateList_, gPostUpdateHooks, [time](PostUpdateObject& p) { p.PostUpdate(time); });
+    Walk(postUpdateList_, g_postUpdateHooks, [time](PostUpdateObject& p) { p.PostUpdate(time); });
 }
 
 void System::PreRender()
@@ -87,8 +87,8 @@ void System::PreRender()
         if (!member->enabled_)
             continue;
         if (member->advancesTime_)
-            Walk(listenerList_, gListenerHooks, [member](ListenerObject& l) { l.Notify(*member); });
-        Hooked(gPreRenderHooks, *member, [this](SYSTEM::RenderMember& m) {
+            Walk(listenerList_, g_listenerHooks, [member](ListenerObject& l) { l.Notify(*member); });
+        Hooked(g_preRenderHooks, *member, [this](SYSTEM::RenderMember& m) {
             if (m.renders_)
                 PreRenderMember(m);
         });
@@ -98,7 +98,7 @@ void System::PreRender()
 void System::Render()
 {
     for (SYSTEM::RenderMember* member = chainHead_; member; member = member->nextInChain_) {
-        Hooked(gRenderHooks, *member, [this](SYSTEM::RenderMember& m) {
+        Hooked(g_renderHooks, *member, [this](SYSTEM::RenderMember& m) {
             if (m.enabled_ && m.renders_)
                 RenderMember(m);
         });
@@ -143,11 +143,11 @@ void System::UnlinkFromChain(SYSTEM::RenderMember& member)
     }
 }
 
-void SetUpdateHooks(UpdateHook before, UpdateHook after) { gUpdateHooks = {before, after}; }
-void SetPostUpdateHooks(PostUpdateHook before, PostUpdateHook after) { gPostUpdateHooks = {before, after}; }
-void SetTaskHooks(TaskHook before, TaskHook after) { gTaskHooks = {before, after}; }
-void SetListenerHooks(ListenerHook before, ListenerHook after) { gListenerHooks = {before, after}; }
-void SetPreRenderHooks(RenderHook before, RenderHook after) { gPreRenderHooks = {before, after}; }
-void SetRenderHooks(RenderHook before, RenderHook after) { gRenderHooks = {before, after}; }
+void SetUpdateHooks(UpdateHook before, UpdateHook after) { g_updateHooks = {before, after}; }
+void SetPostUpdateHooks(PostUpdateHook before, PostUpdateHook after) { g_postUpdateHooks = {before, after}; }
+void SetTaskHooks(TaskHook before, TaskHook after) { g_taskHooks = {before, after}; }
+void SetListenerHooks(ListenerHook before, ListenerHook after) { g_listenerHooks = {before, after}; }
+void SetPreRenderHooks(RenderHook before, RenderHook after) { g_preRenderHooks = {before, after}; }
+void SetRenderHooks(RenderHook before, RenderHook after) { g_renderHooks = {before, after}; }
 
 } // namespace SYSTEM

@@ -8,7 +8,7 @@
 
 namespace {
 
-float gTickRate = -1.0f;
+float g_tickRate = -1.0f;
 
 // Tick sums wrap like the 32-bit counter they are instead of overflowing.
 std::int32_t WrapTicks(std::int64_t ticks)
@@ -27,8 +27,8 @@ TimeValue TimeValue::Split(double ticks)
 
 TimeValue TimeValue::FromSeconds(float seconds)
 {
-    assert(gTickRate > 0.0f);
-    return Split(static_cast<double>(gTickRate) * static_cast<double>(seconds));
+    assert(g_tickRate > 0.0f);
+    return Split(static_cast<double>(g_tickRate) * static_cast<double>(seconds));
 }
 
 TimeValue TimeValue::Add(const TimeValue& other) const
@@ -97,16 +97,16 @@ float TimeValue::ToTicks() const
 
 float TimeValue::ToSeconds() const
 {
-    assert(gTickRate > 0.0f);
-    return static_cast<float>((static_cast<double>(ticks_) + fraction_) / gTickRate);
+    assert(g_tickRate > 0.0f);
+    return static_cast<float>((static_cast<double>(ticks_) + fraction_) / g_tickRate);
 }
 
 void TimeValue::SetTickRate(std::int32_t ticksPerSecond)
 {
-    gTickRate = static_cast<float>(ticksPerSecond);
+    g_tickRate = static_cast<float>(ticksPerSecond);
 }
 
 std::int32_t TimeValue::GetTickRate()
 {
-    return static_cast<std::int32_t>(gTickRate);
+    return static_cast<std::int32_t>(g_tickRate);
 }

@@ -8,29 +8,29 @@
 namespace INPUT {
 
 namespace {
-CButtonStates* gInstance = nullptr;
+CButtonStates* g_instance = nullptr;
 }
 
 void CButtonStates::Create()
 {
-    if (gInstance)
+    if (g_instance)
         return;
-    gInstance = new (std::nothrow) CButtonStates();
-    SYSTEM::SetInputFrameSource(gInstance);
+    g_instance = new (std::nothrow) CButtonStates();
+    SYSTEM::SetInputFrameSource(g_instance);
 }
 
 CButtonStates* CButtonStates::Instance()
 {
-    return gInstance;
+    return g_instance;
 }
 
 void DestroyControllerLayer()
 {
-    if (!gInstance)
+    if (!g_instance)
         return;
     SYSTEM::SetInputFrameSource(nullptr);
-    delete gInstance;
-    gInstance = nullptr;
+    delete g_instance;
+    g_instance = nullptr;
 }
 
 void CButtonStates::Update()

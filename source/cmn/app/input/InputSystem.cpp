@@ -9,31 +9,31 @@ namespace INPUT {
 
 namespace {
 
-InputSystem* gInstance = nullptr;
+InputSystem* g_instance = nullptr;
 
 void TickInstance()
 {
-    if (gInstance)
-        gInstance->Tick();
+    if (g_instance)
+        g_instance->Tick();
 }
 
 } // namespace
 
 void InputSystem::Create(SYSTEM::System&)
 {
-    if (!gInstance)
-        gInstance = new (std::nothrow) InputSystem();
+    if (!g_instance)
+        g_instance = new (std::nothrow) InputSystem();
 }
 
 void InputSystem::Destroy()
 {
-    delete gInstance;
-    gInstance = nullptr;
+    delete g_instance;
+    g_instance = nullptr;
 }
 
 InputSystem* InputSystem::Instance()
 {
-    return gInstance;
+    return g_instance;
 }
 
 void InputSystem::Tick()

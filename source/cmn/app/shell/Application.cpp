@@ -6,8 +6,8 @@ namespace {
 
 constexpr const char* kWindowTitle = "QOR 2006";
 
-Application* gCurrentApplication = nullptr;
-platform::WindowHandle* gMainWindow = nullptr;
+Application* g_currentApplication = nullptr;
+platform::WindowHandle* g_mainWindow = nullptr;
 
 } // namespace
 
@@ -106,25 +106,25 @@ void Application::RestoreDisplayMode() {}
 
 Application* GetCurrentApplication()
 {
-    return gCurrentApplication;
+    return g_currentApplication;
 }
 
 void SetCurrentApplication(Application* application)
 {
-    gCurrentApplication = application;
+    g_currentApplication = application;
 }
 
 platform::WindowHandle* GetAppWindow()
 {
-    return gCurrentApplication ? gCurrentApplication->GetWindow() : nullptr;
+    return g_currentApplication ? g_currentApplication->GetWindow() : nullptr;
 }
 
 void SetMainWindow(platform::WindowHandle* window)
 {
-    gMainWindow = window;
+    g_mainWindow = window;
 }
 
 platform::WindowHandle* GetMainWindow()
 {
-    return gMainWindow;
+    return g_mainWindow;
 }

@@ -5,31 +5,31 @@
 
 namespace {
 
-unsigned char gRing[CHAR_RING_SIZE];
-// Both 0 .. CHAR_RING_SIZE - 1; equal means empty.
-int gWrite = 0;
-int gRead = 0;
+unsigned char g_ring[kCharRingSize];
+// Both 0 .. kCharRingSize - 1; equal means empty.
+int g_write = 0;
+int g_read = 0;
 
 } // namespace
 
 void ClearCharRing()
 {
-    MemZero(gRing, sizeof gRing);
-    gWrite = 0;
-    gRead = 0;
+    MemZero(g_ring, sizeof g_ring);
+    g_write = 0;
+    g_read = 0;
 }
 
 void PutChar(unsigned code)
 {
-    gRing[gWrite] = static_cast<unsigned char>(code);
-    gWrite = (gWrite + 1) % CHAR_RING_SIZE;
+    g_ring[g_write] = static_cast<unsigned char>(code);
+    g_write = (g_write + 1) % kCharRingSize;
 }
 
 int GetChar()
 {
-    if (gRead == gWrite)
+    if (g_read == g_write)
         return 0;
-    const int code = gRing[gRead];
-    gRead = (gRead + 1) % CHAR_RING_SIZE;
+    const int code = g_ring[g_read];
+    g_read = (g_read + 1) % kCharRingSize;
     return code;
 }

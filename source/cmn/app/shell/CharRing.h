@@ -4,7 +4,7 @@
 // ring read as empty.
 #pragma once
 
-constexpr int CHAR_RING_SIZE = 64;
+constexpr int kCharRingSize = 64;
 
 void ClearCharRing();
 // Stores the low byte of the code.

@@ -9,14 +9,14 @@
 namespace {
 
 constexpr const char* kProgramSlot = "qor2005";
-constexpr int kSlotLength = COMMAND_SLOT_SIZE - 1;
+constexpr int kSlotLength = kCommandSlotSize - 1;
 
 } // namespace
 
 void SplitCommandLine(const char* commandLine, CommandLineSlots* slots)
 {
     MemZero(slots->text, sizeof slots->text);
-    for (int i = 0; i < COMMAND_SLOT_COUNT; ++i)
+    for (int i = 0; i < kCommandSlotCount; ++i)
         slots->args[i] = slots->text[i];
     std::strcpy(slots->text[0], kProgramSlot);
     slots->count = 1;
@@ -31,8 +31,8 @@ void SplitCommandLine(const char* commandLine, CommandLineSlots* slots)
         while (*p && *p != ' ')
             ++p;
         const int length = static_cast<int>(p - start);
-        if (slots->count == COMMAND_SLOT_COUNT) {
-            PrintDebug("Ignoring command %.*s: no more than %d are read\n", length, start, COMMAND_SLOT_COUNT - 1);
+        if (slots->count == kCommandSlotCount) {
+            PrintDebug("Ignoring command %.*s: no more than %d are read\n", length, start, kCommandSlotCount - 1);
             continue;
         }
         if (length > kSlotLength)

@@ -4,12 +4,12 @@
 
 #include <string>
 
-constexpr int COMMAND_SLOT_COUNT = 10;
-constexpr int COMMAND_SLOT_SIZE = 20;
+constexpr int kCommandSlotCount = 10;
+constexpr int kCommandSlotSize = 20;
 
 struct CommandLineSlots {
-    char              text[COMMAND_SLOT_COUNT][COMMAND_SLOT_SIZE];
-    char*             args[COMMAND_SLOT_COUNT];  // args[i] is text[i]
+    char              text[kCommandSlotCount][kCommandSlotSize];
+    char*             args[kCommandSlotCount];  // args[i] is text[i]
     int               count;                     // slots in use, slot 0 included
 };
 

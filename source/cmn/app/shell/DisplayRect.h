@@ -5,9 +5,9 @@
 #include <cstdint>
 
 // 0, 0, 800, 600 until set.
-extern std::int32_t gDisplayLeft;
-extern std::int32_t gDisplayTop;
-extern std::int32_t gDisplayWidth;
-extern std::int32_t gDisplayHeight;
+extern std::int32_t g_displayLeft;
+extern std::int32_t g_displayTop;
+extern std::int32_t g_displayWidth;
+extern std::int32_t g_displayHeight;
 
 void SetDisplayRect(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);

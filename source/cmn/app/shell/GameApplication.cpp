@@ -16,7 +16,7 @@
 
 namespace {
 
-GameApplication* gGameApplication = nullptr;
+GameApplication* g_gameApplication = nullptr;
 
 constexpr int kRestored = 0;
 constexpr int kMinimised = 1;
@@ -47,20 +47,20 @@ void RegisterResetNotice()
 GameApplication::GameApplication(bool windowed)
 {
     windowed_ = windowed;
-    assert(!gGameApplication);
-    gGameApplication = this;
+    assert(!g_gameApplication);
+    g_gameApplication = this;
 }
 
 GameApplication::~GameApplication()
 {
     RestorePowerSettings();
     Plek::System::FreeParams(resolutionConfig_);
-    gGameApplication = nullptr;
+    g_gameApplication = nullptr;
 }
 
 GameApplication* GetGameApplication()
 {
-    return gGameApplication;
+    return g_gameApplication;
 }
 
 bool GameApplication::CreateMainWindow()
@@ -77,12 +77,12 @@ void GameApplication::Activate(int state, int, int)
     if (state == kRestored && !activationBusy_) {
         activationBusy_ = true;
         switch (presentationMode_) {
-        case PRESENTATION_MATCH:
+        case kPresentationMatch:
             if (resolutionConfig_)
                 ApplyScene(resolutionConfig_);
             break;
-        case PRESENTATION_FRONT_END:
-        case PRESENTATION_ONLINE_FRONT_END:
+        case kPresentationFrontEnd:
+        case kPresentationOnlineFrontEnd:
             ApplyScene(nullptr);
             break;
         default:
@@ -105,20 +105,20 @@ void GameApplication::SetPresentationMode(int mode)
 {
     presentationMode_ = mode;
     switch (mode) {
-    case PRESENTATION_MATCH: {
-        LoadResolutionConfig(gUserSettings.graphicsMode);
+    case kPresentationMatch: {
+        LoadResolutionConfig(g_userSettings.graphicsMode);
         ApplyScene(resolutionConfig_);
         CheckCapabilities();
         int width = 0, height = 0;
-        GetResolution(gUserSettings.graphicsMode, &width, &height);
+        GetResolution(g_userSettings.graphicsMode, &width, &height);
         SetDisplayRect(0, 0, width, height);
         OnDisplayChanged(width, height);
         ShowCursor(false);
         RegisterResetNotice();
         break;
     }
-    case PRESENTATION_FRONT_END:
-    case PRESENTATION_ONLINE_FRONT_END:
+    case kPresentationFrontEnd:
+    case kPresentationOnlineFrontEnd:
         ApplyScene(nullptr);
         CheckCapabilities();
         SetDisplayRect(0, 0, GetWidth(), GetHeight());
@@ -132,7 +132,7 @@ void GameApplication::SetPresentationMode(int mode)
 
 void GameApplication::LeavePresentationMode(bool keep)
 {
-    presentationMode_ = PRESENTATION_NONE;
+    presentationMode_ = kPresentationNone;
     if (keep)
         return;
     RegisterResetNotice();
@@ -149,7 +149,7 @@ int GameApplication::GetSupportedResolutionCount()
     ZkglRend::Device* device = SceneDevice();
     const ZkglRend::Capabilities* caps = nullptr;
     int result = 0;
-    if (device && device->GetCapabilities(result, caps) == ZkglRend::RESULT_OK)
+    if (device && device->GetCapabilities(result, caps) == ZkglRend::kResultOk)
         supportedResolutions_ = CountSupportedResolutions(*caps);
     return supportedResolutions_;
 }
@@ -181,10 +181,10 @@ void GameApplication::ApplyScene(const Plek::ParamText* parameters) const
 
 void GameApplication::CheckCapabilities()
 {
-    int result = ZkglRend::RESULT_NOT_SUPPORTED;
+    int result = ZkglRend::kResultNotSupported;
     if (ZkglRend::Device* device = SceneDevice())
         device->CheckCapabilities(result);
-    capabilityCheckPassed_ = result != ZkglRend::RESULT_NOT_SUPPORTED;
+    capabilityCheckPassed_ = result != ZkglRend::kResultNotSupported;
 }
 
 int CountSupportedResolutions(const ZkglRend::Capabilities& caps)
@@ -196,7 +196,7 @@ int CountSupportedResolutions(const ZkglRend::Capabilities& caps)
     for (const Resolution& r : kResolutions) {
         for (; entry < caps.displayModeCount; ++entry) {
             const ZkglRend::DisplayModeEntry& mode = caps.displayModes[entry];
-            if (mode.width == r.width && mode.height == r.height && mode.format == ZkglRend::FORMAT_X8R8G8B8) {
+            if (mode.width == r.width && mode.height == r.height && mode.format == ZkglRend::kFormatX8R8G8B8) {
                 ++count;
                 break;
             }

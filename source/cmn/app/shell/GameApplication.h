@@ -16,10 +16,10 @@ struct Capabilities;
 
 // Presentation modes: the game modes of the sessions.
 enum : int {
-    PRESENTATION_NONE = -1,
-    PRESENTATION_MATCH = 0,
-    PRESENTATION_FRONT_END = 1,
-    PRESENTATION_ONLINE_FRONT_END = 2,
+    kPresentationNone = -1,
+    kPresentationMatch = 0,
+    kPresentationFrontEnd = 1,
+    kPresentationOnlineFrontEnd = 2,
 };
 
 class GameApplication : public Application {
@@ -70,7 +70,7 @@ private:
     void              ApplyScene(const Plek::ParamText* parameters) const;
     void              CheckCapabilities();
 
-    int               presentationMode_ = PRESENTATION_NONE;
+    int               presentationMode_ = kPresentationNone;
     int               loadedResolution_ = -1;
     int               supportedResolutions_ = 0;  // 0: not counted yet
     Plek::ParamText*  resolutionConfig_ = nullptr;

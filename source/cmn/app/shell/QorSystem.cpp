@@ -18,15 +18,15 @@ namespace {
 
 constexpr int kTickRate = 60;
 
-QorSystem* gInstance = nullptr;
-bool gLegalScreens = true;
+QorSystem* g_instance = nullptr;
+bool g_legalScreens = true;
 
 } // namespace
 
 QorSystem::QorSystem(const GameSetUpRecord& setUp) : Game(setUp)
 {
-    assert(!gInstance);
-    gInstance = this;
+    assert(!g_instance);
+    g_instance = this;
     SYSTEM::SetMessagePump(PumpMessages);
     INPUT::InstallInputServices();
 }
@@ -35,12 +35,12 @@ QorSystem::~QorSystem()
 {
     SYSTEM::SetInputServices({});
     SYSTEM::SetMessagePump(nullptr);
-    gInstance = nullptr;
+    g_instance = nullptr;
 }
 
 QorSystem* QorSystem::Instance()
 {
-    return gInstance;
+    return g_instance;
 }
 
 void QorSystem::Init()
@@ -77,17 +77,17 @@ void QorSystem::PostFrame()
 
 void ProcessCommandLine(int count, char** arguments)
 {
-    gLegalScreens = true;
+    g_legalScreens = true;
     for (int i = 0; i < count; ++i) {
-        PrintToChannel(PRINT_CH_DEBUG, "Processing command %s\n", arguments[i]);
+        PrintToChannel(kPrintChDebug, "Processing command %s\n", arguments[i]);
         if (strcasecmp(arguments[i], "-nolegal") == 0)
-            gLegalScreens = false;
+            g_legalScreens = false;
     }
 }
 
 bool LegalScreensRequested()
 {
-    return gLegalScreens;
+    return g_legalScreens;
 }
 
 namespace {

@@ -1,4 +1,4 @@
 // The program-wide user settings record.
 #include "cmn/app/shell/UserSettings.h"
 
-UserSettings gUserSettings;
+UserSettings g_userSettings;

@@ -10,4 +10,4 @@ struct UserSettings {
 };
 
 // Cleared until the settings are read.
-extern UserSettings gUserSettings;
+extern UserSettings g_userSettings;

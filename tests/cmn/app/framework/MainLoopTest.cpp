@@ -316,12 +316,12 @@ TEST_F(AppMainLoop, ThreeQueuedFramesStepThreeTimesAndTheSimulationTasksAlternat
     EXPECT_EQ(game->a->sim1.ticks, (std::vector<int>{2, 4}));
 }
 
-EventLog* gStepLog = nullptr;
+EventLog* g_stepLog = nullptr;
 
 TEST_F(AppMainLoop, CatchUpPassesStepEveryLaggingSystemOncePerPass)
 {
-    gStepLog = &log;
-    SYSTEM::SetTaskHooks([](SYSTEM::Task& t) { gStepLog->push_back(std::string("step:") + t.GetParent()->GetName()); },
+    g_stepLog = &log;
+    SYSTEM::SetTaskHooks([](SYSTEM::Task& t) { g_stepLog->push_back(std::string("step:") + t.GetParent()->GetName()); },
                          nullptr);
     auto game = MakeGame();
     game->configure = [](TestGame& g) {

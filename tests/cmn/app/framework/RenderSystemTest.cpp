@@ -65,10 +65,10 @@ TEST_F(AppRenderSystem, FrameBracketClearsWithTheCurrentSettingsAndPresents)
 
     // Unpaired calls are refused by the device and change nothing.
     int result = 0;
-    EXPECT_EQ(device->EndFrame(result), ZkglRend::RESULT_END_WITHOUT_FRAME);
-    EXPECT_EQ(device->BeginFrame(result), ZkglRend::RESULT_OK);
-    EXPECT_EQ(device->BeginFrame(result), ZkglRend::RESULT_BEGIN_NOT_ALLOWED);
-    EXPECT_EQ(device->EndFrame(result), ZkglRend::RESULT_OK);
+    EXPECT_EQ(device->EndFrame(result), ZkglRend::kResultEndWithoutFrame);
+    EXPECT_EQ(device->BeginFrame(result), ZkglRend::kResultOk);
+    EXPECT_EQ(device->BeginFrame(result), ZkglRend::kResultBeginNotAllowed);
+    EXPECT_EQ(device->EndFrame(result), ZkglRend::kResultOk);
     EXPECT_EQ(device->GetFrameCount(), 2u);
 }
 

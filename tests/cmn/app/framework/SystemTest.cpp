@@ -17,7 +17,7 @@ SYSTEM::SystemDescription Levels(int n)
     return d;
 }
 
-EventLog* gHookLog = nullptr;
+EventLog* g_hookLog = nullptr;
 
 class AppSystem : public ::testing::Test {
 protected:
@@ -28,7 +28,7 @@ protected:
         SYSTEM::SetListenerHooks(nullptr, nullptr);
         SYSTEM::SetPreRenderHooks(nullptr, nullptr);
         SYSTEM::SetRenderHooks(nullptr, nullptr);
-        gHookLog = nullptr;
+        g_hookLog = nullptr;
     }
 
     EventLog log;
@@ -86,9 +86,9 @@ TEST_F(AppSystem, TasksRunInBucketOrderAndSetTaskOrderChangesIt)
 
 TEST_F(AppSystem, TaskHooksSurroundOnlyTasksThatTick)
 {
-    gHookLog = &log;
-    SYSTEM::SetTaskHooks([](SYSTEM::Task& t) { gHookLog->push_back(std::string("before:") + t.GetName()); },
-                         [](SYSTEM::Task& t) { gHookLog->push_back(std::string("after:") + t.GetName()); });
+    g_hookLog = &log;
+    SYSTEM::SetTaskHooks([](SYSTEM::Task& t) { g_hookLog->push_back(std::string("before:") + t.GetName()); },
+                         [](SYSTEM::Task& t) { g_hookLog->push_back(std::string("after:") + t.GetName()); });
     SYSTEM::System system("Tasks", Levels(1));
     apptest::RecordingTask every(system, "every", {0, 1, 0}, log);
     apptest::RecordingTask second(system, "second", {0, 2, 1}, log);
@@ -123,9 +123,9 @@ TEST_F(AppSystem, AvailableTimeOnlyRisesAndClockedMembersRaiseIt)
 
 TEST_F(AppSystem, UpdateWalkCallsHooksAroundEveryMemberInOrder)
 {
-    gHookLog = &log;
-    SYSTEM::SetUpdateHooks([](SYSTEM::UpdateObject& u) { gHookLog->push_back(std::string("before:") + u.GetName()); },
-                           [](SYSTEM::UpdateObject& u) { gHookLog->push_back(std::string("after:") + u.GetName()); });
+    g_hookLog = &log;
+    SYSTEM::SetUpdateHooks([](SYSTEM::UpdateObject& u) { g_hookLog->push_back(std::string("before:") + u.GetName()); },
+                           [](SYSTEM::UpdateObject& u) { g_hookLog->push_back(std::string("after:") + u.GetName()); });
     SYSTEM::System system("Updates", Levels(3));
     apptest::RecordingUpdate c(system, "c", 2, log);
     apptest::RecordingUpdate a(system, "a", 0, log);
@@ -166,9 +166,9 @@ protected:
 
 TEST_F(AppSystemMembers, PreRenderBringsEnabledMembersUpToDateBeforeDrawing)
 {
-    gHookLog = &log;
-    SYSTEM::SetPreRenderHooks([](SYSTEM::RenderMember& m) { gHookLog->push_back(std::string("<") + m.GetName()); },
-                              [](SYSTEM::RenderMember& m) { gHookLog->push_back(std::string(">") + m.GetName()); });
+    g_hookLog = &log;
+    SYSTEM::SetPreRenderHooks([](SYSTEM::RenderMember& m) { g_hookLog->push_back(std::string("<") + m.GetName()); },
+                              [](SYSTEM::RenderMember& m) { g_hookLog->push_back(std::string(">") + m.GetName()); });
     system.PreRender();
     EXPECT_EQ(log, (EventLog{"N:listener:quiet", "<quiet", ">quiet", "<still", "PR:still", ">still",
                              "N:listener:shown", "<shown", "PR:shown", ">shown"}));
@@ -176,8 +176,8 @@ TEST_F(AppSystemMembers, PreRenderBringsEnabledMembersUpToDateBeforeDrawing)
 
 TEST_F(AppSystemMembers, RenderVisitsEveryMemberButDrawsOnlyEnabledRenderingOnes)
 {
-    gHookLog = &log;
-    SYSTEM::SetRenderHooks([](SYSTEM::RenderMember& m) { gHookLog->push_back(std::string("<") + m.GetName()); },
+    g_hookLog = &log;
+    SYSTEM::SetRenderHooks([](SYSTEM::RenderMember& m) { g_hookLog->push_back(std::string("<") + m.GetName()); },
                            nullptr);
     system.Render();
     EXPECT_EQ(log, (EventLog{"<off", "<quiet", "<still", "R:still", "<shown", "R:shown"}));

@@ -290,15 +290,15 @@ TEST(ApplicationTables, ResolutionsByGfxMode)
 
 TEST(ApplicationTables, DisplayRectStartsAtTheDefaultWindow)
 {
-    EXPECT_EQ(gDisplayLeft, 0);
-    EXPECT_EQ(gDisplayTop, 0);
-    EXPECT_EQ(gDisplayWidth, 800);
-    EXPECT_EQ(gDisplayHeight, 600);
+    EXPECT_EQ(g_displayLeft, 0);
+    EXPECT_EQ(g_displayTop, 0);
+    EXPECT_EQ(g_displayWidth, 800);
+    EXPECT_EQ(g_displayHeight, 600);
     SetDisplayRect(10, 20, 1024, 768);
-    EXPECT_EQ(gDisplayLeft, 10);
-    EXPECT_EQ(gDisplayTop, 20);
-    EXPECT_EQ(gDisplayWidth, 1024);
-    EXPECT_EQ(gDisplayHeight, 768);
+    EXPECT_EQ(g_displayLeft, 10);
+    EXPECT_EQ(g_displayTop, 20);
+    EXPECT_EQ(g_displayWidth, 1024);
+    EXPECT_EQ(g_displayHeight, 768);
     SetDisplayRect(0, 0, 800, 600);
 }
 

@@ -43,9 +43,9 @@ TEST(ProgramEntry, SplitsTheCommandLineIntoBoundedSlots)
         std::memset(&slots, 0x55, sizeof slots);   // no byte of an earlier use may show through
         SplitCommandLine(c.commandLine, &slots);
         ASSERT_EQ(slots.count, static_cast<int>(c.expected.size()));
-        for (int i = 0; i < COMMAND_SLOT_COUNT; ++i) {
+        for (int i = 0; i < kCommandSlotCount; ++i) {
             EXPECT_EQ(slots.args[i], slots.text[i]);
-            EXPECT_EQ(slots.text[i][COMMAND_SLOT_SIZE - 1], '\0');
+            EXPECT_EQ(slots.text[i][kCommandSlotSize - 1], '\0');
             EXPECT_EQ(std::string(slots.text[i]), i < slots.count ? c.expected[i] : "");
         }
     }

@@ -38,7 +38,7 @@ protected:
         Plek::System::Create();
         ASSERT_NE(Plek::GetSystem(), nullptr);
         ASSERT_TRUE(Plek::GetSystem()->Startup(nullptr, nullptr));
-        gUserSettings = {};
+        g_userSettings = {};
     }
     void TearDown() override
     {
@@ -67,10 +67,10 @@ protected:
     static ZkglRend::Device* Device() { return Plek::GetSystem()->GetDevice(); }
     static void ExpectDisplayRect(int width, int height)
     {
-        EXPECT_EQ(gDisplayLeft, 0);
-        EXPECT_EQ(gDisplayTop, 0);
-        EXPECT_EQ(gDisplayWidth, width);
-        EXPECT_EQ(gDisplayHeight, height);
+        EXPECT_EQ(g_displayLeft, 0);
+        EXPECT_EQ(g_displayTop, 0);
+        EXPECT_EQ(g_displayWidth, width);
+        EXPECT_EQ(g_displayHeight, height);
     }
 
     TempDir temp_;
@@ -98,15 +98,15 @@ TEST_F(ApplicationPresentation, MatchAppliesTheConfigurationOfTheResolutionAndWi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        gUserSettings.graphicsMode = c.gfxMode;
+        g_userSettings.graphicsMode = c.gfxMode;
         Device()->SetResetCallback(nullptr);
         ApplyStale();
         GameApplication app(c.windowed);
         app.SetCursorHandle(platform::LoadArrowCursor());
         app.ShowCursor(true);
 
-        app.SetPresentationMode(PRESENTATION_MATCH);
-        EXPECT_EQ(app.GetPresentationMode(), PRESENTATION_MATCH);
+        app.SetPresentationMode(kPresentationMatch);
+        EXPECT_EQ(app.GetPresentationMode(), kPresentationMatch);
         EXPECT_EQ(app.GetLoadedResolutionIndex(), c.gfxMode);
         EXPECT_EQ(app.GetResolutionConfig() != nullptr, c.loaded);
         EXPECT_EQ(Applied(), c.applied);
@@ -122,49 +122,49 @@ TEST_F(ApplicationPresentation, ConfigurationIsReloadedOnlyForAnotherResolutionO
 {
     WriteConfig("plek1.cfg", "first");
     WriteConfig("plek2.cfg", "second");
-    gUserSettings.graphicsMode = 1;
+    g_userSettings.graphicsMode = 1;
     GameApplication app(false);
-    app.SetPresentationMode(PRESENTATION_MATCH);
+    app.SetPresentationMode(kPresentationMatch);
     const Plek::ParamText* loaded = app.GetResolutionConfig();
     ASSERT_NE(loaded, nullptr);
 
     // The same resolution keeps the text it loaded, whatever the file holds now.
     WriteConfig("plek1.cfg", "first, edited");
     app.LeavePresentationMode(true);
-    EXPECT_EQ(app.GetPresentationMode(), PRESENTATION_NONE);
+    EXPECT_EQ(app.GetPresentationMode(), kPresentationNone);
     EXPECT_EQ(app.GetResolutionConfig(), loaded);
     EXPECT_TRUE(app.IsDisplayChanged());
-    app.SetPresentationMode(PRESENTATION_MATCH);
+    app.SetPresentationMode(kPresentationMatch);
     EXPECT_EQ(app.GetResolutionConfig(), loaded);
     EXPECT_EQ(Applied(), "first");
 
-    gUserSettings.graphicsMode = 2;
-    app.SetPresentationMode(PRESENTATION_MATCH);
+    g_userSettings.graphicsMode = 2;
+    app.SetPresentationMode(kPresentationMatch);
     EXPECT_EQ(app.GetLoadedResolutionIndex(), 2);
     EXPECT_EQ(Applied(), "second");
 
     // Leaving for good frees the text and undoes the display change.
-    gUserSettings.graphicsMode = 1;
-    app.SetPresentationMode(PRESENTATION_MATCH);
+    g_userSettings.graphicsMode = 1;
+    app.SetPresentationMode(kPresentationMatch);
     Device()->SetResetCallback(nullptr);
     app.LeavePresentationMode(false);
-    EXPECT_EQ(app.GetPresentationMode(), PRESENTATION_NONE);
+    EXPECT_EQ(app.GetPresentationMode(), kPresentationNone);
     EXPECT_EQ(app.GetResolutionConfig(), nullptr);
     EXPECT_EQ(app.GetLoadedResolutionIndex(), -1);
     EXPECT_FALSE(app.IsDisplayChanged());
     EXPECT_EQ(Device()->GetResetCallback(), &DeviceResetNotice);
-    app.SetPresentationMode(PRESENTATION_MATCH);
+    app.SetPresentationMode(kPresentationMatch);
     EXPECT_EQ(Applied(), "first, edited");
 }
 
 TEST_F(ApplicationPresentation, FrontEndsUseTheStartUpParametersOverTheWholeWindow)
 {
     WriteConfig("plek1.cfg", "match");
-    gUserSettings.graphicsMode = 1;
-    for (int mode : {PRESENTATION_FRONT_END, PRESENTATION_ONLINE_FRONT_END}) {
+    g_userSettings.graphicsMode = 1;
+    for (int mode : {kPresentationFrontEnd, kPresentationOnlineFrontEnd}) {
         SCOPED_TRACE(mode);
         GameApplication app(false);
-        app.SetPresentationMode(PRESENTATION_MATCH);
+        app.SetPresentationMode(kPresentationMatch);
         ASSERT_EQ(Applied(), "match");
         SetDisplayRect(5, 5, 1, 1);
 
@@ -185,7 +185,7 @@ TEST_F(ApplicationPresentation, FrontEndsUseTheStartUpParametersOverTheWholeWind
     app.SetPresentationMode(3);
     EXPECT_EQ(app.GetPresentationMode(), 3);
     EXPECT_EQ(Applied(), "stale");
-    EXPECT_EQ(gDisplayWidth, 1);
+    EXPECT_EQ(g_displayWidth, 1);
     EXPECT_FALSE(app.IsCursorShown());
 }
 
@@ -193,7 +193,7 @@ TEST_F(ApplicationPresentation, WithoutADeviceTheCapabilityCheckFails)
 {
     Plek::GetSystem()->Shutdown();
     GameApplication app(true);
-    app.SetPresentationMode(PRESENTATION_FRONT_END);
+    app.SetPresentationMode(kPresentationFrontEnd);
     EXPECT_FALSE(app.IsCapabilityCheckPassed());
     EXPECT_EQ(app.GetSupportedResolutionCount(), 0);
 }
@@ -215,17 +215,17 @@ TEST_F(ApplicationPresentation, RestoreReappliesTheConfigurationOfThePresentatio
         bool configFile;
         const char* applied;
     } cases[] = {
-        {"match", PRESENTATION_MATCH, true, "match"},
-        {"match without its file", PRESENTATION_MATCH, false, "stale"},
-        {"front end", PRESENTATION_FRONT_END, true, ""},
-        {"online front end", PRESENTATION_ONLINE_FRONT_END, true, ""},
-        {"no presentation", PRESENTATION_NONE, true, "stale"},
+        {"match", kPresentationMatch, true, "match"},
+        {"match without its file", kPresentationMatch, false, "stale"},
+        {"front end", kPresentationFrontEnd, true, ""},
+        {"online front end", kPresentationOnlineFrontEnd, true, ""},
+        {"no presentation", kPresentationNone, true, "stale"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        gUserSettings.graphicsMode = c.configFile ? 1 : 3;
+        g_userSettings.graphicsMode = c.configFile ? 1 : 3;
         ReenteredApplication app(true);
-        app.SetPresentationMode(PRESENTATION_MATCH);
+        app.SetPresentationMode(kPresentationMatch);
         app.SetPresentationMode(c.mode);
 
         for (int state : {1, 2}) {   // minimise and maximise apply nothing
@@ -285,8 +285,8 @@ ZkglRend::Capabilities ModeList(std::initializer_list<ZkglRend::DisplayModeEntry
 
 TEST(ApplicationResolutions, CountsTableSizesInOneForwardPassOverTheModes)
 {
-    constexpr std::uint32_t X8 = ZkglRend::FORMAT_X8R8G8B8;
-    constexpr std::uint32_t R5 = ZkglRend::FORMAT_R5G6B5;
+    constexpr std::uint32_t X8 = ZkglRend::kFormatX8R8G8B8;
+    constexpr std::uint32_t R5 = ZkglRend::kFormatR5G6B5;
     const struct {
         const char* name;
         ZkglRend::Capabilities caps;
@@ -312,12 +312,12 @@ TEST_F(ApplicationPresentation, SupportedResolutionsFollowTheDisplayModesOfTheDe
 {
     int result = 0;
     const ZkglRend::Capabilities* caps = nullptr;
-    ASSERT_EQ(Device()->GetCapabilities(result, caps), ZkglRend::RESULT_OK);
+    ASSERT_EQ(Device()->GetCapabilities(result, caps), ZkglRend::kResultOk);
     ASSERT_NE(caps, nullptr);
 
     // The record holds the window system's modes, smallest first.
     const int count = platform::GetDisplayModeCount();
-    ASSERT_EQ(caps->displayModeCount, std::min(count, ZkglRend::Capabilities::MAX_DISPLAY_MODES));
+    ASSERT_EQ(caps->displayModeCount, std::min(count, ZkglRend::Capabilities::kMaxDisplayModes));
     for (int i = 0; i < count; ++i) {
         platform::DisplayMode mode{};
         ASSERT_TRUE(platform::GetDisplayModeAt(i, &mode));
@@ -325,7 +325,7 @@ TEST_F(ApplicationPresentation, SupportedResolutionsFollowTheDisplayModesOfTheDe
         for (int j = 0; j < caps->displayModeCount; ++j) {
             const ZkglRend::DisplayModeEntry& entry = caps->displayModes[j];
             listed |= entry.width == mode.width && entry.height == mode.height &&
-                      (entry.format == ZkglRend::FORMAT_X8R8G8B8) == (mode.bits == 24 || mode.bits == 32);
+                      (entry.format == ZkglRend::kFormatX8R8G8B8) == (mode.bits == 24 || mode.bits == 32);
         }
         EXPECT_TRUE(listed) << mode.width << "x" << mode.height << "x" << mode.bits;
     }
