@@ -26,7 +26,9 @@ add_link_options(-no-pie)
 add_compile_options(-ffp-contract=off)
 
 option(QOR_WERROR "Treat warnings as errors" ON)
-add_compile_options(-Wall -Wextra)
+add_compile_options(-Wall -Wextra -Wshadow -Wimplicit-fallthrough
+                    $<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual>
+                    $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>)
 if(QOR_WERROR)
   add_compile_options(-Werror)
 endif()

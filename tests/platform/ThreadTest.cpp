@@ -57,10 +57,10 @@ TEST(PlatformThread, ExitCurrentThreadUnwindsAndSetsTheCode)
 {
     Probe probe;
     ThreadHandle thread = CreateSuspendedThread([](void* p) -> std::uint32_t {
-        auto* probe = static_cast<Probe*>(p);
-        SetOnUnwind guard{probe->unwound};
+        auto* self = static_cast<Probe*>(p);
+        SetOnUnwind guard{self->unwound};
         ExitCurrentThread(7);
-        probe->passedExit = true;
+        self->passedExit = true;
         return 1;
     }, &probe, 0);
     ASSERT_NE(thread, nullptr);
@@ -76,9 +76,9 @@ TEST(PlatformThread, TerminationEndsAnotherThreadAtItsNextSleep)
 {
     Probe probe;
     ThreadHandle thread = CreateSuspendedThread([](void* p) -> std::uint32_t {
-        auto* probe = static_cast<Probe*>(p);
-        SetOnUnwind guard{probe->unwound};
-        probe->ran = true;
+        auto* self = static_cast<Probe*>(p);
+        SetOnUnwind guard{self->unwound};
+        self->ran = true;
         for (;;) SleepAlertable(1);
     }, &probe, 0);
     ASSERT_NE(thread, nullptr);

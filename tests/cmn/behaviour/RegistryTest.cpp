@@ -339,7 +339,7 @@ TEST_F(Registry, ListenerListsNotifyNewestFirstFromAFixedNodeList)
     config.listenerNodes = 2;
     Restart(config);
     struct Numbered : Listener {
-        explicit Numbered(int n, std::vector<int>* order) : n(n), order(order) {}
+        explicit Numbered(int number, std::vector<int>* log) : n(number), order(log) {}
         int OnNotify(void*) override
         {
             order->push_back(n);

@@ -48,7 +48,8 @@ TEST(RefString, CopiesShareUntilOneChanges)
     RefString c;
     c = a;
     EXPECT_EQ(c.Text(), a.Text());
-    c = c; // self-assignment changes nothing
+    const RefString& same = c;
+    c = same; // self-assignment changes nothing
     EXPECT_EQ(a.RefCount(), 2);
     EXPECT_EQ(Str(c), "hockey");
 }

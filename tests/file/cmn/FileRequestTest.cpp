@@ -286,8 +286,8 @@ TEST_F(FileRequestQueue, SynchronousRunHoldsBackLessUrgentRequests)
         int statusAtEnd = -9;
         std::uint32_t readInside = 0;
     } run{background};
-    const auto routine = [](std::uint8_t priority, void* data) -> std::uint64_t {
-        Run& r = *static_cast<Run*>(data);
+    const auto routine = [](std::uint8_t priority, void* user) -> std::uint64_t {
+        Run& r = *static_cast<Run*>(user);
         r.backgroundId = RequestRead(r.background, 0, r.buffer.data(), r.buffer.size(), 150, nullptr);
         FileNode* file = FileOpen("C:\\big.bin", kFileModeRead, priority);
         char head[10];

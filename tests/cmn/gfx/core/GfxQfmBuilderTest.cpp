@@ -97,7 +97,7 @@ class GfxQfmBuilder : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetAllocator(&memory);
+        SetAllocator(&libraryMemory);
         SetMemoryHooks(BudgetHookAllocate, BudgetHookFree);
         registry = new TypeRegistry;
         registry->RegisterBuiltinTypes();
@@ -111,7 +111,7 @@ protected:
         g_budget = -1;
         for (String s : texts) String::Release(s);
         delete registry;
-        EXPECT_EQ(memory.LiveBlocks(), 0);
+        EXPECT_EQ(libraryMemory.LiveBlocks(), 0);
         EXPECT_EQ(g_hookBlocks, 0);
         ReleaseAllocators();
         SetMemoryHooks(nullptr, nullptr);
@@ -245,7 +245,7 @@ protected:
         EXPECT_EQ(LoadLE32(wide + 24), 0xCAFEF00Du);
     }
 
-    BudgetAllocator memory;
+    BudgetAllocator libraryMemory;
     TypeRegistry* registry = nullptr;
     std::vector<String> texts;
 };
