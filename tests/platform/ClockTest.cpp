@@ -1,3 +1,5 @@
+// The platform clocks: the cycle counter rate the kernel reports, and the timer
+// clock in 100-ns units.
 #include "platform/clock/Clock.h"
 
 #include "support/TempDir.h"

@@ -1,3 +1,5 @@
+// Platform events: automatic and manual reset, timed waits and signals from
+// other threads.
 #include "platform/thread/Event.h"
 
 #include "support/WaitFor.h"

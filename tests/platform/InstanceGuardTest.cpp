@@ -1,3 +1,5 @@
+// The single-instance guard: its lock file, the fallback folder, guards held
+// by this and other processes, ended processes and unusable lock files.
 #include "platform/process/InstanceGuard.h"
 #include "support/TempDir.h"
 

@@ -1,3 +1,5 @@
+// Platform threads: suspended creation, exits and termination, foreign
+// threads, handles, stack sizes, priorities and alertable sleeps.
 #include "platform/thread/Thread.h"
 
 #include "support/WaitFor.h"

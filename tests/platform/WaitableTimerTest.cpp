@@ -1,3 +1,5 @@
+// Waitable timers: waits that end at the absolute due time, the signalled
+// state until armed again, re-arming and unarmed timers.
 #include "platform/thread/WaitableTimer.h"
 
 #include "platform/clock/Clock.h"

@@ -1,3 +1,5 @@
+// The engine's memory pools: running dry, alignment, the pool a state block
+// comes from, the circular pool, the report and a start without memory.
 #include "EngineFixture.h"
 
 #include "cmn/behaviour/MemoryPool.h"

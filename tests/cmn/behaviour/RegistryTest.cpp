@@ -1,3 +1,5 @@
+// The data registry: objects shared by path, path segments, folders, entry
+// names, requests queued before the start, listeners, drivers and watchers.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 

@@ -1,3 +1,5 @@
+// Compiled scripts: activation order, function calls once per pass, nested
+// scripts, unloading, unbound functions and classes, and bad packages.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 

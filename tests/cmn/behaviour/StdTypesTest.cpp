@@ -1,3 +1,5 @@
+// The standard type library: look-ups by name and type word, its module
+// layout, alias and struct compatibility, struct members and defaults.
 #include "EngineFixture.h"
 
 #include "cmn/behaviour/ModuleFormat.h"

@@ -1,3 +1,5 @@
+// Type libraries: the id table shift, registration, records found and bound
+// by the game, type compatibility, struct members and images refused.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 

@@ -1,3 +1,5 @@
+// Processor detection on a scripted processor, the vendor flags, and the
+// measured cycle rate against the counter and the record of this machine.
 #include "cmn/core/Cpu.h"
 
 #include "platform/clock/Clock.h"

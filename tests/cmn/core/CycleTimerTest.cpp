@@ -1,3 +1,5 @@
+// Cycle timers: seconds added only while running, the counter's wrap, and
+// real time measured with the processor counter.
 #include "cmn/core/CycleTimer.h"
 
 #include "FakeCycleCounter.h"

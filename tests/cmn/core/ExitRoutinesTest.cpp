@@ -1,3 +1,5 @@
+// Exit routines: the last slot first and each once, the full table, and the
+// program's exit running them.
 #include "cmn/core/ExitRoutines.h"
 
 #include <gtest/gtest.h>

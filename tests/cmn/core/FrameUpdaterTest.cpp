@@ -1,3 +1,5 @@
+// The frame updater: its instance, task order by priority, the delta floor,
+// modes and their timers, the task pool, long names and profiling.
 #include "cmn/core/FrameUpdater.h"
 
 #include "FakeCycleCounter.h"

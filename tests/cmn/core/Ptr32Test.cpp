@@ -1,3 +1,4 @@
+// 4-byte pointer slots: code and static data lie below 4 GB.
 #include "cmn/core/Ptr32.h"
 
 #include <gtest/gtest.h>

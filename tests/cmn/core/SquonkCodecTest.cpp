@@ -137,7 +137,7 @@ Bytes RoundTrip(const Bytes& input)
 
 }  // namespace
 
-TEST(SquonkCodec, PacksTheDocumentedExamplesExactly)
+TEST(SquonkCodec, PacksLiteralsRunsAndOverlappingReferencesExactly)
 {
     const std::string abc = [] {
         std::string s;

@@ -1,3 +1,5 @@
+// Core threads: creation at a priority level, refusals, levels, the main and
+// calling thread, threads that end themselves or are killed, waits for ends.
 #include "cmn/core/Thread.h"
 
 #include "cmn/core/Event.h"

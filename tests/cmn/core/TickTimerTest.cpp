@@ -1,3 +1,5 @@
+// The tick timer: its count at the rate, catching up, stops and restarts,
+// refused rates, deadlines, waits in ticks and milliseconds from ticks.
 #include "cmn/core/TickTimer.h"
 
 #include "cmn/core/Thread.h"

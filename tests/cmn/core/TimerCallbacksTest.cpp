@@ -1,3 +1,5 @@
+// Timer callbacks: periods, delays and lateness, the wrap of the tick count,
+// re-registration, the full table, routines that change the table, threads.
 #include "cmn/core/TimerCallbacks.h"
 
 #include "cmn/core/Thread.h"
