@@ -298,12 +298,8 @@ void* Loader::LoadFile(const char* name, int flags, VorAllocator* allocator, Fsm
     const std::uint32_t size = handler->EntrySize(name);
     char label[kAllocationNameSize];
     void* block = AllocateBlock(allocator, size, ComposeName(label, sizeof label, "File::", name), flags);
-    Fsm::LoadRequestRecord record;
-    record.name = name;
-    record.flags = flags;
-    record.destination = block;
-    record.capacity = size;
-    record.priority = priority;
+    Fsm::LoadRequestRecord record{.name = name, .flags = flags, .destination = block, .capacity = size,
+                                  .priority = priority};
     if (block && completion) {
         auto* forward = static_cast<Forward*>(
             AllocateFor(AllocatorRole::HandlerRecords, sizeof(Forward), "FileSystem::Loader::LoadFile"));
@@ -325,14 +321,8 @@ bool Loader::LoadInto(const char* name, void* buffer, std::uint32_t size, int fl
                       void* user)
 {
     if (Fsm::FileHandler* handler = FindHandler(name, Fsm::kHandlerKindFile)) {
-        Fsm::LoadRequestRecord record;
-        record.name = name;
-        record.flags = flags;
-        record.destination = buffer;
-        record.capacity = size;
-        record.completion = completion;
-        record.user = user;
-        return handler->LoadRequest(record);
+        return handler->LoadRequest({.name = name, .flags = flags, .destination = buffer, .capacity = size,
+                                     .completion = completion, .user = user});
     }
     char path[kSearchPathBuffer];
     if (!FindOnSearchPath(name, path)) {
