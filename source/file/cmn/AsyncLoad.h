@@ -44,5 +44,6 @@ int IsLoadDone(LoadId id);
 int FileLoadAsyncWait(LoadId id, void** buffer, std::uint32_t* size);
 // 1 when the load is now cancelled (a finished one that nobody waits for is
 // freed at once, with a block the loader allocated); -1 for an unknown id, a
-// load already cancelled, or a finished one whose owner already waits.
+// load already cancelled, or a finished one whose owner already waits. Named
+// apart from FileSystem::Loader::CancelLoad, which cancels a load record.
 int FileCancelLoad(LoadId id);

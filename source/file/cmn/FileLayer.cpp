@@ -358,7 +358,7 @@ bool FileSystemInit(void* memory, std::size_t size)
     for (int letter = 0; letter < 26; ++letter)
         if (drives & (1u << letter)) RegisterFileDevice(&DriveFileDevice(static_cast<char>('A' + letter)));
 
-    FileSetSearchPaths(platform::FsGetCurrentDirectory().substr(0, kMaxCurrentDirectory).c_str());
+    SetSearchPaths(platform::FsGetCurrentDirectory().substr(0, kMaxCurrentDirectory).c_str());
     if (DeviceSlot* first = SlotAt(FirstSearchPathDevice())) StartDeviceThread(*first);
     AddExitRoutine(FileSystemShutdown);
     return true;
@@ -387,7 +387,7 @@ bool FileSystemRunning()
     return g_fileSystem != nullptr;
 }
 
-void FileSetSearchPaths(const char* text)
+void SetSearchPaths(const char* text)
 {
     FileSystemObject* fs = g_fileSystem;
     if (!fs) return;
@@ -417,7 +417,7 @@ bool FileAddSearchPath(const char* path, bool first)
     return added;
 }
 
-bool FileRemoveSearchPath(const char* path)
+bool RemoveSearchPath(const char* path)
 {
     FileSystemObject* fs = g_fileSystem;
     if (!fs || !path) return false;

@@ -28,12 +28,13 @@ bool FileSystemRunning();
 // Splits the text at ";" into at most the table's entries, each losing one
 // trailing "/" or "\"; from the first entry that does not fit the text store
 // on, the entries are dropped.
-void FileSetSearchPaths(const char* text);
+void SetSearchPaths(const char* text);
 // Puts a path (losing one trailing separator) in front (first) or at the end;
-// false, changing nothing, when the table or the text store is full.
+// false, changing nothing, when the table or the text store is full. Named
+// apart from FileSystem::Loader::AddSearchPath, the file manager's own.
 bool FileAddSearchPath(const char* path, bool first);
 // Removes the entry that matches ignoring case; false when there is none.
-bool FileRemoveSearchPath(const char* path);
+bool RemoveSearchPath(const char* path);
 
 // The device slot of a path: the device whose name equals the text up to and
 // including its first ":", ignoring case (-1 when none does); for a path

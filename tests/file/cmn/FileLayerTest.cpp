@@ -47,7 +47,7 @@ TEST_F(FileSystemPaths, RelativePathsAreTriedOnEachSearchPathInOrder)
     MakeFile("c/game/both.bnd", "from c");
     MakeFile("d/data/both.bnd", "from d");
     MakeFile("d/data/x.bnd", "only d");
-    FileSetSearchPaths("C:\\game;D:\\data\\");
+    SetSearchPaths("C:\\game;D:\\data\\");
 
     char buffer[16] = {};
     FileNode* file = FileOpen("x.bnd", kFileModeRead, 100);
@@ -71,18 +71,18 @@ TEST_F(FileSystemPaths, TheTableKeepsTwoEntriesAndRefusesMore)
 {
     MakeFile("d/data/x.bnd", "only d");
     // The third entry is cut.
-    FileSetSearchPaths("C:\\a;C:\\b;D:\\data");
+    SetSearchPaths("C:\\a;C:\\b;D:\\data");
     EXPECT_FALSE(FileExists("x.bnd"));
 
     EXPECT_FALSE(FileAddSearchPath("D:\\data", false));
-    EXPECT_FALSE(FileRemoveSearchPath("C:\\c"));
-    EXPECT_TRUE(FileRemoveSearchPath("c:\\B\\"));
+    EXPECT_FALSE(RemoveSearchPath("C:\\c"));
+    EXPECT_TRUE(RemoveSearchPath("c:\\B\\"));
     EXPECT_TRUE(FileAddSearchPath("D:\\data", true));
     EXPECT_TRUE(FileExists("x.bnd"));
     // The first entry names the device of rooted paths.
     EXPECT_EQ(DeviceForPath("\\x.bnd"), DeviceForPath("D:"));
 
-    FileSetSearchPaths("");
+    SetSearchPaths("");
     EXPECT_FALSE(FileExists("x.bnd"));
     EXPECT_EQ(DeviceForPath("\\x.bnd"), 0);
     EXPECT_TRUE(FileAddSearchPath("D:/data/", false));
@@ -92,7 +92,7 @@ TEST_F(FileSystemPaths, TheTableKeepsTwoEntriesAndRefusesMore)
 TEST_F(FileSystemPaths, NamesAreMatchedIgnoringCase)
 {
     MakeFile("c/Data/Level1.BIN", "level");
-    FileSetSearchPaths("C:");
+    SetSearchPaths("C:");
     const char* spellings[] = {"C:\\Data\\Level1.BIN", "c:\\DATA\\level1.bin", "data\\LEVEL1.bin", "/data/level1.BIN"};
     for (const char* path : spellings) {
         FileNode* file = FileOpen(path, kFileModeRead, 100);
