@@ -1,10 +1,6 @@
-// The file manager: its memory, search paths, handler slots, big-file slots
-// and the queue of load records.
-//
-// The queue lock guards the record list and every record's fields. The
-// running record is always the head; the chain of its requests (open, read,
-// close) advances in their completion routines, and each record's routine
-// is called with the lock let go, after the record has left the queue.
+// The file manager: its memory, search paths, handler slots, big-file slots,
+// directory loads, and the disk loads it hands to its queue of load records
+// (LoadQueue.cpp).
 #include "file/manager/Loader.h"
 
 #include "cmn/core/Pattern.h"

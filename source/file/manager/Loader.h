@@ -1,8 +1,8 @@
 // FileSystem::Loader: the game-side file manager. It owns the file layer,
 // keeps its own search paths and an ordered list of file handlers that claim
 // names before the disk is asked, mounts big-file archives into its slots,
-// and runs the queue of load records: asynchronous loads, one at a time in
-// the order they were asked for.
+// and owns the queue of load records (LoadQueue.h): asynchronous loads, one
+// at a time in the order they were asked for.
 //
 // The manager runs on the main thread; completion routines of asynchronous
 // loads run on the file layer's I/O threads.
