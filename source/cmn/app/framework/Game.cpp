@@ -24,8 +24,8 @@ constexpr const char* kContextSystemName = "SystemContext";
 constexpr int kSystemBucket = 0;
 
 // The framework's own system, first in the list. Its "SystemUpdate" runs
-// first in every frame's Update pass: one window message, then the due timer
-// callbacks.
+// first in every frame's Update pass: one window message through the
+// installed pump, then the due timer callbacks.
 class SystemContext : public System {
 public:
     explicit SystemContext(const SystemDescription& description)

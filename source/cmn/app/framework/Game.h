@@ -32,7 +32,8 @@ public:
     // Makes the system list's default bucket, sets the tick rate and creates
     // the render system.
     virtual void      CoreSetUp(Fsm::FileHandler* archive);
-    // Makes "SystemContext" with the input system, then StartHook.
+    // Makes "SystemContext" with the input system of the installed input
+    // stack (LayerServices.h), then StartHook.
     virtual void      Start();
     // Undoes Start and CoreSetUp.
     virtual void      Shutdown();
