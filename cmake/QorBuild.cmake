@@ -60,7 +60,9 @@ endif()
 add_compile_options(-ffp-contract=off)
 
 option(QOR_WERROR "Treat warnings as errors" ON)
-add_compile_options(-Wall -Wextra)
+add_compile_options(-Wall -Wextra -Wshadow -Wimplicit-fallthrough
+                    $<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual>
+                    $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>)
 if(QOR_WERROR)
   add_compile_options(-Werror)
 endif()
@@ -83,13 +85,14 @@ endif()
 
 # qor_add_library(<target> [DEPS <targets>...] [PUBLIC_DEPS <targets>...]
 #                 [ALWAYS_LINKED <files>...])
-# A subsystem library made of every source file below the calling folder.
+# A subsystem library made of every source file in the calling folder; a
+# subfolder is a layer of its own, with its own target.
 # ALWAYS_LINKED files (relative to the folder) stay out of the archive and are
 # linked into every program that uses the library: the linker would drop
 # definitions that nothing names, such as the global operator new.
 function(qor_add_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS;ALWAYS_LINKED" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+  file(GLOB sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   if(ARG_ALWAYS_LINKED)
     list(TRANSFORM ARG_ALWAYS_LINKED PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")

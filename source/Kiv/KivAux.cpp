@@ -4,15 +4,15 @@
 #include <cstdio>
 
 namespace {
-char gFontPath[260] = "";
+char g_fontPath[260] = "";
 }
 
 void KivAuxSetFontPath(const char* folder)
 {
-    std::snprintf(gFontPath, sizeof gFontPath, "%s", folder ? folder : "");
+    std::snprintf(g_fontPath, sizeof g_fontPath, "%s", folder ? folder : "");
 }
 
 const char* KivAuxGetFontPath()
 {
-    return gFontPath;
+    return g_fontPath;
 }

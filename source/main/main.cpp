@@ -1,7 +1,7 @@
 // The qorgame executable: joins its arguments into the command-line text the
 // program entry reads.
-#include "cmn/app/CommandLine.h"
-#include "cmn/app/WinMain.h"
+#include "cmn/app/shell/CommandLine.h"
+#include "cmn/app/shell/WinMain.h"
 
 #include <clocale>
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The platform clocks: the cycle counter rate the kernel reports, and the timer
+// clock in 100-ns units.
 #include "platform/clock/Clock.h"
 
 #include "support/TempDir.h"
@@ -60,12 +62,12 @@ TEST(PlatformTimerClock, RunsInHundredNanosecondUnitsAndCanBeAdvanced)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::int64_t elapsed = platform::TimerClock() - before;
     const std::int64_t counterElapsed = platform::PerformanceCounter() - counterBefore;
-    EXPECT_GE(elapsed, 20 * platform::TIMER_UNITS_PER_SECOND / 1000);
+    EXPECT_GE(elapsed, 20 * platform::kTimerUnitsPerSecond / 1000);
     EXPECT_LE(elapsed, counterElapsed / 100 + 1);
 
     const std::int64_t now = platform::TimerClock();
-    platform::AdvanceTimerClock(platform::TIMER_UNITS_PER_SECOND);
-    EXPECT_GE(platform::TimerClock() - now, platform::TIMER_UNITS_PER_SECOND);
+    platform::AdvanceTimerClock(platform::kTimerUnitsPerSecond);
+    EXPECT_GE(platform::TimerClock() - now, platform::kTimerUnitsPerSecond);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// Processor identification: the x86-64 baseline that CPUID reports.
 #include "platform/cpu/CpuId.h"
 
 #include <gtest/gtest.h>

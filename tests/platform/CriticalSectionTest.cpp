@@ -1,3 +1,4 @@
+// Platform critical sections: recursive for the owner, exclusive for others.
 #include "platform/thread/CriticalSection.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Platform events: automatic and manual reset, timed waits and signals from
+// other threads.
 #include "platform/thread/Event.h"
 
 #include "support/WaitFor.h"
@@ -55,7 +57,7 @@ TEST(PlatformEvent, SetFromAnotherThreadEndsAnEndlessWait)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         event.Set();
     });
-    EXPECT_TRUE(event.Wait(platform::WAIT_FOREVER));
+    EXPECT_TRUE(event.Wait(platform::kWaitForever));
     setter.join();
     EXPECT_FALSE(event.Wait(0));
 }
@@ -70,7 +72,7 @@ TEST(PlatformEvent, AutomaticResetReleasesOneWaiterPerSetManualReleasesAll)
         std::vector<std::thread> waiters;
         for (int i = 0; i < 3; ++i)
             waiters.emplace_back([&] {
-                event.Wait(platform::WAIT_FOREVER);
+                event.Wait(platform::kWaitForever);
                 ++released;
             });
         event.Set();

@@ -1,3 +1,5 @@
+// Drives of the host file layer: the installation drive, drive letters mapped
+// onto folders, relative and rooted paths and disk space.
 #include "FsFixture.h"
 
 #include "platform/fs/FsError.h"

@@ -1,3 +1,5 @@
+// Host files by game path: writing and reading back, creation modes, opens
+// that exclude each other, the reasons of failures and large seeks.
 #include "FsFixture.h"
 
 #include "platform/fs/FsError.h"

@@ -1,3 +1,5 @@
+// Directory search: patterns ignoring case, the folder part as a game path,
+// attributes and sizes, and searches that find nothing.
 #include "FsFixture.h"
 
 #include "platform/fs/FsError.h"

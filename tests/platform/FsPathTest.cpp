@@ -1,3 +1,5 @@
+// Game paths resolved to host paths: components ignoring case, exact names
+// first, trailing separators and paths with no place on this host.
 #include "FsFixture.h"
 
 #include "platform/fs/FsError.h"

@@ -1,3 +1,5 @@
+// Platform threads: suspended creation, exits and termination, foreign
+// threads, handles, stack sizes, priorities and alertable sleeps.
 #include "platform/thread/Thread.h"
 
 #include "support/WaitFor.h"
@@ -29,7 +31,7 @@ struct Probe {
 
 bool HasEnded(ThreadHandle thread)
 {
-    return WaitFor([&] { return GetThreadExitCode(thread) != STILL_ACTIVE; });
+    return WaitFor([&] { return GetThreadExitCode(thread) != kStillActive; });
 }
 
 TEST(PlatformThread, CreatedSuspendedRunsOnlyAfterResume)
@@ -44,7 +46,7 @@ TEST(PlatformThread, CreatedSuspendedRunsOnlyAfterResume)
     EXPECT_NE(GetThreadId(thread), GetCurrentThreadId());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(probe.ran);
-    EXPECT_EQ(GetThreadExitCode(thread), STILL_ACTIVE);
+    EXPECT_EQ(GetThreadExitCode(thread), kStillActive);
 
     ResumeThread(thread);
     ASSERT_TRUE(HasEnded(thread));
@@ -57,10 +59,10 @@ TEST(PlatformThread, ExitCurrentThreadUnwindsAndSetsTheCode)
 {
     Probe probe;
     ThreadHandle thread = CreateSuspendedThread([](void* p) -> std::uint32_t {
-        auto* probe = static_cast<Probe*>(p);
-        SetOnUnwind guard{probe->unwound};
+        auto* self = static_cast<Probe*>(p);
+        SetOnUnwind guard{self->unwound};
         ExitCurrentThread(7);
-        probe->passedExit = true;
+        self->passedExit = true;
         return 1;
     }, &probe, 0);
     ASSERT_NE(thread, nullptr);
@@ -76,9 +78,9 @@ TEST(PlatformThread, TerminationEndsAnotherThreadAtItsNextSleep)
 {
     Probe probe;
     ThreadHandle thread = CreateSuspendedThread([](void* p) -> std::uint32_t {
-        auto* probe = static_cast<Probe*>(p);
-        SetOnUnwind guard{probe->unwound};
-        probe->ran = true;
+        auto* self = static_cast<Probe*>(p);
+        SetOnUnwind guard{self->unwound};
+        self->ran = true;
         for (;;) SleepAlertable(1);
     }, &probe, 0);
     ASSERT_NE(thread, nullptr);
@@ -113,7 +115,7 @@ TEST(PlatformThread, AForeignThreadCanBeOpenedAndEndsWithCodeZero)
     std::thread([&] {
         opened = OpenCurrentThread();
         id = GetCurrentThreadId();
-        EXPECT_EQ(GetThreadExitCode(opened), STILL_ACTIVE);
+        EXPECT_EQ(GetThreadExitCode(opened), kStillActive);
     }).join();
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(GetThreadId(opened), id);
@@ -152,20 +154,20 @@ TEST(PlatformThread, PrioritiesReadBackAsSetAndClampedToTheRange)
         int readBack;
     };
     const Case cases[] = {
-        {THREAD_PRIORITY_IDLE, THREAD_PRIORITY_IDLE},
-        {THREAD_PRIORITY_LOWEST, THREAD_PRIORITY_LOWEST},
-        {THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_BELOW_NORMAL},
-        {THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_NORMAL},
-        {THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_ABOVE_NORMAL},
-        {THREAD_PRIORITY_HIGHEST, THREAD_PRIORITY_HIGHEST},
-        {THREAD_PRIORITY_TIME_CRITICAL, THREAD_PRIORITY_TIME_CRITICAL},
+        {kThreadPriorityIdle, kThreadPriorityIdle},
+        {kThreadPriorityLowest, kThreadPriorityLowest},
+        {kThreadPriorityBelowNormal, kThreadPriorityBelowNormal},
+        {kThreadPriorityNormal, kThreadPriorityNormal},
+        {kThreadPriorityAboveNormal, kThreadPriorityAboveNormal},
+        {kThreadPriorityHighest, kThreadPriorityHighest},
+        {kThreadPriorityTimeCritical, kThreadPriorityTimeCritical},
         {5, 5},
-        {99, THREAD_PRIORITY_TIME_CRITICAL},
-        {-99, THREAD_PRIORITY_IDLE},
+        {99, kThreadPriorityTimeCritical},
+        {-99, kThreadPriorityIdle},
     };
     ThreadHandle thread = CreateSuspendedThread([](void*) -> std::uint32_t { return 0; }, nullptr, 0);
     ASSERT_NE(thread, nullptr);
-    EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_NORMAL);
+    EXPECT_EQ(GetThreadPriority(thread), kThreadPriorityNormal);
     for (const Case& c : cases) {
         SetThreadPriority(thread, c.set);
         EXPECT_EQ(GetThreadPriority(thread), c.readBack) << "set " << c.set;
@@ -188,7 +190,7 @@ TEST(PlatformThread, LoweringPriorityReachesTheKernel)
     const int processNice = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
     ASSERT_EQ(errno, 0);
     ResumeThread(thread);
-    SetThreadPriority(thread, THREAD_PRIORITY_LOWEST);
+    SetThreadPriority(thread, kThreadPriorityLowest);
     const int threadNice = getpriority(PRIO_PROCESS, GetThreadId(thread));
     if (processNice <= 9) EXPECT_EQ(threadNice, processNice + 10);
     else EXPECT_EQ(threadNice, 19);

@@ -1,3 +1,5 @@
+// Waitable timers: waits that end at the absolute due time, the signalled
+// state until armed again, re-arming and unarmed timers.
 #include "platform/thread/WaitableTimer.h"
 
 #include "platform/clock/Clock.h"
@@ -14,7 +16,7 @@ namespace {
 using platform::TimerClock;
 using platform::WaitableTimer;
 
-constexpr std::int64_t kMillisecond = platform::TIMER_UNITS_PER_SECOND / 1000;
+constexpr std::int64_t kMillisecond = platform::kTimerUnitsPerSecond / 1000;
 
 TEST(PlatformWaitableTimer, WaitEndsAtTheAbsoluteDueTime)
 {
@@ -60,7 +62,7 @@ private:
 TEST(PlatformWaitableTimer, ArmingAnewWakesAWaiterForTheNewTime)
 {
     WaitableTimer timer;
-    timer.Arm(TimerClock() + 3600 * platform::TIMER_UNITS_PER_SECOND);
+    timer.Arm(TimerClock() + 3600 * platform::kTimerUnitsPerSecond);
     BlockedWaiter waiter(timer);
     timer.Arm(TimerClock());
     EXPECT_TRUE(waiter.Wakes());

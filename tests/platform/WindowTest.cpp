@@ -1,3 +1,5 @@
+// The headless window system: start-up and shutdown order, power settings,
+// display modes, message boxes on stderr and the cursor.
 #include "platform/window/Window.h"
 
 #include <gtest/gtest.h>

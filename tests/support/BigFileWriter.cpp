@@ -18,14 +18,6 @@ bool Fits(std::uint64_t value, int width) { return width >= 8 || value >> (8 * w
 
 }  // namespace
 
-void PokeBE(std::vector<unsigned char>& bytes, std::size_t offset, std::uint64_t value, int width)
-{
-    Require(width >= 1 && width <= 8, "PokeBE: width must be 1 to 8");
-    const auto w = static_cast<std::size_t>(width);
-    if (bytes.size() < offset + w) bytes.resize(offset + w);
-    for (std::size_t i = 0; i < w; ++i) bytes[offset + i] = static_cast<unsigned char>(value >> (8 * (w - 1 - i)));
-}
-
 BigFileImage WriteBigFile(const std::vector<BigFileWriterEntry>& entries, const BigFileWriterOptions& options)
 {
     BigFileImage image;

@@ -1,8 +1,11 @@
 // Writer of big-file archives and of their separate header files, the format
 // the program only reads: every header kind, with or without the version
 // trailer, from a list of named entries. Also used by the fuzz seed writer,
-// so it depends on nothing but the standard library.
+// so it depends on nothing but the standard library and the program's inline
+// byte-order helpers.
 #pragma once
+
+#include "support/BytePoke.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,10 +54,6 @@ struct BigFileImage {
 };
 
 BigFileImage WriteBigFile(const std::vector<BigFileWriterEntry>& entries, const BigFileWriterOptions& options = {});
-
-// Stores a big-endian value of width bytes (1 to 8) at offset, growing the
-// bytes when needed.
-void PokeBE(std::vector<unsigned char>& bytes, std::size_t offset, std::uint64_t value, int width);
 
 // Writes the bytes to a host file; false when that fails.
 bool SaveBytes(const std::string& path, const std::vector<unsigned char>& bytes);

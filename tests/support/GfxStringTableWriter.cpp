@@ -2,16 +2,9 @@
 // overlap the end of what precedes them, each text starting at entry + 8.
 #include "GfxStringTableWriter.h"
 
+#include "cmn/core/ByteOrder.h"
+
 #include <cstring>
-
-namespace {
-
-void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-} // namespace
 
 GfxStringTableImage WriteGfxStringTable(const std::vector<std::string>& texts, std::int32_t key)
 {
@@ -29,8 +22,8 @@ GfxStringTableImage WriteGfxStringTable(const std::vector<std::string>& texts, s
     for (std::size_t i = 0; i < texts.size(); ++i) {
         std::memcpy(&image.bytes[image.textOffsets[i]], texts[i].c_str(), texts[i].size() + 1);
     }
-    Put32(image.bytes, 0, static_cast<std::uint32_t>(texts.size()));
-    Put32(image.bytes, 4, static_cast<std::uint32_t>(end));
-    Put32(image.bytes, 16, static_cast<std::uint32_t>(key));
+    StoreLE32(&image.bytes[0], static_cast<std::uint32_t>(texts.size()));
+    StoreLE32(&image.bytes[4], static_cast<std::uint32_t>(end));
+    StoreLE32(&image.bytes[16], static_cast<std::uint32_t>(key));
     return image;
 }

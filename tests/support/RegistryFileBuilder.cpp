@@ -1,12 +1,15 @@
 // The writer of registry files for tests, little-endian field by field.
 #include "support/RegistryFileBuilder.h"
 
+#include "cmn/core/ByteOrder.h"
+
 namespace yomtest {
 namespace {
 
 void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
 {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    out.resize(out.size() + static_cast<std::size_t>(bytes));
+    StoreLE(out.data() + out.size() - static_cast<std::size_t>(bytes), value, bytes);
 }
 
 void PutName(std::vector<std::uint8_t>& out, const std::string& name)
@@ -30,7 +33,7 @@ void PutGroup(std::vector<std::uint8_t>& out, const RegistryGroup& group)
         out.insert(out.end(), value.bytes.begin(), value.bytes.end());
     }
     const std::uint32_t length = static_cast<std::uint32_t>(out.size() - start);
-    for (int i = 0; i < 4; ++i) out[start + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    StoreLE32(out.data() + start, length);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// The temporary folder of the tests: made unique, removed with its contents.
 #include "support/TempDir.h"
 
 #include <cstdlib>

@@ -114,7 +114,7 @@ std::uint32_t SectionOffset(const Bytes& module, std::uint32_t tag)
     for (std::uint32_t i = 0; i < ReadU32(module, 36); ++i) position += 20 + (ReadU32(module, position) >> 24);
     for (;; position += 8) {
         const std::uint32_t entry = ReadU32(module, position);
-        if (entry == YOM::SECTION_END) return 0;
+        if (entry == YOM::kSectionEnd) return 0;
         if (entry == tag) return ReadU32(module, 32) + ReadU32(module, position + 4);
     }
 }

@@ -59,7 +59,7 @@ struct Script {
 };
 
 // The record of a compiled script, for the scripts section of a module:
-// writer.AddRecord(YOM::SECTION_SCRIPTS, WriteScript(script)).
+// writer.AddRecord(YOM::kSectionScripts, WriteScript(script)).
 Bytes WriteScript(const Script& script);
 
 // A package: a word not read, the module count, then per module its record

@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!image) return 0;
     std::memcpy(image, data + 1, imageSize);
     if (package) {
-        if (YOM::LoadScriptPackage(image, imageSize) == YOM::YOM_OK) YOM::UnloadScriptPackage(image, imageSize);
-    } else if (YOM::LibraryTable::RegisterModule(image, imageSize) == YOM::YOM_OK) {
+        if (YOM::LoadScriptPackage(image, imageSize) == YOM::kYomOk) YOM::UnloadScriptPackage(image, imageSize);
+    } else if (YOM::LibraryTable::RegisterModule(image, imageSize) == YOM::kYomOk) {
         YOM::LibraryTable::UnregisterModule(image);
     }
     // Nothing may stay registered or created once the image is gone.

@@ -2,9 +2,9 @@
 // stay inside the bytes given whatever they hold; an archive the check accepts
 // must serve every entry from inside itself, by index and by name; and the
 // header read from disk must agree with the check of the same bytes in memory.
-#include "file/cmn/BigFile.h"
+#include "file/cmn/BigFileFormat.h"
+#include "file/cmn/FileLayer.h"
 #include "file/cmn/FileServices.h"
-#include "file/cmn/FileSystem.h"
 
 #include "cmn/core/Print.h"
 #include "platform/fs/FsDrives.h"
@@ -102,7 +102,7 @@ void ReadFromDisk(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Refusals are expected here by the million.
-    EnablePrintChannel(PRINT_CH_FILE, false);
+    EnablePrintChannel(kPrintChFile, false);
     return FileSystemInit(nullptr, 0) ? 0 : 1;
 }
 

@@ -8,8 +8,8 @@
 #include "cmn/gfx/core/TypeName.h"
 #include "cmn/gfx/core/TypeRegistry.h"
 #include "file/cmn/FileSync.h"
-#include "file/cmn/Loader.h"
 #include "file/cmn/WholeFile.h"
+#include "file/manager/Loader.h"
 
 #include "cmn/core/Print.h"
 
@@ -20,7 +20,7 @@ ZkglCore::TypeRegistry* RegistryFor(const char* what)
 {
     ZkglCore::TypeRegistry* registry = ZkglCore::GetTypeRegistry();
     if (!registry)
-        PrintToChannel(PRINT_CH_ZKGLANIM, "AnimBankHandler: %s refused, the graphics runtime is not started\n", what);
+        PrintToChannel(kPrintChZkglAnim, "AnimBankHandler: %s refused, the graphics runtime is not started\n", what);
     return registry;
 }
 
@@ -33,12 +33,12 @@ bool AnimBankHandler::Open(const char* path, int, VorAllocator*, Fsm::Completion
 {
     Close();
     FileSystem::Loader* loader = FileSystem::Loader::Instance();
-    char found[FileSystem::SEARCH_PATH_BUFFER];
+    char found[FileSystem::kSearchPathBuffer];
     std::uint64_t size = 0;
     ZkglCore::TypeRegistry* registry = RegistryFor(path);
     void* block = nullptr;
     if (registry && loader && loader->FindOnSearchPath(path, found) &&
-        GetFileInfo(found, FILE_MODE_READ | FILE_MODE_LOOKUP, &size) && size <= UINT32_MAX)
+        GetFileInfo(found, kFileModeRead | kFileModeLookup, &size) && size <= UINT32_MAX)
         block = FileSystem::AllocateFor(FileSystem::AllocatorRole::AnimBanks, size, "AnimBankHandler::fileMem");
     const auto bytes = static_cast<std::uint32_t>(size);
     const bool linked = block && FileReadInto(found, block, bytes) == bytes &&

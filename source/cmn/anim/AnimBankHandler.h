@@ -4,7 +4,7 @@
 // it (kind 1). Banks need the graphics runtime: without it they are refused.
 #pragma once
 
-#include "file/cmn/FileHandler.h"
+#include "file/manager/FileHandler.h"
 
 #include <cstdint>
 
@@ -35,7 +35,7 @@ public:
     // Unlinks and frees an owned bank, or removes a bank it was given from
     // the runtime.
     void Close() override;
-    int GetKind() const override { return Fsm::HANDLER_KIND_ANIM_BANK; }
+    int GetKind() const override { return Fsm::kHandlerKindAnimBank; }
 
     void* Bank() const { return data_; }
 

@@ -1,13 +1,12 @@
 // The range validator: checks by the value's type in the library table.
 #include "cmn/behaviour/DataObjectValidator.h"
 
+#include "cmn/behaviour/ModuleRecords.h"
 #include "cmn/behaviour/TypeLibrary.h"
 #include "cmn/core/MemHelpers.h"
 
 namespace YOM {
 namespace {
-
-constexpr int kMaxDepth = 32;
 
 template <typename T>
 bool InRange(const std::uint8_t* value, const std::uint8_t* minimum, const std::uint8_t* maximum)
@@ -23,20 +22,20 @@ bool CheckRange(std::uint32_t typeWord, const std::uint8_t* value, const std::ui
                 const std::uint8_t* maximum, int depth)
 {
     const TypeDescriptor type = FindType(typeWord).Resolve();
-    if (!type || depth > kMaxDepth) return false;
-    if (type.Kind() == TYPE_PRIMITIVE) {
+    if (!type || depth > kMaxTypeDepth) return false;
+    if (type.Kind() == kTypePrimitive) {
         switch (type.PrimitiveCodeOf()) {
-        case PRIM_U32: return InRange<std::uint32_t>(value, minimum, maximum);
-        case PRIM_U16: return InRange<std::uint16_t>(value, minimum, maximum);
-        case PRIM_U8: return InRange<std::uint8_t>(value, minimum, maximum);
-        case PRIM_S32: return InRange<std::int32_t>(value, minimum, maximum);
-        case PRIM_S16: return InRange<std::int16_t>(value, minimum, maximum);
-        case PRIM_S8: return InRange<std::int8_t>(value, minimum, maximum);
-        case PRIM_FLOAT: return InRange<float>(value, minimum, maximum);
+        case kPrimU32: return InRange<std::uint32_t>(value, minimum, maximum);
+        case kPrimU16: return InRange<std::uint16_t>(value, minimum, maximum);
+        case kPrimU8: return InRange<std::uint8_t>(value, minimum, maximum);
+        case kPrimS32: return InRange<std::int32_t>(value, minimum, maximum);
+        case kPrimS16: return InRange<std::int16_t>(value, minimum, maximum);
+        case kPrimS8: return InRange<std::int8_t>(value, minimum, maximum);
+        case kPrimFloat: return InRange<float>(value, minimum, maximum);
         default: return false;
         }
     }
-    if (type.Kind() != TYPE_STRUCT) return false;
+    if (type.Kind() != kTypeStruct) return false;
     // Base members come first, so the base part is checked before the rest.
     const int count = type.MemberCount();
     if (count < 0) return false;

@@ -21,8 +21,8 @@ public:
     void U8(std::uint8_t value) { bytes_.push_back(value); }
     void U16(std::uint16_t value)
     {
-        U8(static_cast<std::uint8_t>(value));
-        U8(static_cast<std::uint8_t>(value >> 8));
+        bytes_.resize(bytes_.size() + 2);
+        StoreLE16(bytes_.data() + bytes_.size() - 2, value);
     }
     void U32(std::uint32_t value)
     {
@@ -51,8 +51,7 @@ public:
     void PatchU16(std::size_t at, std::uint16_t value)
     {
         assert(at + 2 <= bytes_.size());
-        bytes_[at] = static_cast<std::uint8_t>(value);
-        bytes_[at + 1] = static_cast<std::uint8_t>(value >> 8);
+        StoreLE16(bytes_.data() + at, value);
     }
     void PatchU32(std::size_t at, std::uint32_t value)
     {

@@ -14,11 +14,11 @@ constexpr int kModuleHeaderSize = 88;
 constexpr int kModuleNameSize = 16;
 
 enum SectionTag : std::uint32_t {
-    SECTION_END = 16000,
-    SECTION_TYPES = 16001,
-    SECTION_BEHAVIOURS = 16004,
-    SECTION_FUNCTIONS = 16005,
-    SECTION_SCRIPTS = 24000,
+    kSectionEnd = 16000,
+    kSectionTypes = 16001,
+    kSectionBehaviours = 16004,
+    kSectionFunctions = 16005,
+    kSectionScripts = 24000,
 };
 // The offset word of the section table's end marker.
 constexpr std::uint32_t kSectionEndOffset = 0xFFFFFFFF;

@@ -9,7 +9,6 @@ namespace {
 
 // Chains of aliases, arrays and struct bases in data may loop; no real type
 // nests this deep.
-constexpr int kMaxTypeDepth = 32;
 
 int RoundUp(int n, int to) { return (n + to - 1) / to * to; }
 
@@ -64,7 +63,7 @@ TypeDescriptor TypeDescriptor::Resolve() const
 {
     TypeDescriptor type = *this;
     for (int depth = 0; type && depth < kMaxTypeDepth; ++depth) {
-        if (type.Kind() != TYPE_ALIAS) return type;
+        if (type.Kind() != kTypeAlias) return type;
         type = FindType(type.AliasTarget());
     }
     return TypeDescriptor();
@@ -75,25 +74,25 @@ bool TypeDescriptor::Accepts(TypeDescriptor other, int depth) const
     if (!other || depth > kMaxTypeDepth) return false;
     if (other == *this) return true;
     switch (Kind()) {
-    case TYPE_PRIMITIVE: {
-        const TypeDescriptor resolved = other.Kind() == TYPE_ALIAS ? other.Resolve() : other;
+    case kTypePrimitive: {
+        const TypeDescriptor resolved = other.Kind() == kTypeAlias ? other.Resolve() : other;
         if (!resolved) return false;
-        if (resolved.Kind() == TYPE_PRIMITIVE) return resolved.PrimitiveCodeOf() == PrimitiveCodeOf();
-        return resolved.Kind() == TYPE_INTEGER_COMPATIBLE && PrimitiveCodeOf() == PRIM_S32;
+        if (resolved.Kind() == kTypePrimitive) return resolved.PrimitiveCodeOf() == PrimitiveCodeOf();
+        return resolved.Kind() == kTypeIntegerCompatible && PrimitiveCodeOf() == kPrimS32;
     }
-    case TYPE_ALIAS: {
+    case kTypeAlias: {
         const TypeDescriptor target = FindType(AliasTarget());
         return target && target.Accepts(other, depth + 1);
     }
-    case TYPE_INTEGER_COMPATIBLE:
-        return other.Kind() == TYPE_PRIMITIVE && other.PrimitiveCodeOf() == PRIM_S32;
-    case TYPE_ARRAY: {
-        if (other.Kind() != TYPE_ARRAY || other.ElementCount() != ElementCount()) return false;
+    case kTypeIntegerCompatible:
+        return other.Kind() == kTypePrimitive && other.PrimitiveCodeOf() == kPrimS32;
+    case kTypeArray: {
+        if (other.Kind() != kTypeArray || other.ElementCount() != ElementCount()) return false;
         const TypeDescriptor element = FindType(ElementType());
         return element && element.Accepts(FindType(other.ElementType()), depth + 1);
     }
-    case TYPE_STRUCT: {
-        if (other.Kind() != TYPE_STRUCT || !BaseType()) return false;
+    case kTypeStruct: {
+        if (other.Kind() != kTypeStruct || !BaseType()) return false;
         const TypeDescriptor base = FindType(BaseType());
         return base && base.Accepts(other, depth + 1);
     }
@@ -105,14 +104,14 @@ bool TypeDescriptor::Accepts(TypeDescriptor other, int depth) const
 bool TypeDescriptor::HasPrimitiveCode(std::uint32_t code, int depth) const
 {
     switch (Kind()) {
-    case TYPE_PRIMITIVE:
+    case kTypePrimitive:
         return PrimitiveCodeOf() == code;
-    case TYPE_ALIAS: {
+    case kTypeAlias: {
         const TypeDescriptor target = FindType(AliasTarget());
         return depth < kMaxTypeDepth && target && target.HasPrimitiveCode(code, depth + 1);
     }
-    case TYPE_INTEGER_COMPATIBLE:
-        return code == PRIM_S32;
+    case kTypeIntegerCompatible:
+        return code == kPrimS32;
     default:
         return false;
     }
@@ -125,7 +124,7 @@ int TypeDescriptor::MemberCount() const
 
 int TypeDescriptor::MemberCount(int depth) const
 {
-    if (Kind() != TYPE_STRUCT || depth > kMaxTypeDepth) return -1;
+    if (Kind() != kTypeStruct || depth > kMaxTypeDepth) return -1;
     int count = static_cast<int>(OwnMemberCount());
     if (BaseType()) {
         const TypeDescriptor base = FindType(BaseType());
@@ -138,7 +137,7 @@ int TypeDescriptor::MemberCount(int depth) const
 
 bool TypeDescriptor::Member(int index, int depth, std::uint32_t* type, int* offset) const
 {
-    if (Kind() != TYPE_STRUCT || index < 0 || depth > kMaxTypeDepth) return false;
+    if (Kind() != kTypeStruct || index < 0 || depth > kMaxTypeDepth) return false;
     int end = 0;
     if (BaseType()) {
         const TypeDescriptor base = FindType(BaseType());

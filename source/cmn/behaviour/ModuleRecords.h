@@ -17,6 +17,9 @@ class TypeLibrary;
 constexpr int ValueSizeOf(std::uint32_t typeWord) { return static_cast<int>(typeWord >> 24); }
 // Names in records hold 16 bytes and may fill them: print them with "%.16s".
 constexpr int kRecordNameSize = 16;
+// Walks through aliases and struct members go no deeper, so a cycle in an
+// image ends.
+constexpr int kMaxTypeDepth = 32;
 
 class BehaviourRecord {
 public:
@@ -71,28 +74,28 @@ private:
 };
 
 enum TypeKind {
-    TYPE_PRIMITIVE = 0,
-    TYPE_ALIAS = 1,
-    TYPE_INTEGER_COMPATIBLE = 2,
-    TYPE_ARRAY = 3,
-    TYPE_STRUCT = 4,
+    kTypePrimitive = 0,
+    kTypeAlias = 1,
+    kTypeIntegerCompatible = 2,
+    kTypeArray = 3,
+    kTypeStruct = 4,
 };
 
 enum PrimitiveCode {
-    PRIM_U32 = 0,
-    PRIM_U16 = 1,
-    PRIM_U8 = 2,
-    PRIM_S32 = 3,
-    PRIM_S16 = 4,
-    PRIM_S8 = 5,
-    PRIM_CHAR = 6,
-    PRIM_FLOAT = 7,
-    PRIM_BOOL = 8,
-    PRIM_POINTER = 9,
-    PRIM_DATA_TYPE = 10,
-    PRIM_EVENT_LISTENER = 11,
-    PRIM_EVENT_EMITTER = 12,
-    PRIM_GLOBAL = 13,
+    kPrimU32 = 0,
+    kPrimU16 = 1,
+    kPrimU8 = 2,
+    kPrimS32 = 3,
+    kPrimS16 = 4,
+    kPrimS8 = 5,
+    kPrimChar = 6,
+    kPrimFloat = 7,
+    kPrimBool = 8,
+    kPrimPointer = 9,
+    kPrimDataType = 10,
+    kPrimEventListener = 11,
+    kPrimEventEmitter = 12,
+    kPrimGlobal = 13,
 };
 
 // A type descriptor, built in the room at offset 32 of its type record.

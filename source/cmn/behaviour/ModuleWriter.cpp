@@ -48,23 +48,23 @@ ModuleWriter& ModuleWriter::AddType(Type type)
 ModuleWriter& ModuleWriter::Primitive(const std::string& name, std::uint32_t word, std::uint32_t code,
                                       ImageBytes defaultValue)
 {
-    return AddType({name, word, TYPE_PRIMITIVE, std::move(defaultValue), Words({code})});
+    return AddType({name, word, kTypePrimitive, std::move(defaultValue), Words({code})});
 }
 
 ModuleWriter& ModuleWriter::Alias(const std::string& name, std::uint32_t word, std::uint32_t target)
 {
-    return AddType({name, word, TYPE_ALIAS, {}, Words({target})});
+    return AddType({name, word, kTypeAlias, {}, Words({target})});
 }
 
 ModuleWriter& ModuleWriter::IntegerCompatible(const std::string& name, std::uint32_t word)
 {
-    return AddType({name, word, TYPE_INTEGER_COMPATIBLE, {}, {}});
+    return AddType({name, word, kTypeIntegerCompatible, {}, {}});
 }
 
 ModuleWriter& ModuleWriter::Array(const std::string& name, std::uint32_t word, std::uint32_t element,
                                   std::uint32_t count, ImageBytes defaultValue)
 {
-    return AddType({name, word, TYPE_ARRAY, std::move(defaultValue), Words({element, count})});
+    return AddType({name, word, kTypeArray, std::move(defaultValue), Words({element, count})});
 }
 
 ModuleWriter& ModuleWriter::Struct(const std::string& name, std::uint32_t word, std::uint32_t base,
@@ -77,7 +77,7 @@ ModuleWriter& ModuleWriter::Struct(const std::string& name, std::uint32_t word, 
         w.U32(member.type);
         w.Text(member.name, kRecordNameSize);
     }
-    return AddType({name, word, TYPE_STRUCT, std::move(defaultValue), w.Take()});
+    return AddType({name, word, kTypeStruct, std::move(defaultValue), w.Take()});
 }
 
 ModuleWriter& ModuleWriter::Behaviour(std::uint32_t id, const std::string& name, std::uint16_t activationInputs,
@@ -96,7 +96,7 @@ ModuleWriter& ModuleWriter::Behaviour(std::uint32_t id, const std::string& name,
     w.Zeros(8); // input and output type pointers
     for (std::uint32_t type : inputTypes) w.U32(type);
     for (std::uint32_t type : outputTypes) w.U32(type);
-    return AddRecord(SECTION_BEHAVIOURS, w.Take());
+    return AddRecord(kSectionBehaviours, w.Take());
 }
 
 ModuleWriter& ModuleWriter::Function(std::uint32_t id, const std::string& name,
@@ -112,12 +112,12 @@ ModuleWriter& ModuleWriter::Function(std::uint32_t id, const std::string& name,
     w.U32(0); // attribute records
     w.U32(0); // parameter type pointer
     for (std::uint32_t type : parameterTypes) w.U32(type);
-    return AddRecord(SECTION_FUNCTIONS, w.Take());
+    return AddRecord(kSectionFunctions, w.Take());
 }
 
 ModuleWriter& ModuleWriter::AddRecord(std::uint32_t tag, ImageBytes record)
 {
-    assert(tag != SECTION_TYPES && tag != SECTION_END);
+    assert(tag != kSectionTypes && tag != kSectionEnd);
     records_[tag].push_back(std::move(record));
     return *this;
 }
@@ -151,7 +151,7 @@ ImageBytes ModuleWriter::Build() const
         ImageBytes bytes;
     };
     std::vector<Section> sections;
-    if (!types_.empty()) sections.push_back({SECTION_TYPES, types.Take()});
+    if (!types_.empty()) sections.push_back({kSectionTypes, types.Take()});
     for (const auto& [tag, records] : records_) sections.push_back({tag, OffsetSection(records)});
 
     ImageWriter w;
@@ -168,7 +168,7 @@ ImageBytes ModuleWriter::Build() const
     }
     const std::size_t table = w.Size();
     w.Zeros(8 * sections.size());
-    w.U32(SECTION_END);
+    w.U32(kSectionEnd);
     w.U32(kSectionEndOffset);
     const std::size_t data = w.Size();
     w.PatchU32(32, static_cast<std::uint32_t>(data));

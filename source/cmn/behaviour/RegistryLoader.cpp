@@ -20,7 +20,7 @@ constexpr std::uint64_t kGroupHeader = 40;
 constexpr std::uint64_t kValueHeader = 40;
 constexpr std::size_t kNameField = 32;
 // Deeper nesting than any path buffer can name is refused.
-constexpr int kMaxDepth = 256;
+constexpr int kMaxGroupDepth = 256;
 
 // Appends "/" (unless the path is empty) and the name; false when the path
 // buffer cannot hold the result.
@@ -48,7 +48,7 @@ template <typename Visit>
 bool RegistryLoader::Walk(std::uint64_t group, std::uint64_t end, char* path, std::size_t used, int depth,
                           const Visit& visit) const
 {
-    if (depth > kMaxDepth || group > end || end - group < kGroupHeader) return false;
+    if (depth > kMaxGroupDepth || group > end || end - group < kGroupHeader) return false;
     const std::uint8_t* bytes = file_ + group;
     const std::uint64_t length = LoadLE32(bytes);
     if (length < kGroupHeader || length > end - group) return false;

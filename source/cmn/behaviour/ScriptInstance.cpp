@@ -129,13 +129,13 @@ void ScriptInstance::Dispatch(const std::uint8_t* connection)
     const Link8 link = Link8::At(connection);
     NodeContext* outer = owner_->Context();
     switch (link.kind) {
-    case CONNECT_NODE:
+    case kConnectNode:
         ActivateNode(&slots_[link.a].instance, script_.Node(link.a).Class(), link.b, this, this, link.a);
         break;
-    case CONNECT_FIRE_OUTPUT:
+    case kConnectFireOutput:
         if (outer) outer->FireOutput(owner_, link.a);
         break;
-    case CONNECT_SET_OUTPUT:
+    case kConnectSetOutput:
         if (outer) outer->SetOutput(owner_, link.a, Evaluate(script_.OutputRef(link.a)));
         break;
     default:
@@ -147,12 +147,12 @@ const void* ScriptInstance::Evaluate(const std::uint8_t* reference)
 {
     const Link8 ref = Link8::At(reference);
     switch (ref.kind) {
-    case REF_ZERO: return kZeroValue;
-    case REF_NODE_OUTPUT: return slots_[ref.a].outputs[ref.b];
-    case REF_CALL: return CallFunction(ref.a);
-    case REF_GRAPH_INPUT: return owner_->Context() ? owner_->Context()->GetInput(owner_, ref.a) : nullptr;
-    case REF_CONSTANT: return script_.ConstantValue(ref.a);
-    case REF_DATA: {
+    case kRefZero: return kZeroValue;
+    case kRefNodeOutput: return slots_[ref.a].outputs[ref.b];
+    case kRefCall: return CallFunction(ref.a);
+    case kRefGraphInput: return owner_->Context() ? owner_->Context()->GetInput(owner_, ref.a) : nullptr;
+    case kRefConstant: return script_.ConstantValue(ref.a);
+    case kRefData: {
         const DataRefRecord data = script_.DataRef(ref.a);
         if (!ref.b) return data.ObjectSlot();
         return data.Object() ? data.Object()->Value() : nullptr;

@@ -52,38 +52,38 @@ public:
     {
         const std::uint8_t* s = module_ + script_;
         length_ = LoadLE32(s);
-        if (length_ < ScriptRecord::kFixedSize) return YOM_ERR_BAD_IMAGE;
+        if (length_ < ScriptRecord::kFixedSize) return kYomErrBadImage;
         const std::uint32_t classId = LoadLE32(s + 4);
         class_ = FindBehaviourRecord(classId);
-        if (!class_ || LibraryTable::GetLibraryOfType(classId) != library_) return YOM_ERR_UNRESOLVED;
+        if (!class_ || LibraryTable::GetLibraryOfType(classId) != library_) return kYomErrUnresolved;
         const std::uint64_t tables = 8 * (std::uint64_t{static_cast<std::uint32_t>(class_.ActivationInputs())} + class_.ValueOutputs()) +
                                      4 * (std::uint64_t{LoadLE32(s + 28)} + LoadLE32(s + 32) + LoadLE32(s + 36) + LoadLE32(s + 40));
-        if (!Claim(0, ScriptRecord::kFixedSize + tables)) return YOM_ERR_BAD_IMAGE;
+        if (!Claim(0, ScriptRecord::kFixedSize + tables)) return kYomErrBadImage;
         std::uint64_t entry = ScriptRecord::kFixedSize + 8 * (std::uint64_t{static_cast<std::uint32_t>(class_.ActivationInputs())} + class_.ValueOutputs());
         Entries(&entry, LoadLE32(s + 28), &nodes_);
         Entries(&entry, LoadLE32(s + 32), &calls_);
         Entries(&entry, LoadLE32(s + 36), &constants_);
         Entries(&entry, LoadLE32(s + 40), &dataRefs_);
-        YomResult result = YOM_OK;
-        if ((result = CheckNodes()) != YOM_OK) return result;
-        if ((result = CheckCalls()) != YOM_OK) return result;
+        YomResult result = kYomOk;
+        if ((result = CheckNodes()) != kYomOk) return result;
+        if ((result = CheckCalls()) != kYomOk) return result;
         for (const std::uint64_t data : dataRefs_) {
-            if (!Claim(data, DataRefRecord::kSize)) return YOM_ERR_BAD_IMAGE;
+            if (!Claim(data, DataRefRecord::kSize)) return kYomErrBadImage;
         }
         // The connections and references of the script itself.
         for (int pin = 0; pin < class_.ActivationInputs(); ++pin) {
-            if (!CheckConnection(ScriptRecord::kFixedSize + 8 * pin)) return YOM_ERR_BAD_IMAGE;
+            if (!CheckConnection(ScriptRecord::kFixedSize + 8 * pin)) return kYomErrBadImage;
         }
         const std::uint64_t outputs = ScriptRecord::kFixedSize + 8 * std::uint64_t{static_cast<std::uint32_t>(class_.ActivationInputs())};
         for (int o = 0; o < class_.ValueOutputs(); ++o) {
-            if (!CheckRef(outputs + 8 * o, class_.OutputType(o))) return YOM_ERR_BAD_IMAGE;
+            if (!CheckRef(outputs + 8 * o, class_.OutputType(o))) return kYomErrBadImage;
         }
-        if (!CheckNodeLinks() || !CheckCallLinks() || !CallsAcyclic()) return YOM_ERR_BAD_IMAGE;
+        if (!CheckNodeLinks() || !CheckCallLinks() || !CallsAcyclic()) return kYomErrBadImage;
         constantSizes_.resize(constants_.size());
         for (std::size_t k = 0; k < constants_.size(); ++k) {
-            if (!Claim(constants_[k], ScriptRecord::kConstantHeader + constantSizes_[k])) return YOM_ERR_BAD_IMAGE;
+            if (!Claim(constants_[k], ScriptRecord::kConstantHeader + constantSizes_[k])) return kYomErrBadImage;
         }
-        return YOM_OK;
+        return kYomOk;
     }
 
     std::uint32_t Index() const { return LoadLE32(module_ + script_ + 4) >> 24; }
@@ -106,32 +106,32 @@ private:
     YomResult CheckNodes()
     {
         for (const std::uint64_t node : nodes_) {
-            if (node > length_ || length_ - node < NodeRecord::kFixedSize) return YOM_ERR_BAD_IMAGE;
+            if (node > length_ || length_ - node < NodeRecord::kFixedSize) return kYomErrBadImage;
             const BehaviourRecord nodeClass = FindBehaviourRecord(LoadLE32(At(node) + 4));
-            if (!nodeClass) return YOM_ERR_UNRESOLVED;
+            if (!nodeClass) return kYomErrUnresolved;
             nodeClasses_.push_back(nodeClass);
             const std::uint8_t* n = At(node);
             const std::uint64_t size = NodeRecord::kFixedSize + 4 * (std::uint64_t{n[26]} + n[27]) +
                                        8 * (std::uint64_t{static_cast<std::uint32_t>(nodeClass.ActivationOutputs())} + n[25]) +
                                        8 * std::uint64_t{static_cast<std::uint32_t>(nodeClass.ValueInputs())};
-            if (!Claim(node, size)) return YOM_ERR_BAD_IMAGE;
+            if (!Claim(node, size)) return kYomErrBadImage;
         }
-        return YOM_OK;
+        return kYomOk;
     }
 
     YomResult CheckCalls()
     {
         for (const std::uint64_t call : calls_) {
-            if (call > length_ || length_ - call < CallRecord::kFixedSize) return YOM_ERR_BAD_IMAGE;
+            if (call > length_ || length_ - call < CallRecord::kFixedSize) return kYomErrBadImage;
             const FunctionRecord function = FindFunctionRecord(LoadLE32(At(call) + 4));
-            if (!function) return YOM_ERR_UNRESOLVED;
+            if (!function) return kYomErrUnresolved;
             functions_.push_back(function);
             const std::uint64_t extras = LoadLE32(At(call) + 24);
             const std::uint64_t size = CallRecord::kFixedSize + 4 * extras +
                                        8 * (std::uint64_t{static_cast<std::uint32_t>(function.ParameterCount())} + extras);
-            if (!Claim(call, size)) return YOM_ERR_BAD_IMAGE;
+            if (!Claim(call, size)) return kYomErrBadImage;
         }
-        return YOM_OK;
+        return kYomOk;
     }
 
     int NodeOutputs(std::size_t node) const { return nodeClasses_[node].ValueOutputs() + At(nodes_[node])[27]; }
@@ -147,9 +147,9 @@ private:
     {
         const Link8 link = Link8::At(At(offset));
         switch (link.kind) {
-        case CONNECT_NODE: return static_cast<std::size_t>(link.a) < nodes_.size();
-        case CONNECT_FIRE_OUTPUT: return link.a < class_.ActivationOutputs();
-        case CONNECT_SET_OUTPUT: return link.a < class_.ValueOutputs();
+        case kConnectNode: return static_cast<std::size_t>(link.a) < nodes_.size();
+        case kConnectFireOutput: return link.a < class_.ActivationOutputs();
+        case kConnectSetOutput: return link.a < class_.ValueOutputs();
         default: return true;
         }
     }
@@ -162,16 +162,16 @@ private:
         const int size = ValueSizeOf(type);
         const std::size_t index = static_cast<std::size_t>(ref.a);
         switch (ref.kind) {
-        case REF_NODE_OUTPUT:
+        case kRefNodeOutput:
             return index < nodes_.size() && ref.b < NodeOutputs(index) && ValueSizeOf(NodeOutputType(index, ref.b)) >= size;
-        case REF_CALL: return index < calls_.size() && ValueSizeOf(functions_[index].ResultType()) >= size;
-        case REF_GRAPH_INPUT: return ref.a < class_.ValueInputs() && ValueSizeOf(class_.InputType(ref.a)) >= size;
-        case REF_CONSTANT:
+        case kRefCall: return index < calls_.size() && ValueSizeOf(functions_[index].ResultType()) >= size;
+        case kRefGraphInput: return ref.a < class_.ValueInputs() && ValueSizeOf(class_.InputType(ref.a)) >= size;
+        case kRefConstant:
             if (index >= constants_.size()) return false;
             constantSizes_.resize(constants_.size());
             constantSizes_[index] = std::max<std::uint64_t>(constantSizes_[index], size);
             return true;
-        case REF_DATA:
+        case kRefData:
             return index < dataRefs_.size() &&
                    static_cast<std::uint32_t>(ref.b ? ValueSizeOf(LoadLE32(At(dataRefs_[index]))) : kPointerSize) >=
                        static_cast<std::uint32_t>(size);
@@ -232,7 +232,7 @@ private:
                     continue;
                 }
                 const Link8 ref = Link8::At(At(calls_[call] + CallRecord::kFixedSize + 4 * std::uint64_t{extras} + 8 * next++));
-                if (ref.kind != REF_CALL) continue;
+                if (ref.kind != kRefCall) continue;
                 const std::size_t target = static_cast<std::size_t>(ref.a);
                 if (state[target] == 1) return false;
                 if (state[target] == 0) {
@@ -325,20 +325,20 @@ void UnregisterAll(const std::vector<PackageModule>& modules, std::size_t count)
 
 YomResult LoadScriptPackage(std::uint8_t* package, std::size_t size)
 {
-    if (!IsRegistryStarted() || !ScriptClass()) return YOM_ERR_NOT_STARTED;
+    if (!IsRegistryStarted() || !ScriptClass()) return kYomErrNotStarted;
     std::vector<PackageModule> modules;
-    if (!SplitPackage(package, size, &modules)) return YOM_ERR_BAD_IMAGE;
+    if (!SplitPackage(package, size, &modules)) return kYomErrBadImage;
     std::vector<ImageRegions> regions;
     std::vector<ModuleLayout> layouts(modules.size());
     for (std::size_t i = 0; i < modules.size(); ++i) {
-        if (LibraryTable::IsLinked(modules[i].image, modules[i].size)) return YOM_ERR_ALREADY_LINKED;
+        if (LibraryTable::IsLinked(modules[i].image, modules[i].size)) return kYomErrAlreadyLinked;
         regions.emplace_back(modules[i].size);
         if (!LibraryTable::ValidateModule(modules[i].image, modules[i].size, &regions[i], &layouts[i]))
-            return YOM_ERR_BAD_IMAGE;
+            return kYomErrBadImage;
     }
     for (std::size_t i = 0; i < modules.size(); ++i) {
         const YomResult result = LibraryTable::RegisterValidatedModule(modules[i].image, layouts[i]);
-        if (result != YOM_OK) {
+        if (result != kYomOk) {
             UnregisterAll(modules, i);
             return result;
         }
@@ -355,8 +355,8 @@ YomResult LoadScriptPackage(std::uint8_t* package, std::size_t size)
             const std::uint64_t offset = layouts[i].scripts + LoadLE32(section + 4 + 4 * std::uint64_t{k});
             ScriptCheck check(modules[i].image, offset, library, &regions[i]);
             YomResult result = check.Run();
-            if (result == YOM_OK && (check.Index() >= count || taken[check.Index()])) result = YOM_ERR_BAD_IMAGE;
-            if (result != YOM_OK) {
+            if (result == kYomOk && (check.Index() >= count || taken[check.Index()])) result = kYomErrBadImage;
+            if (result != kYomOk) {
                 UnregisterAll(modules, modules.size());
                 return result;
             }
@@ -365,7 +365,7 @@ YomResult LoadScriptPackage(std::uint8_t* package, std::size_t size)
         }
         if (!regions[i].Disjoint()) {
             UnregisterAll(modules, modules.size());
-            return YOM_ERR_BAD_IMAGE;
+            return kYomErrBadImage;
         }
     }
     for (std::size_t i = 0; i < modules.size(); ++i) {
@@ -374,7 +374,7 @@ YomResult LoadScriptPackage(std::uint8_t* package, std::size_t size)
         library.SetDefaultBehaviourClass(ScriptClass());
     }
     for (const auto& [script, library] : scripts) LinkScript(script, library);
-    return YOM_OK;
+    return kYomOk;
 }
 
 void UnloadScriptPackage(std::uint8_t* package, std::size_t size)

@@ -9,8 +9,8 @@ namespace YOM {
 
 class RegisteredDataObject;
 
-enum ConnectionKind { CONNECT_NODE = 1, CONNECT_FIRE_OUTPUT = 2, CONNECT_SET_OUTPUT = 3 };
-enum ValueRefKind { REF_ZERO = 0, REF_NODE_OUTPUT = 1, REF_CALL = 2, REF_GRAPH_INPUT = 3, REF_CONSTANT = 4, REF_DATA = 5 };
+enum ConnectionKind { kConnectNode = 1, kConnectFireOutput = 2, kConnectSetOutput = 3 };
+enum ValueRefKind { kRefZero = 0, kRefNodeOutput = 1, kRefCall = 2, kRefGraphInput = 3, kRefConstant = 4, kRefData = 5 };
 
 // A connection or a value reference: a 32-bit kind and two 16-bit words.
 struct Link8 {

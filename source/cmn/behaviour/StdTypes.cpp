@@ -26,16 +26,16 @@ ImageBytes WriteStdTypes()
 {
     const std::vector<ModuleMember> xyzFloat = {{kTypeFloat, "X"}, {kTypeFloat, "Y"}, {kTypeFloat, "Z"}};
     return ModuleWriter(kStdTypesLibraryId, "stdtypes")
-        .Primitive("Int", kTypeInt, PRIM_S32)
-        .Primitive("Byte", kTypeByte, PRIM_U8)
-        .Primitive("Char", kTypeChar, PRIM_CHAR)
-        .Primitive("Float", kTypeFloat, PRIM_FLOAT)
-        .Primitive("Bool", kTypeBool, PRIM_BOOL)
-        .Primitive("Pointer", kTypePointer, PRIM_POINTER)
-        .Primitive("Global", kTypeGlobal, PRIM_GLOBAL)
-        .Primitive("DataType", kTypeDataType, PRIM_DATA_TYPE)
-        .Primitive("EventListener", kTypeEventListener, PRIM_EVENT_LISTENER)
-        .Primitive("EventEmitter", kTypeEventEmitter, PRIM_EVENT_EMITTER)
+        .Primitive("Int", kTypeInt, kPrimS32)
+        .Primitive("Byte", kTypeByte, kPrimU8)
+        .Primitive("Char", kTypeChar, kPrimChar)
+        .Primitive("Float", kTypeFloat, kPrimFloat)
+        .Primitive("Bool", kTypeBool, kPrimBool)
+        .Primitive("Pointer", kTypePointer, kPrimPointer)
+        .Primitive("Global", kTypeGlobal, kPrimGlobal)
+        .Primitive("DataType", kTypeDataType, kPrimDataType)
+        .Primitive("EventListener", kTypeEventListener, kPrimEventListener)
+        .Primitive("EventEmitter", kTypeEventEmitter, kPrimEventEmitter)
         .Array("String4", kTypeString4, kTypeChar, 4)
         .Array("String8", kTypeString8, kTypeChar, 8)
         .Array("String16", kTypeString16, kTypeChar, 16)
@@ -77,7 +77,7 @@ bool RegisterStdTypesModule()
     auto* image = static_cast<std::uint8_t*>(EngineAlloc(bytes.size(), "StdTypesModule"));
     if (!image) return false;
     std::memcpy(image, bytes.data(), bytes.size());
-    if (LibraryTable::RegisterModule(image, bytes.size()) != YOM_OK) {
+    if (LibraryTable::RegisterModule(image, bytes.size()) != kYomOk) {
         EngineFree(image);
         return false;
     }

@@ -65,11 +65,11 @@ bool ValidateTypes(const std::uint8_t* module, ImageRegions* regions, std::uint6
         if (!SkipAttributeRecords(bytes, length, &position, LoadLE32(bytes + 60))) return false;
         std::uint64_t kindSize = 0;
         switch (LoadLE16(bytes + 12)) {
-        case TYPE_PRIMITIVE:
-        case TYPE_ALIAS: kindSize = 4; break;
-        case TYPE_INTEGER_COMPATIBLE: kindSize = 0; break;
-        case TYPE_ARRAY: kindSize = 8; break;
-        case TYPE_STRUCT:
+        case kTypePrimitive:
+        case kTypeAlias: kindSize = 4; break;
+        case kTypeIntegerCompatible: kindSize = 0; break;
+        case kTypeArray: kindSize = 8; break;
+        case kTypeStruct:
             if (position > length || length - position < 8) return false;
             kindSize = 8 + 20 * std::uint64_t{LoadLE32(bytes + position)};
             break;
@@ -308,13 +308,13 @@ bool LibraryTable::ValidateModule(const std::uint8_t* module, std::size_t size, 
     for (;; position += 8) {
         if (!regions->Claim(position, 8)) return false;
         const std::uint32_t tag = LoadLE32(module + position);
-        if (tag == SECTION_END) break;
+        if (tag == kSectionEnd) break;
         const std::uint64_t section = data + LoadLE32(module + position + 4);
         if (!regions->Inside(section, 4)) return false;
-        std::uint64_t* field = tag == SECTION_TYPES        ? &layout->types
-                               : tag == SECTION_BEHAVIOURS ? &layout->behaviours
-                               : tag == SECTION_FUNCTIONS  ? &layout->functions
-                               : tag == SECTION_SCRIPTS    ? &layout->scripts
+        std::uint64_t* field = tag == kSectionTypes        ? &layout->types
+                               : tag == kSectionBehaviours ? &layout->behaviours
+                               : tag == kSectionFunctions  ? &layout->functions
+                               : tag == kSectionScripts    ? &layout->scripts
                                                            : nullptr;
         if (field && !*field) *field = section;
     }
@@ -337,11 +337,11 @@ YomResult LibraryTable::RegisterModule(std::uint8_t* module, std::size_t size)
         // Offsets have become pointers, so only the registered image itself
         // may be registered again, and then nothing changes.
         const TypeLibrary held = GetLibrary(LoadLE32(module + 12));
-        return held && held == TypeLibrary::OfModule(module) ? YOM_OK : YOM_ERR_ALREADY_LINKED;
+        return held && held == TypeLibrary::OfModule(module) ? kYomOk : kYomErrAlreadyLinked;
     }
     ImageRegions regions(size);
     ModuleLayout layout;
-    if (!ValidateModule(module, size, &regions, &layout)) return YOM_ERR_BAD_IMAGE;
+    if (!ValidateModule(module, size, &regions, &layout)) return kYomErrBadImage;
     return RegisterValidatedModule(module, layout);
 }
 
@@ -360,7 +360,7 @@ YomResult LibraryTable::RegisterValidatedModule(std::uint8_t* module, const Modu
         for (int offset = 0; offset < TypeLibrary::kSize; offset += 4) StoreLE32(library.Bytes() + offset, 0);
         if (oldHoldsId) LinkAtHead(old);
         Rebuild();
-        return YOM_ERR_NO_SHIFT;
+        return kYomErrNoShift;
     }
     StorePtr(library.Bytes() + 16, UnregisteredBehaviour());
     StorePtr(library.Bytes() + 20, UnregisteredFunction());
@@ -397,7 +397,7 @@ YomResult LibraryTable::RegisterValidatedModule(std::uint8_t* module, const Modu
             library.Function(i).LinkTypes();
         }
     }
-    return YOM_OK;
+    return kYomOk;
 }
 
 void LibraryTable::UnregisterModule(std::uint8_t* module)

@@ -13,41 +13,41 @@ void* DefaultAllocate(const char* name, int size, int, int, int flags)
     return MemAllocNamed(size, name, flags);
 }
 
-CodecMemory g_memory = {DefaultAllocate, MemFree};
-CodecMemory g_general = {nullptr, nullptr};
+CodecMemory g_codecMemory = {DefaultAllocate, MemFree};
+CodecMemory g_codecGeneralMemory = {nullptr, nullptr};
 
 } // namespace
 
 CodecMemory SetCodecMemory(const CodecMemory& memory)
 {
     assert(memory.allocate && memory.free);
-    const CodecMemory previous = g_memory;
-    g_memory = memory;
+    const CodecMemory previous = g_codecMemory;
+    g_codecMemory = memory;
     return previous;
 }
 
 const CodecMemory& GetCodecMemory()
 {
-    return g_memory;
+    return g_codecMemory;
 }
 
 CodecMemory SetCodecGeneralMemory(const CodecMemory& memory)
 {
     assert(!memory.allocate == !memory.free);
-    const CodecMemory previous = g_general;
-    g_general = memory;
+    const CodecMemory previous = g_codecGeneralMemory;
+    g_codecGeneralMemory = memory;
     return previous;
 }
 
 void* CodecGeneralAllocate(const char* name, int size, int alignment, int offset, int flags)
 {
-    const CodecMemory& memory = g_general.allocate ? g_general : g_memory;
+    const CodecMemory& memory = g_codecGeneralMemory.allocate ? g_codecGeneralMemory : g_codecMemory;
     return memory.allocate(name, size, alignment, offset, flags);
 }
 
 void CodecGeneralFree(void* block)
 {
-    (g_general.free ? g_general : g_memory).free(block);
+    (g_codecGeneralMemory.free ? g_codecGeneralMemory : g_codecMemory).free(block);
 }
 
 Codec::Codec(const char* name, const CodecSettings& settings) : name_(), settings_(settings)

@@ -9,18 +9,18 @@
 
 namespace {
 
-CpuInfo cpuInfo;
-std::once_flag rateComputed;
+CpuInfo g_cpuInfo;
+std::once_flag g_rateComputed;
 
 struct VendorName {
     const char* text;
     std::uint8_t flag;
 };
 const VendorName kVendors[] = {
-    {"GenuineIntel", CPU_VENDOR_INTEL},
-    {"AuthenticAMD", CPU_VENDOR_AMD},
-    {"CyrixInstead", CPU_VENDOR_CYRIX},
-    {"CentaurHauls", CPU_VENDOR_CENTAUR},
+    {"GenuineIntel", kCpuVendorIntel},
+    {"AuthenticAMD", kCpuVendorAmd},
+    {"CyrixInstead", kCpuVendorCyrix},
+    {"CentaurHauls", kCpuVendorCentaur},
 };
 
 void ComputeRate()
@@ -29,44 +29,44 @@ void ComputeRate()
     std::uint64_t rate = platform::ReportedCycleCounterRate();
     if (rate == 0) rate = MeasureCpuTicksPerSecond();
     if (rate == 0) {
-        cpuInfo = CpuInfo{};
+        g_cpuInfo = CpuInfo{};
         return;
     }
-    cpuInfo.ticksPerSecond = rate;
-    std::strncpy(cpuInfo.name, GetCpuName(cpuInfo), sizeof cpuInfo.name - 1);
+    g_cpuInfo.ticksPerSecond = rate;
+    std::strncpy(g_cpuInfo.name, GetCpuName(g_cpuInfo), sizeof g_cpuInfo.name - 1);
 }
 
 } // namespace
 
 std::uint64_t GetCpuTicksPerSecond()
 {
-    std::call_once(rateComputed, ComputeRate);
-    return cpuInfo.ticksPerSecond;
+    std::call_once(g_rateComputed, ComputeRate);
+    return g_cpuInfo.ticksPerSecond;
 }
 
 const CpuInfo& GetCpuInfo()
 {
-    return cpuInfo;
+    return g_cpuInfo;
 }
 
 const char* GetCpuName(const CpuInfo& info)
 {
     switch (info.vendor) {
-    case CPU_VENDOR_INTEL:
-        if (!(info.features & CPU_FEATURE_SSE)) return "Pentium II";
-        return (info.features & CPU_FEATURE_SSE2) ? "Pentium IV" : "Pentium III";
-    case CPU_VENDOR_AMD:
-        if (!(info.features & CPU_FEATURE_SSE)) return "Athlon";
+    case kCpuVendorIntel:
+        if (!(info.features & kCpuFeatureSse)) return "Pentium II";
+        return (info.features & kCpuFeatureSse2) ? "Pentium IV" : "Pentium III";
+    case kCpuVendorAmd:
+        if (!(info.features & kCpuFeatureSse)) return "Athlon";
         return info.processorCount >= 2 ? "AthlonMP" : "AthlonXP";
-    case CPU_VENDOR_CYRIX: return "Cyrix";
-    case CPU_VENDOR_CENTAUR: return "WinChip";
+    case kCpuVendorCyrix: return "Cyrix";
+    case kCpuVendorCentaur: return "WinChip";
     default: return "Unknown";
     }
 }
 
 void DetectCpu()
 {
-    DetectCpuFrom(cpuInfo, platform::CpuId, platform::ProcessorCount());
+    DetectCpuFrom(g_cpuInfo, platform::CpuId, platform::ProcessorCount());
 }
 
 // On x86-64 CPUID always exists, so there is no test for it and no fallback
@@ -89,10 +89,10 @@ void DetectCpuFrom(CpuInfo& info, CpuIdFunction cpuId, std::uint32_t processorCo
     info.model = static_cast<std::uint8_t>((leaf1.eax >> 4) & 0xF);
     info.family = static_cast<std::uint8_t>((leaf1.eax >> 8) & 0xF);
 
-    if (info.vendor == CPU_VENDOR_AMD && cpuId(0x80000000).eax >= 0x80000001)
-        info.features |= cpuId(0x80000001).edx & (CPU_FEATURE_3DNOW | CPU_FEATURE_MMX_EXTENDED);
-    info.features |= leaf1.edx & (CPU_FEATURE_SSE | CPU_FEATURE_SSE2);
-    if (info.features & CPU_FEATURE_SSE) info.features |= CPU_FEATURE_MMX_EXTENDED;
+    if (info.vendor == kCpuVendorAmd && cpuId(0x80000000).eax >= 0x80000001)
+        info.features |= cpuId(0x80000001).edx & (kCpuFeature3dNow | kCpuFeatureMmxExtended);
+    info.features |= leaf1.edx & (kCpuFeatureSse | kCpuFeatureSse2);
+    if (info.features & kCpuFeatureSse) info.features |= kCpuFeatureMmxExtended;
 }
 
 std::uint64_t MeasureCpuTicksPerSecond()

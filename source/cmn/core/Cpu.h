@@ -7,20 +7,20 @@
 #include <cstdint>
 
 // Vendor flags.
-constexpr std::uint8_t CPU_VENDOR_INTEL = 1;   // "GenuineIntel"
-constexpr std::uint8_t CPU_VENDOR_AMD = 2;     // "AuthenticAMD"
-constexpr std::uint8_t CPU_VENDOR_CYRIX = 4;   // "CyrixInstead"
-constexpr std::uint8_t CPU_VENDOR_CENTAUR = 8; // "CentaurHauls"
+constexpr std::uint8_t kCpuVendorIntel = 1;   // "GenuineIntel"
+constexpr std::uint8_t kCpuVendorAmd = 2;     // "AuthenticAMD"
+constexpr std::uint8_t kCpuVendorCyrix = 4;   // "CyrixInstead"
+constexpr std::uint8_t kCpuVendorCentaur = 8; // "CentaurHauls"
 
 // Feature bits.
-constexpr std::uint32_t CPU_FEATURE_MMX_EXTENDED = 1u << 22;
-constexpr std::uint32_t CPU_FEATURE_SSE = 1u << 25;
-constexpr std::uint32_t CPU_FEATURE_SSE2 = 1u << 26;
-constexpr std::uint32_t CPU_FEATURE_3DNOW = 1u << 31;
+constexpr std::uint32_t kCpuFeatureMmxExtended = 1u << 22;
+constexpr std::uint32_t kCpuFeatureSse = 1u << 25;
+constexpr std::uint32_t kCpuFeatureSse2 = 1u << 26;
+constexpr std::uint32_t kCpuFeature3dNow = 1u << 31;
 
 struct CpuInfo {
     std::uint64_t ticksPerSecond;  // cycle-counter counts per second
-    std::uint32_t features;        // CPU_FEATURE_ bits
+    std::uint32_t features;        // kCpuFeature bits
     std::uint32_t processorCount;
     // Family, model and stepping are the 4-bit fields of the version word;
     // with the vendor flags they read as one 32-bit word, the flags in bits 24

@@ -8,20 +8,20 @@
 
 namespace {
 CycleTimer::CounterRead g_read = platform::ReadCycleCounter;
-CycleTimer::CounterRate g_rate = GetCpuTicksPerSecond;
+CycleTimer::CounterRate g_counterRate = GetCpuTicksPerSecond;
 }
 
 void CycleTimer::SetCounter(CounterRead read, CounterRate ticksPerSecond)
 {
     g_read = read ? read : platform::ReadCycleCounter;
-    g_rate = ticksPerSecond ? ticksPerSecond : GetCpuTicksPerSecond;
+    g_counterRate = ticksPerSecond ? ticksPerSecond : GetCpuTicksPerSecond;
 }
 
 std::uint32_t CycleTimer::ReadCounter() { return static_cast<std::uint32_t>(g_read()); }
 
 float CycleTimer::CyclesToSeconds(std::uint32_t cycles)
 {
-    const std::uint64_t rate = g_rate();
+    const std::uint64_t rate = g_counterRate();
     assert(rate != 0);
     return static_cast<float>(static_cast<double>(cycles) / static_cast<double>(rate));
 }

@@ -25,7 +25,7 @@ bool EventTest(Event& event)
 
 bool EventWait(Event& event)
 {
-    return event.handle && event.handle->Wait(platform::WAIT_FOREVER);
+    return event.handle && event.handle->Wait(platform::kWaitForever);
 }
 
 bool EventWaitTicks(Event& event, std::uint32_t ticks)

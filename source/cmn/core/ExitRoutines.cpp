@@ -7,36 +7,36 @@
 #include <cstdlib>
 
 namespace {
-ExitRoutine exitRoutines[EXIT_ROUTINE_SLOTS];
+ExitRoutine g_exitRoutines[kExitRoutineSlots];
 }
 
 int AddExitRoutine(ExitRoutine routine)
 {
     assert(routine);
     int freeSlot = -1;
-    for (int i = 0; i < EXIT_ROUTINE_SLOTS; ++i) {
-        if (exitRoutines[i] == routine) return i;
-        if (!exitRoutines[i] && freeSlot < 0) freeSlot = i;
+    for (int i = 0; i < kExitRoutineSlots; ++i) {
+        if (g_exitRoutines[i] == routine) return i;
+        if (!g_exitRoutines[i] && freeSlot < 0) freeSlot = i;
     }
     if (freeSlot < 0) {
-        PrintToChannel(PRINT_CH_DEBUG, "AddExitRoutine: all %d exit routine slots are taken\n", EXIT_ROUTINE_SLOTS);
+        PrintToChannel(kPrintChDebug, "AddExitRoutine: all %d exit routine slots are taken\n", kExitRoutineSlots);
         return -1;
     }
-    exitRoutines[freeSlot] = routine;
+    g_exitRoutines[freeSlot] = routine;
     return freeSlot;
 }
 
 void RemoveExitRoutine(ExitRoutine routine)
 {
-    for (ExitRoutine& slot : exitRoutines)
+    for (ExitRoutine& slot : g_exitRoutines)
         if (slot == routine) slot = nullptr;
 }
 
 void RunExitRoutines()
 {
-    for (int i = EXIT_ROUTINE_SLOTS - 1; i >= 0; --i) {
-        const ExitRoutine routine = exitRoutines[i];
-        exitRoutines[i] = nullptr;
+    for (int i = kExitRoutineSlots - 1; i >= 0; --i) {
+        const ExitRoutine routine = g_exitRoutines[i];
+        g_exitRoutines[i] = nullptr;
         if (routine) routine();
     }
 }

@@ -4,7 +4,7 @@
 
 using ExitRoutine = void (*)();
 
-constexpr int EXIT_ROUTINE_SLOTS = 64;
+constexpr int kExitRoutineSlots = 64;
 
 // Registers the routine in the first free slot and returns the slot; a
 // routine already present keeps its slot. -1 when every slot is taken

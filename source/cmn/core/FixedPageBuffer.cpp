@@ -18,17 +18,6 @@ namespace {
 
 constexpr const char* kAllocName = "SYSTEM::FixedPageBuffer";
 
-class Guard {
-public:
-    explicit Guard(CriticalSection& lock) : lock_(lock) { lock_.Enter(); }
-    ~Guard() { lock_.Leave(); }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
-
-private:
-    CriticalSection& lock_;
-};
-
 } // namespace
 
 void FixedPageBuffer::PageList::PushFront(Page* page)
@@ -132,7 +121,7 @@ void FixedPageBuffer::SetSizeClasses(const int* sizes, int count)
     std::sort(kept, kept + n, std::greater<int>());
     int* old = nullptr;
     {
-        Guard guard(lock_);
+        CriticalSectionLock guard(lock_);
         old = classes_;
         classes_ = kept;
         classCount_ = n;
@@ -150,14 +139,14 @@ int FixedPageBuffer::ClassAtLeast(int n) const
 
 int FixedPageBuffer::SmallestClassAtLeast(int n)
 {
-    Guard guard(lock_);
+    CriticalSectionLock guard(lock_);
     return ClassAtLeast(n);
 }
 
 void* FixedPageBuffer::Alloc(int n)
 {
     if (n <= 0) return nullptr;
-    Guard guard(lock_);
+    CriticalSectionLock guard(lock_);
     return TakeBlock(ClassAtLeast(n));
 }
 
@@ -168,7 +157,7 @@ void* FixedPageBuffer::AllocAligned(int n, int alignment)
     // when their page is.
     if (n <= 0 || n > kMaxBlockSize || alignment < 0 || PageAlignment() % alignment != 0) return nullptr;
     const int wanted = (std::max(n, alignment) + alignment - 1) / alignment * alignment;
-    Guard guard(lock_);
+    CriticalSectionLock guard(lock_);
     const int blockSize = ClassAtLeast(wanted);
     if (blockSize < alignment || blockSize % alignment != 0) return nullptr;
     return TakeBlock(blockSize);
@@ -203,7 +192,7 @@ void FixedPageBuffer::Free(void* block)
 {
     if (!block) return;
     assert(Contains(block));
-    Guard guard(lock_);
+    CriticalSectionLock guard(lock_);
     Page& page = PageOf(block);
     const bool wasFull = page.pool.InUse() == page.pool.Count();
     page.pool.Free(block);
@@ -229,7 +218,7 @@ bool FixedPageBuffer::Contains(const void* block) const
 
 int FixedPageBuffer::SmallestPageBlockAbove(int n)
 {
-    Guard guard(lock_);
+    CriticalSectionLock guard(lock_);
     int smallest = 0;
     for (int i = 0; i < pageCount_; ++i) {
         const VorPool& pool = pages_[i].pool;

@@ -98,7 +98,7 @@ FrameUpdater::Task* FrameUpdater::AddTask(Callback callback, const char* name, i
     assert(callback);
     if (!name) name = "";
     if (freeTop_ == 0) {
-        PrintToChannel(PRINT_CH_DEBUG, "FrameUpdater: all %d tasks in use, \"%s\" not added\n",
+        PrintToChannel(kPrintChDebug, "FrameUpdater: all %d tasks in use, \"%s\" not added\n",
                        kPoolSize, name);
         return nullptr;
     }

@@ -2,6 +2,8 @@
 // accessibility test.
 #include "cmn/core/MemHelpers.h"
 
+#include "cmn/core/ByteOrder.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -11,11 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-inline void StoreLE(unsigned char* bytes, std::uint32_t value, int n)
-{
-    for (int i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
 
 // Visits [0, count) of a destination in the order of the word-wise routines: a
 // byte to reach 2-alignment and a half-word to reach 4-alignment (each only as
@@ -37,7 +34,7 @@ inline void ForEachPiece(const void* destination, std::size_t count, Piece piece
     if (count - at >= 1) take(1);
 }
 
-constexpr std::array<std::uint16_t, 256> CRC16_TABLE = [] {
+constexpr std::array<std::uint16_t, 256> kCrc16Table = [] {
     std::array<std::uint16_t, 256> table{};
     for (unsigned i = 0; i < 256; ++i) {
         unsigned crc = i;
@@ -55,13 +52,13 @@ enum class ReadProbe { Readable, Unreadable, Refused };
 ReadProbe ProbeReadable(std::uintptr_t begin, std::uintptr_t end)
 {
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    constexpr int BATCH = 64;
-    char sink[BATCH];
-    iovec remote[BATCH];
+    constexpr int kBatch = 64;
+    char sink[kBatch];
+    iovec remote[kBatch];
     std::uintptr_t at = begin;
     while (at < end) {
         int n = 0;
-        for (; n < BATCH && at < end; ++n) {
+        for (; n < kBatch && at < end; ++n) {
             remote[n] = iovec{reinterpret_cast<void*>(at), 1};
             const std::uintptr_t next = (at & ~(page - 1)) + page;
             at = next > at ? next : end;
@@ -82,8 +79,8 @@ bool MappedWith(std::uintptr_t begin, std::uintptr_t end, int permission)
 {
     const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    enum Field { START, STOP, PERMISSIONS, REST };
-    Field field = START;
+    enum Field { kStart, kStop, kPermissions, kRest };
+    Field field = kStart;
     std::uintptr_t start = 0, stop = 0;
     int permissionAt = 0;
     bool allowed = false;
@@ -98,7 +95,7 @@ bool MappedWith(std::uintptr_t begin, std::uintptr_t end, int permission)
             if (allowed) covered = stop;
             else gap = true;
         }
-        field = START;
+        field = kStart;
         start = stop = 0;
         permissionAt = 0;
         allowed = false;
@@ -119,19 +116,19 @@ bool MappedWith(std::uintptr_t begin, std::uintptr_t end, int permission)
                 continue;
             }
             switch (field) {
-            case START:
-                if (c == '-') field = STOP;
+            case kStart:
+                if (c == '-') field = kStop;
                 else start = start * 16 + hexDigit(c);
                 break;
-            case STOP:
-                if (c == ' ') field = PERMISSIONS;
+            case kStop:
+                if (c == ' ') field = kPermissions;
                 else stop = stop * 16 + hexDigit(c);
                 break;
-            case PERMISSIONS:
+            case kPermissions:
                 if (permissionAt == permission) allowed = c != '-';
-                if (++permissionAt == 4) field = REST;
+                if (++permissionAt == 4) field = kRest;
                 break;
-            case REST:
+            case kRest:
                 break;
             }
         }
@@ -204,44 +201,32 @@ std::uint16_t Crc16(const void* data, std::size_t length, std::uint16_t initial)
     std::uint16_t crc = initial;
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < length; ++i)
-        crc = static_cast<std::uint16_t>((crc >> 8) ^ CRC16_TABLE[(crc ^ bytes[i]) & 0xFF]);
+        crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrc16Table[(crc ^ bytes[i]) & 0xFF]);
     return crc;
 }
 
 void PutIntLE(void* buffer, std::uint32_t value, int n)
 {
-    if (n < 1 || n > 4) return;
-    StoreLE(static_cast<unsigned char*>(buffer), value, n);
+    if (n >= 1 && n <= 4) StoreLE(buffer, value, n);
 }
 
 std::uint32_t GetIntLE(const void* buffer, int n)
 {
-    if (n < 1 || n > 4) return 0;
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    std::uint32_t value = 0;
-    for (int i = n - 1; i >= 0; --i) value = (value << 8) | bytes[i];
-    return value;
+    return n >= 1 && n <= 4 ? static_cast<std::uint32_t>(LoadLE(buffer, n)) : 0;
 }
 
 void* PutIntBE(void* buffer, std::uint32_t value, int n)
 {
-    if (n < 1 || n > 4) return buffer;
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    for (int i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * (n - 1 - i)));
+    if (n >= 1 && n <= 4) StoreBE(buffer, value, n);
     return buffer;
 }
 
 std::uint32_t ReadBigEndian(const void* bytes, int width)
 {
-    if (width < 1 || width > 4) return 0;
-    return static_cast<std::uint32_t>(ReadBigEndian64(bytes, width));
+    return width >= 1 && width <= 4 ? static_cast<std::uint32_t>(LoadBE(bytes, width)) : 0;
 }
 
 std::uint64_t ReadBigEndian64(const void* bytes, int width)
 {
-    if (width < 1 || width > 8) return 0;
-    const auto* b = static_cast<const unsigned char*>(bytes);
-    std::uint64_t value = 0;
-    for (int i = 0; i < width; ++i) value = (value << 8) | b[i];
-    return value;
+    return width >= 1 && width <= 8 ? LoadBE(bytes, width) : 0;
 }

@@ -25,7 +25,8 @@ bool IsMemoryAccessible(const void* pointer, std::size_t length, bool checkWrite
 // CRC-16 with the reflected polynomial 0xA001, from the given initial value.
 std::uint16_t Crc16(const void* data, std::size_t length, std::uint16_t initial);
 
-// Integer helpers over the low n bytes of a value, n = 1 to 4; other n store
+// Integer helpers over the low n bytes of a value, n = 1 to 4, as the
+// system names them: thin calls of cmn/core/ByteOrder.h. Other n store
 // nothing and read 0.
 void PutIntLE(void* buffer, std::uint32_t value, int n);
 std::uint32_t GetIntLE(const void* buffer, int n);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* OPERATORS = "&|!~^";
+constexpr const char* kOperators = "&|!~^";
 
 bool MatchesOne(char wanted, char c)
 {
@@ -56,15 +56,15 @@ bool Combine(char op, bool left, bool right)
 bool MatchPattern(const char* text, const char* pattern)
 {
     if (!text || !pattern) return false;
-    if (strnlen(pattern, MAX_PATTERN_LENGTH + 1) > MAX_PATTERN_LENGTH) return false;
+    if (strnlen(pattern, kMaxPatternLength + 1) > kMaxPatternLength) return false;
     // Splitting at the rightmost operator and recursing into the left equals
     // folding the operator-free parts from the left.
-    std::size_t length = std::strcspn(pattern, OPERATORS);
+    std::size_t length = std::strcspn(pattern, kOperators);
     bool result = MatchWildcards(text, pattern, length);
     while (pattern[length]) {
         const char op = pattern[length];
         const char* part = pattern + length + 1;
-        const std::size_t partLength = std::strcspn(part, OPERATORS);
+        const std::size_t partLength = std::strcspn(part, kOperators);
         result = Combine(op, result, MatchWildcards(text, part, partLength));
         length += 1 + partLength;
     }

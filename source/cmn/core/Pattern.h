@@ -3,7 +3,7 @@
 #pragma once
 
 // Longest pattern MatchPattern accepts; longer ones never match.
-constexpr int MAX_PATTERN_LENGTH = 1023;
+constexpr int kMaxPatternLength = 1023;
 
 // True when the text matches the pattern. Operators "&" (both), "|" (either),
 // "^" (exactly one), "!" and "~" (either) split the pattern at the rightmost

@@ -37,12 +37,12 @@ int DebuggerOutput(int, const char* text)
     return 0;
 }
 
-constexpr DeviceSlot START_DEVICES[PRINT_DEVICE_COUNT] = {
+constexpr DeviceSlot kStartDevices[kPrintDeviceCount] = {
     {"print_dev_console", ConsoleOutput, 1},
     {"print_dev_debugger", DebuggerOutput, 1},
 };
 
-constexpr ChannelSlot START_CHANNELS[PRINT_CHANNEL_COUNT] = {
+constexpr ChannelSlot kStartChannels[kPrintChannelCount] = {
     {1, 1, "print_ch_real"},     {1, 1, "print_ch_alert"},    {1, 1, "print_ch_debug"},
     {1, 1, "print_ch_std"},      {1, 1, "print_ch_system"},   {1, 1, "print_ch_codec"},
     {1, 1, "print_ch_math"},     {1, 1, "print_ch_memory"},   {1, 1, "print_ch_file"},
@@ -51,29 +51,29 @@ constexpr ChannelSlot START_CHANNELS[PRINT_CHANNEL_COUNT] = {
 };
 
 // Channels from this one up are forgotten by InitPrintChannels.
-constexpr int FIRST_UPPER_CHANNEL = 32;
+constexpr int kFirstUpperChannel = 32;
 // Devices from this one up are forgotten by InitPrintChannels.
-constexpr int FIRST_UPPER_DEVICE = 6;
+constexpr int kFirstUpperDevice = 6;
 // Environment values longer than this are cut.
-constexpr std::size_t ENVIRONMENT_LIST_LENGTH = 255;
+constexpr std::size_t kEnvironmentListLength = 255;
 
 // Constant-initialised, so printing works even from static constructors.
-constinit DeviceSlot g_devices[PRINT_DEVICE_COUNT] = {START_DEVICES[0], START_DEVICES[1]};
-constinit ChannelSlot g_channels[PRINT_CHANNEL_COUNT] = {
-    START_CHANNELS[0],  START_CHANNELS[1],  START_CHANNELS[2],  START_CHANNELS[3],  START_CHANNELS[4],
-    START_CHANNELS[5],  START_CHANNELS[6],  START_CHANNELS[7],  START_CHANNELS[8],  START_CHANNELS[9],
-    START_CHANNELS[10], START_CHANNELS[11], START_CHANNELS[12], START_CHANNELS[13], START_CHANNELS[14],
+constinit DeviceSlot g_devices[kPrintDeviceCount] = {kStartDevices[0], kStartDevices[1]};
+constinit ChannelSlot g_channels[kPrintChannelCount] = {
+    kStartChannels[0],  kStartChannels[1],  kStartChannels[2],  kStartChannels[3],  kStartChannels[4],
+    kStartChannels[5],  kStartChannels[6],  kStartChannels[7],  kStartChannels[8],  kStartChannels[9],
+    kStartChannels[10], kStartChannels[11], kStartChannels[12], kStartChannels[13], kStartChannels[14],
 };
 constinit bool g_initialised = false;
 constinit AlertHandler g_alertHandler = FatalError;
 
 // Program-wide: Alert's text, and FatalError's, which Alert's default handler
 // formats while Alert's is still in use.
-char g_alertText[PRINT_TEXT_SIZE];
-char g_fatalText[PRINT_TEXT_SIZE];
+char g_alertText[kPrintTextSize];
+char g_fatalText[kPrintTextSize];
 
-bool IsChannel(int channel) { return channel >= 0 && channel < PRINT_CHANNEL_COUNT; }
-bool IsDevice(int device) { return device >= 0 && device < PRINT_DEVICE_COUNT; }
+bool IsChannel(int channel) { return channel >= 0 && channel < kPrintChannelCount; }
+bool IsDevice(int device) { return device >= 0 && device < kPrintDeviceCount; }
 
 // ASCII only: the program runs in the "C" locale.
 char ToLower(char c)
@@ -82,7 +82,7 @@ char ToLower(char c)
 }
 
 // A null format gives an empty text; longer texts are cut to the buffer.
-void FormatText(char (&text)[PRINT_TEXT_SIZE], const char* format, va_list args)
+void FormatText(char (&text)[kPrintTextSize], const char* format, va_list args)
 {
     text[0] = '\0';
     if (format) std::vsnprintf(text, sizeof text, format, args);
@@ -91,7 +91,7 @@ void FormatText(char (&text)[PRINT_TEXT_SIZE], const char* format, va_list args)
 void PrintFormatted(int channel, const char* format, va_list args)
 {
     if (!IsPrintChannelEnabled(channel)) return;
-    char text[PRINT_TEXT_SIZE];
+    char text[kPrintTextSize];
     FormatText(text, format, args);
     for (const DeviceSlot& device : g_devices) {
         if (device.enabled && device.routine) device.routine(channel, text);
@@ -101,9 +101,9 @@ void PrintFormatted(int channel, const char* format, va_list args)
 void SetChannelFlag(int channel, bool on)
 {
     const auto flag = static_cast<std::uint8_t>(on);
-    if (channel == PRINT_CH_REAL) {
+    if (channel == kPrintChReal) {
         for (ChannelSlot& slot : g_channels) slot.enabled = flag;
-    } else if (channel == PRINT_CH_ALERT) {
+    } else if (channel == kPrintChAlert) {
         for (ChannelSlot& slot : g_channels) {
             if (slot.defined) slot.enabled = flag;
         }
@@ -129,9 +129,9 @@ void ApplyEnvironmentList(const char* variable, const char* separators, const ch
 {
     const char* value = std::getenv(variable);
     if (!value) return;
-    char list[ENVIRONMENT_LIST_LENGTH + 1];
+    char list[kEnvironmentListLength + 1];
     std::size_t size = 0;
-    for (; size < ENVIRONMENT_LIST_LENGTH && value[size]; ++size) list[size] = ToLower(value[size]);
+    for (; size < kEnvironmentListLength && value[size]; ++size) list[size] = ToLower(value[size]);
     list[size] = '\0';
 
     for (std::size_t at = 0; at < size;) {
@@ -184,7 +184,7 @@ void PrintDebug(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    PrintFormatted(PRINT_CH_DEBUG, format, args);
+    PrintFormatted(kPrintChDebug, format, args);
     va_end(args);
 }
 
@@ -192,22 +192,22 @@ void InitPrintChannels()
 {
     if (g_initialised) return;
     g_initialised = true;
-    for (int i = 0; i < PRINT_DEVICE_COUNT; ++i) {
+    for (int i = 0; i < kPrintDeviceCount; ++i) {
         g_devices[i].enabled = 0;
-        if (i >= FIRST_UPPER_DEVICE) g_devices[i] = DeviceSlot{};
+        if (i >= kFirstUpperDevice) g_devices[i] = DeviceSlot{};
     }
-    for (int i = 0; i < PRINT_CHANNEL_COUNT; ++i) {
+    for (int i = 0; i < kPrintChannelCount; ++i) {
         g_channels[i].enabled = 0;
-        if (i >= FIRST_UPPER_CHANNEL) g_channels[i] = ChannelSlot{};
+        if (i >= kFirstUpperChannel) g_channels[i] = ChannelSlot{};
     }
-    EnablePrintChannel(PRINT_CH_DEBUG, true);
-    EnablePrintDevice(PRINT_DEV_CONSOLE, true);
+    EnablePrintChannel(kPrintChDebug, true);
+    EnablePrintDevice(kPrintDevConsole, true);
 }
 
 void ResetPrintChannels()
 {
-    std::memcpy(g_devices, START_DEVICES, sizeof g_devices);
-    std::memcpy(g_channels, START_CHANNELS, sizeof g_channels);
+    std::memcpy(g_devices, kStartDevices, sizeof g_devices);
+    std::memcpy(g_channels, kStartChannels, sizeof g_channels);
     g_initialised = false;
     g_alertHandler = FatalError;
 }
@@ -290,7 +290,7 @@ void FatalError(const char* format, ...)
     va_start(args, format);
     FormatText(g_fatalText, format, args);
     va_end(args);
-    PrintToChannel(PRINT_CH_DEBUG, "ERROR: %s", g_fatalText);
+    PrintToChannel(kPrintChDebug, "ERROR: %s", g_fatalText);
     FatalStop();
 }
 

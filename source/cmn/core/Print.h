@@ -10,27 +10,27 @@
 #pragma once
 
 enum PrintChannel {
-    PRINT_CH_REAL = 0,
-    PRINT_CH_ALERT = 1,
-    PRINT_CH_DEBUG = 2,
-    PRINT_CH_STD = 3,
-    PRINT_CH_SYSTEM = 4,
-    PRINT_CH_CODEC = 5,
-    PRINT_CH_MATH = 6,
-    PRINT_CH_MEMORY = 7,
-    PRINT_CH_FILE = 8,
-    PRINT_CH_STREAM = 9,
-    PRINT_CH_INPUT = 10,
-    PRINT_CH_ZKGLCORE = 11,
-    PRINT_CH_ZKGLANIM = 12,
-    PRINT_CH_ZKGLREND = 13,
-    PRINT_CHANNEL_COUNT = 64,
+    kPrintChReal = 0,
+    kPrintChAlert = 1,
+    kPrintChDebug = 2,
+    kPrintChStd = 3,
+    kPrintChSystem = 4,
+    kPrintChCodec = 5,
+    kPrintChMath = 6,
+    kPrintChMemory = 7,
+    kPrintChFile = 8,
+    kPrintChStream = 9,
+    kPrintChInput = 10,
+    kPrintChZkglCore = 11,
+    kPrintChZkglAnim = 12,
+    kPrintChZkglRend = 13,
+    kPrintChannelCount = 64,
 };
 
 enum PrintDevice {
-    PRINT_DEV_CONSOLE = 0,
-    PRINT_DEV_DEBUGGER = 1,
-    PRINT_DEVICE_COUNT = 8,
+    kPrintDevConsole = 0,
+    kPrintDevDebugger = 1,
+    kPrintDeviceCount = 8,
 };
 
 // A device's output routine: receives every text printed on an enabled
@@ -41,7 +41,7 @@ using PrintDeviceRoutine = int (*)(int channel, const char* text);
 using AlertHandler = void (*)(const char* format, ...);
 
 // Texts passed through printing are cut to this size, terminator included.
-constexpr int PRINT_TEXT_SIZE = 2048;
+constexpr int kPrintTextSize = 2048;
 
 void PrintToChannel(int channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void PrintDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -22,7 +22,7 @@ int ToLowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 template <typename Char>
 int CheckedSize(long long needed)
 {
-    if (needed > StringHeap<Char>::MAX_BLOCK_CHARS) FatalError("RefString: a text of %lld characters is too long\n", needed);
+    if (needed > StringHeap<Char>::kMaxBlockChars) FatalError("RefString: a text of %lld characters is too long\n", needed);
     return static_cast<int>(needed);
 }
 
@@ -77,8 +77,8 @@ void BasicRefString<Char>::MakeUnique()
 template <typename Char>
 void BasicRefString<Char>::SetShareable(bool shareable)
 {
-    if (shareable) Block()->flags |= StringBlock::SHAREABLE;
-    else Block()->flags &= ~StringBlock::SHAREABLE;
+    if (shareable) Block()->flags |= StringBlock::kShareable;
+    else Block()->flags &= ~StringBlock::kShareable;
 }
 
 template <typename Char>
@@ -282,8 +282,8 @@ int BasicRefString<char>::AppendUtf8(char32_t code)
     } else {
         // Lead byte marks and payload bits of 2-, 3- and 4-byte sequences.
         const int count = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-        static constexpr unsigned LEAD[] = {0, 0, 0xC0, 0xE0, 0xF0};
-        bytes[n++] = static_cast<char>(LEAD[count] | (code >> (6 * (count - 1))));
+        static constexpr unsigned kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+        bytes[n++] = static_cast<char>(kLead[count] | (code >> (6 * (count - 1))));
         for (int shift = 6 * (count - 2); shift >= 0; shift -= 6) {
             bytes[n++] = static_cast<char>(0x80 | ((code >> shift) & 0x3F));
         }
@@ -434,7 +434,7 @@ Char* BasicRefString<Char>::ShareOrCopy(const BasicRefString& other)
     Char* text = other.text_;
     if (other.IsShareable()) ++other.Block()->inUse.refCount;
     else text = CopyText(other.text_, other.Length());
-    StringHeap<Char>::BlockOf(text)->flags |= StringBlock::SHAREABLE;
+    StringHeap<Char>::BlockOf(text)->flags |= StringBlock::kShareable;
     return text;
 }
 

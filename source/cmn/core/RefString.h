@@ -42,7 +42,7 @@ public:
     const Char* Text() const { return text_; }
     int Length() const { return Block()->inUse.length; }
     int RefCount() const { return Block()->inUse.refCount; }
-    bool IsShareable() const { return (Block()->flags & StringBlock::SHAREABLE) != 0; }
+    bool IsShareable() const { return (Block()->flags & StringBlock::kShareable) != 0; }
     void SetShareable(bool shareable);
     // Counts one more reference, held by no handle.
     void AddRef() { ++Block()->inUse.refCount; }

@@ -31,12 +31,12 @@ constexpr std::size_t kMaxMatch = 1028;
 
 // ---- Unpacking -----------------------------------------------------------
 
-struct Header {
+struct StreamHeader {
     std::uint32_t unpackedSize;
     std::size_t length;
 };
 
-CodecStatus ParseHeader(const std::uint8_t* in, std::size_t inSize, std::uint32_t headerId, Header* header)
+CodecStatus ParseHeader(const std::uint8_t* in, std::size_t inSize, std::uint32_t headerId, StreamHeader* header)
 {
     if (!in || inSize < 2 || in[1] != kMagic || (in[0] & kIdMask) != headerId)
         return CodecStatus::NotPacked;
@@ -131,7 +131,7 @@ CodecStatus RunCommands(const std::uint8_t* in, std::size_t inSize, std::size_t 
 CodecStatus Unpack(const std::uint8_t* in, std::size_t inSize, std::uint32_t headerId, std::uint8_t* out,
                    std::size_t outputCapacity, std::uint32_t* unpackedSize)
 {
-    Header header;
+    StreamHeader header;
     const CodecStatus status = ParseHeader(in, inSize, headerId, &header);
     if (status != CodecStatus::Ok)
         return status;
@@ -374,7 +374,7 @@ std::uint32_t SquonkCodec::Decode(const void* input, void* output) const
 
 std::uint32_t SquonkCodec::GetUncompressedSize(const void* block, std::size_t blockSize) const
 {
-    Header header;
+    StreamHeader header;
     return ParseHeader(static_cast<const std::uint8_t*>(block), blockSize, Settings().headerId, &header) ==
                    CodecStatus::Ok
                ? header.unpackedSize
@@ -385,7 +385,7 @@ CodecStatus SquonkCodec::ReadHeader(const void* block, std::size_t blockSize, st
                                     std::size_t* packedSize) const
 {
     const auto* in = static_cast<const std::uint8_t*>(block);
-    Header header{0, 0};
+    StreamHeader header{0, 0};
     CodecStatus status = ParseHeader(in, blockSize, Settings().headerId, &header);
     std::size_t end = 0;
     if (status == CodecStatus::Ok && packedSize)

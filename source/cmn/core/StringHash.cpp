@@ -4,8 +4,8 @@
 #include <cstring>
 
 namespace {
-constexpr char ID_ALPHABET[] = " abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
-static_assert(sizeof ID_ALPHABET == 65);
+constexpr char kIdAlphabet[] = " abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+static_assert(sizeof kIdAlphabet == 65);
 } // namespace
 
 int ToUpperAscii(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
@@ -27,8 +27,8 @@ std::uint32_t MakeFourCharId(const char* text)
     std::uint32_t id = 0;
     for (int i = 0; i < 4; ++i) {
         unsigned byte = (h >> (8 * i)) & 0xFF;
-        if (byte == 0 || !std::memchr(ID_ALPHABET, static_cast<int>(byte), sizeof ID_ALPHABET - 1)) {
-            byte = static_cast<unsigned char>(ID_ALPHABET[byte & 0x3F]);
+        if (byte == 0 || !std::memchr(kIdAlphabet, static_cast<int>(byte), sizeof kIdAlphabet - 1)) {
+            byte = static_cast<unsigned char>(kIdAlphabet[byte & 0x3F]);
         }
         id |= byte << (8 * i);
     }

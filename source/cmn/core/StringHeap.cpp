@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr int MEM_FROM_TOP = 0x100;
+constexpr int kMemFromTop = 0x100;
 // Chunk sizes in characters: a chunk has room for the request and its header,
-// at least CHUNK_MIN, and CHUNK_STEP more once the request passes that.
-constexpr int CHUNK_MIN = 16384;
-constexpr int CHUNK_STEP = 16384;
+// at least kChunkMin, and kChunkStep more once the request passes that.
+constexpr int kChunkMin = 16384;
+constexpr int kChunkStep = 16384;
 
 template <typename Char>
 struct HeapState {
@@ -26,11 +26,11 @@ struct HeapState {
 };
 
 template <typename Char>
-HeapState<Char> gHeap;
+HeapState<Char> g_heap;
 
 // The first chunk is larger, so that ordinary use never needs a second one.
 template <typename Char>
-constexpr int FIRST_CHUNK_EXTRA = sizeof(Char) == 1 ? 245760 : 16384;
+constexpr int kFirstChunkExtra = sizeof(Char) == 1 ? 245760 : 16384;
 
 StringBlock* FirstBlock(StringChunk* chunk) { return reinterpret_cast<StringBlock*>(chunk + 1); }
 
@@ -43,13 +43,13 @@ const char* BlockAreaEnd(StringChunk* chunk)
 template <typename Char>
 bool IsWhollyFree(const StringChunk* chunk)
 {
-    return chunk->freeChars == chunk->size - StringHeap<Char>::HEADER_CHARS;
+    return chunk->freeChars == chunk->size - StringHeap<Char>::kHeaderChars;
 }
 
 template <typename Char>
 int RoundToUnit(int n)
 {
-    constexpr int unit = StringHeap<Char>::UNIT_CHARS;
+    constexpr int unit = StringHeap<Char>::kUnitChars;
     return (std::max(n, 1) + unit - 1) / unit * unit;
 }
 
@@ -68,13 +68,13 @@ void UnlinkFree(StringChunk* chunk, StringBlock* block)
     if (block->links.next) block->links.next->links.previous = block->links.previous;
 }
 
-bool IsFree(const StringBlock* block) { return block && (block->flags & StringBlock::FREE); }
+bool IsFree(const StringBlock* block) { return block && (block->flags & StringBlock::kFree); }
 
 // Merges the physically following block into block, header included.
 template <typename Char>
 void Absorb(StringBlock* block, StringBlock* following)
 {
-    block->size += following->size + StringHeap<Char>::HEADER_CHARS;
+    block->size += following->size + StringHeap<Char>::kHeaderChars;
     block->nextPhysical = following->nextPhysical;
     if (block->nextPhysical) block->nextPhysical->previousPhysical = block;
 }
@@ -84,7 +84,7 @@ void Absorb(StringBlock* block, StringBlock* following)
 template <typename Char>
 void Split(StringChunk* chunk, StringBlock* block, int n)
 {
-    constexpr int header = StringHeap<Char>::HEADER_CHARS;
+    constexpr int header = StringHeap<Char>::kHeaderChars;
     if (n + header >= block->size) return;
     auto* rest = new (StringHeap<Char>::TextOf(block) + n) StringBlock{};
     rest->previousPhysical = block;
@@ -92,7 +92,7 @@ void Split(StringChunk* chunk, StringBlock* block, int n)
     if (rest->nextPhysical) rest->nextPhysical->previousPhysical = rest;
     block->nextPhysical = rest;
     rest->size = block->size - n - header;
-    rest->flags = StringBlock::FREE;
+    rest->flags = StringBlock::kFree;
     block->size = n;
     chunk->freeChars += rest->size;
     PushFree(chunk, rest);
@@ -102,21 +102,21 @@ template <typename Char>
 StringChunk* AddChunk(int size)
 {
     const std::size_t bytes = sizeof(StringChunk) + static_cast<std::size_t>(size) * sizeof(Char);
-    void* memory = MemAlloc(static_cast<int>(bytes), MEM_FROM_TOP);
+    void* memory = MemAlloc(static_cast<int>(bytes), kMemFromTop);
     if (!memory) FatalError("String heap: no memory for a chunk of %zu bytes\n", bytes);
     assert(reinterpret_cast<std::uintptr_t>(memory) % alignof(StringChunk) == 0);
 
     auto* chunk = new (memory) StringChunk{nullptr, nullptr, size, 0};
     auto* block = new (FirstBlock(chunk)) StringBlock{};
-    block->size = size - StringHeap<Char>::HEADER_CHARS;
-    block->flags = StringBlock::FREE;
+    block->size = size - StringHeap<Char>::kHeaderChars;
+    block->flags = StringBlock::kFree;
     chunk->freeChars = block->size;
     PushFree(chunk, block);
 
-    StringChunk** link = &gHeap<Char>.first;
+    StringChunk** link = &g_heap<Char>.first;
     while (*link) link = &(*link)->next;
     *link = chunk;
-    ++gHeap<Char>.emptyChunks;
+    ++g_heap<Char>.emptyChunks;
     return chunk;
 }
 
@@ -124,7 +124,7 @@ template <typename Char>
 StringChunk* ChunkOf(const StringBlock* block)
 {
     const char* at = reinterpret_cast<const char*>(block);
-    for (StringChunk* chunk = gHeap<Char>.first; chunk; chunk = chunk->next) {
+    for (StringChunk* chunk = g_heap<Char>.first; chunk; chunk = chunk->next) {
         if (at >= reinterpret_cast<const char*>(chunk + 1) && at < BlockAreaEnd<Char>(chunk)) return chunk;
     }
     FatalError("String heap: %p is not a block of this heap\n", static_cast<const void*>(block));
@@ -142,10 +142,10 @@ StringBlock* FindFit(StringChunk* chunk, int n)
 template <typename Char>
 Char* Take(StringChunk* chunk, StringBlock* block, int n)
 {
-    if (IsWhollyFree<Char>(chunk)) --gHeap<Char>.emptyChunks;
+    if (IsWhollyFree<Char>(chunk)) --g_heap<Char>.emptyChunks;
     chunk->freeChars -= block->size;
     UnlinkFree(chunk, block);
-    block->flags = StringBlock::SHAREABLE;
+    block->flags = StringBlock::kShareable;
     block->inUse = {0, 1};
     Split<Char>(chunk, block, n);
     Char* text = StringHeap<Char>::TextOf(block);
@@ -157,7 +157,7 @@ Char* Take(StringChunk* chunk, StringBlock* block, int n)
 template <typename Char>
 bool CheckChunk(StringChunk* chunk, typename StringHeap<Char>::Stats& stats)
 {
-    constexpr int header = StringHeap<Char>::HEADER_CHARS;
+    constexpr int header = StringHeap<Char>::kHeaderChars;
     bool ok = true;
     int covered = 0, freeBlocks = 0, freeChars = 0;
     StringBlock* previous = nullptr;
@@ -193,15 +193,15 @@ template <typename Char>
 Char* StringHeap<Char>::AllocBlock(int n)
 {
     assert(n >= 0);
-    if (n > MAX_BLOCK_CHARS) FatalError("String heap: a text of %d characters is too long\n", n);
+    if (n > kMaxBlockChars) FatalError("String heap: a text of %d characters is too long\n", n);
     n = RoundToUnit<Char>(n);
-    int chunkSize = n + HEADER_CHARS;
-    chunkSize = chunkSize <= CHUNK_MIN ? CHUNK_MIN : chunkSize + CHUNK_STEP;
+    int chunkSize = n + kHeaderChars;
+    chunkSize = chunkSize <= kChunkMin ? kChunkMin : chunkSize + kChunkStep;
 
-    for (StringChunk* chunk = gHeap<Char>.first; chunk; chunk = chunk->next) {
+    for (StringChunk* chunk = g_heap<Char>.first; chunk; chunk = chunk->next) {
         if (StringBlock* block = FindFit(chunk, n)) return Take<Char>(chunk, block, n);
     }
-    if (!gHeap<Char>.first) chunkSize += FIRST_CHUNK_EXTRA<Char>;
+    if (!g_heap<Char>.first) chunkSize += kFirstChunkExtra<Char>;
     StringChunk* chunk = AddChunk<Char>(chunkSize);
     return Take<Char>(chunk, FindFit(chunk, n), n);
 }
@@ -214,26 +214,26 @@ void StringHeap<Char>::FreeBlock(Char* text)
     assert(!IsFree(block));
     StringChunk* chunk = ChunkOf<Char>(block);
     chunk->freeChars += block->size;
-    block->flags = StringBlock::FREE;
+    block->flags = StringBlock::kFree;
 
     if (StringBlock* next = block->nextPhysical; IsFree(next)) {
         UnlinkFree(chunk, next);
         Absorb<Char>(block, next);
-        chunk->freeChars += HEADER_CHARS;
+        chunk->freeChars += kHeaderChars;
     }
     if (StringBlock* previous = block->previousPhysical; IsFree(previous)) {
         UnlinkFree(chunk, previous);
         Absorb<Char>(previous, block);
-        chunk->freeChars += HEADER_CHARS;
+        chunk->freeChars += kHeaderChars;
         block = previous;
     }
     PushFree(chunk, block);
 
-    if (!IsWhollyFree<Char>(chunk) || ++gHeap<Char>.emptyChunks <= 1) return;
-    StringChunk** link = &gHeap<Char>.first;
+    if (!IsWhollyFree<Char>(chunk) || ++g_heap<Char>.emptyChunks <= 1) return;
+    StringChunk** link = &g_heap<Char>.first;
     while (*link != chunk) link = &(*link)->next;
     *link = chunk->next;
-    --gHeap<Char>.emptyChunks;
+    --g_heap<Char>.emptyChunks;
     MemFree(chunk);
 }
 
@@ -243,12 +243,12 @@ void StringHeap<Char>::GrowBlock(Char*& text, int n, bool exact)
     StringBlock* block = BlockOf(text);
     assert(!IsFree(block) && block->inUse.refCount == 1);
     if (block->size >= n) return;
-    if (n > MAX_BLOCK_CHARS) FatalError("String heap: a text of %d characters is too long\n", n);
-    if (!exact) n = std::max(n, static_cast<int>(std::min<std::int64_t>(2LL * block->size, MAX_BLOCK_CHARS)));
+    if (n > kMaxBlockChars) FatalError("String heap: a text of %d characters is too long\n", n);
+    if (!exact) n = std::max(n, static_cast<int>(std::min<std::int64_t>(2LL * block->size, kMaxBlockChars)));
     n = RoundToUnit<Char>(n);
 
     StringBlock* next = block->nextPhysical;
-    if (IsFree(next) && block->size + next->size + HEADER_CHARS >= n) {
+    if (IsFree(next) && block->size + next->size + kHeaderChars >= n) {
         StringChunk* chunk = ChunkOf<Char>(block);
         UnlinkFree(chunk, next);
         chunk->freeChars -= next->size;
@@ -266,18 +266,18 @@ void StringHeap<Char>::GrowBlock(Char*& text, int n, bool exact)
 template <typename Char>
 Char* StringHeap<Char>::EmptyText()
 {
-    if (!gHeap<Char>.emptyText) gHeap<Char>.emptyText = AllocBlock(1);
-    return gHeap<Char>.emptyText;
+    if (!g_heap<Char>.emptyText) g_heap<Char>.emptyText = AllocBlock(1);
+    return g_heap<Char>.emptyText;
 }
 
 template <typename Char>
 typename StringHeap<Char>::Stats StringHeap<Char>::GetStats()
 {
     Stats stats{};
-    stats.emptyChunks = gHeap<Char>.emptyChunks;
+    stats.emptyChunks = g_heap<Char>.emptyChunks;
     stats.consistent = true;
     int whollyFree = 0;
-    for (StringChunk* chunk = gHeap<Char>.first; chunk; chunk = chunk->next) {
+    for (StringChunk* chunk = g_heap<Char>.first; chunk; chunk = chunk->next) {
         ++stats.chunks;
         stats.largestChunk = std::max(stats.largestChunk, chunk->size);
         stats.consistent &= CheckChunk<Char>(chunk, stats);
@@ -291,14 +291,14 @@ template <typename Char>
 void StringHeap<Char>::Destroy()
 {
     [[maybe_unused]] const Stats stats = GetStats();
-    assert(stats.usedBlocks == (gHeap<Char>.emptyText ? 1 : 0));
-    assert(!gHeap<Char>.emptyText || BlockOf(gHeap<Char>.emptyText)->inUse.refCount == 1);
-    for (StringChunk* chunk = gHeap<Char>.first; chunk;) {
+    assert(stats.usedBlocks == (g_heap<Char>.emptyText ? 1 : 0));
+    assert(!g_heap<Char>.emptyText || BlockOf(g_heap<Char>.emptyText)->inUse.refCount == 1);
+    for (StringChunk* chunk = g_heap<Char>.first; chunk;) {
         StringChunk* next = chunk->next;
         MemFree(chunk);
         chunk = next;
     }
-    gHeap<Char> = {};
+    g_heap<Char> = {};
 }
 
 template class StringHeap<char>;

@@ -24,8 +24,8 @@ struct StringBlock {
         StringBlock* previous;
     };
 
-    static constexpr std::uint32_t FREE = 1u << 24;
-    static constexpr std::uint32_t SHAREABLE = 1u << 25;
+    static constexpr std::uint32_t kFree = 1u << 24;
+    static constexpr std::uint32_t kShareable = 1u << 25;
 
     StringBlock* previousPhysical; // neighbours in the chunk, in address order
     StringBlock* nextPhysical;
@@ -49,10 +49,10 @@ template <typename Char>
 class StringHeap {
 public:
     // A header's size, and the unit block sizes are rounded to, in characters.
-    static constexpr int HEADER_CHARS = sizeof(StringBlock) / sizeof(Char);
-    static constexpr int UNIT_CHARS = alignof(StringBlock) / sizeof(Char);
+    static constexpr int kHeaderChars = sizeof(StringBlock) / sizeof(Char);
+    static constexpr int kUnitChars = alignof(StringBlock) / sizeof(Char);
     // The largest block a request may ask for; a larger one stops the program.
-    static constexpr int MAX_BLOCK_CHARS = 0x3FFFFFFF / sizeof(Char);
+    static constexpr int kMaxBlockChars = 0x3FFFFFFF / sizeof(Char);
 
     // A block with room for at least n characters: reference count 1, length 0,
     // shareable, text empty. Never null: running out of memory is fatal.

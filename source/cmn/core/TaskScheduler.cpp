@@ -19,7 +19,7 @@ TaskList::TaskList(int capacity)
     if (bytes <= static_cast<std::size_t>(INT32_MAX))
         steps_ = static_cast<TaskStep**>(MemAllocNamed(static_cast<int>(bytes), "TaskList", 0));
     if (!steps_) {
-        PrintToChannel(PRINT_CH_DEBUG, "TaskList: cannot allocate %d steps\n", capacity);
+        PrintToChannel(kPrintChDebug, "TaskList: cannot allocate %d steps\n", capacity);
         return;
     }
     MemZero(steps_, bytes);
@@ -35,7 +35,7 @@ TaskList::~TaskList()
 bool TaskList::Add(TaskStep* step)
 {
     if (count_ >= capacity_) {
-        PrintToChannel(PRINT_CH_DEBUG, "TaskList: full at %d steps, step refused\n", capacity_);
+        PrintToChannel(kPrintChDebug, "TaskList: full at %d steps, step refused\n", capacity_);
         return false;
     }
     steps_[count_++] = step;

@@ -60,14 +60,14 @@ int RoundUpEven(int& n)
 
 int ParseIntList(const char* text, int* values, int capacity, char separator)
 {
-    constexpr int PIECE_CHARS = 31;
+    constexpr int kPieceChars = 31;
     if (!text) return 0;
     int count = 0;
     while (*text && count < capacity) {
-        char piece[PIECE_CHARS + 1];
+        char piece[kPieceChars + 1];
         int n = 0;
         for (; *text && *text != separator; ++text) {
-            if (n < PIECE_CHARS) piece[n++] = *text;
+            if (n < kPieceChars) piece[n++] = *text;
         }
         piece[n] = 0;
         values[count++] = std::atoi(piece);

@@ -9,43 +9,43 @@
 
 namespace {
 
-ThreadRecord mainThread{nullptr, 0};
-std::atomic<platform::ThreadId> mainThreadId{0};
+ThreadRecord g_mainThread{nullptr, 0};
+std::atomic<platform::ThreadId> g_mainThreadId{0};
 
 struct LevelPriority {
     int level;
     int priority;
 };
 const LevelPriority kLevels[] = {
-    {THREAD_LEVEL_TIME_CRITICAL, platform::THREAD_PRIORITY_TIME_CRITICAL},
-    {THREAD_LEVEL_HIGHEST, platform::THREAD_PRIORITY_HIGHEST},
-    {THREAD_LEVEL_ABOVE_NORMAL, platform::THREAD_PRIORITY_ABOVE_NORMAL},
-    {THREAD_LEVEL_BELOW_NORMAL, platform::THREAD_PRIORITY_BELOW_NORMAL},
-    {THREAD_LEVEL_LOWEST, platform::THREAD_PRIORITY_LOWEST},
-    {THREAD_LEVEL_IDLE, platform::THREAD_PRIORITY_IDLE},
+    {kThreadLevelTimeCritical, platform::kThreadPriorityTimeCritical},
+    {kThreadLevelHighest, platform::kThreadPriorityHighest},
+    {kThreadLevelAboveNormal, platform::kThreadPriorityAboveNormal},
+    {kThreadLevelBelowNormal, platform::kThreadPriorityBelowNormal},
+    {kThreadLevelLowest, platform::kThreadPriorityLowest},
+    {kThreadLevelIdle, platform::kThreadPriorityIdle},
 };
 
 int PriorityOfLevel(int level)
 {
     for (const LevelPriority& l : kLevels)
         if (l.level == level) return l.priority;
-    return platform::THREAD_PRIORITY_NORMAL;
+    return platform::kThreadPriorityNormal;
 }
 
 int LevelOfPriority(int priority)
 {
     for (const LevelPriority& l : kLevels)
         if (l.priority == priority) return l.level;
-    return THREAD_LEVEL_NORMAL;
+    return kThreadLevelNormal;
 }
 
-// The handle a record stands for; one opened for CALLING_THREAD is closed
+// The handle a record stands for; one opened for kCallingThread is closed
 // again when this goes.
 class RecordHandle {
 public:
     explicit RecordHandle(const ThreadRecord* record)
-        : opened_(record == CALLING_THREAD),
-          handle_(opened_ ? platform::OpenCurrentThread() : (record ? record : &mainThread)->handle)
+        : opened_(record == kCallingThread),
+          handle_(opened_ ? platform::OpenCurrentThread() : (record ? record : &g_mainThread)->handle)
     {
     }
     ~RecordHandle() { if (opened_) platform::CloseThreadHandle(handle_); }
@@ -79,30 +79,30 @@ std::uint32_t StartThread(void* parameter)
 
 void RecordCurrentThread()
 {
-    if (mainThreadId.load() != 0) return;
-    mainThread.handle = platform::OpenCurrentThread();
-    mainThread.id = platform::GetCurrentThreadId();
-    mainThreadId.store(mainThread.id);
+    if (g_mainThreadId.load() != 0) return;
+    g_mainThread.handle = platform::OpenCurrentThread();
+    g_mainThread.id = platform::GetCurrentThreadId();
+    g_mainThreadId.store(g_mainThread.id);
 }
 
 void ForgetMainThread()
 {
-    platform::CloseThreadHandle(mainThread.handle);
-    mainThread = ThreadRecord{nullptr, 0};
-    mainThreadId.store(0);
+    platform::CloseThreadHandle(g_mainThread.handle);
+    g_mainThread = ThreadRecord{nullptr, 0};
+    g_mainThreadId.store(0);
 }
 
 bool IsCurrentThread(const ThreadRecord* record)
 {
-    if (record == CALLING_THREAD) return true;
-    const platform::ThreadId id = record ? record->id : mainThreadId.load();
+    if (record == kCallingThread) return true;
+    const platform::ThreadId id = record ? record->id : g_mainThreadId.load();
     return id != 0 && id == platform::GetCurrentThreadId();
 }
 
 bool CreateThreadEx(ThreadRecord* record, ThreadRoutine routine, void* argument, void*,
                     std::size_t stackSize, int level)
 {
-    assert(routine && record != CALLING_THREAD);
+    assert(routine && record != kCallingThread);
     StartBlock block{false, routine, argument};
     ThreadRecord temporary{nullptr, 0};
     ThreadRecord& target = record ? *record : temporary;
@@ -122,7 +122,7 @@ bool CreateThreadEx(ThreadRecord* record, ThreadRoutine routine, void* argument,
 void KillThread(ThreadRecord* record)
 {
     assert(record);
-    if (record == CALLING_THREAD) EndCurrentThread();
+    if (record == kCallingThread) EndCurrentThread();
     const platform::ThreadHandle handle = record->handle;
     record->handle = nullptr;
     if (!handle) return;
@@ -140,7 +140,7 @@ void EndCurrentThread()
 bool ThreadHasEnded(const ThreadRecord* record)
 {
     const RecordHandle handle(record);
-    return !handle.Get() || platform::GetThreadExitCode(handle.Get()) != platform::STILL_ACTIVE;
+    return !handle.Get() || platform::GetThreadExitCode(handle.Get()) != platform::kStillActive;
 }
 
 bool WaitThreadEnd(const ThreadRecord* record, std::uint32_t ticks)
@@ -163,7 +163,7 @@ bool SetThreadPriorityLevel(ThreadRecord* record, int level)
 int GetThreadPriorityLevel(ThreadRecord* record)
 {
     const RecordHandle handle(record);
-    return handle.Get() ? LevelOfPriority(platform::GetThreadPriority(handle.Get())) : THREAD_LEVEL_NORMAL;
+    return handle.Get() ? LevelOfPriority(platform::GetThreadPriority(handle.Get())) : kThreadLevelNormal;
 }
 
 void SleepAlertable(std::uint32_t milliseconds)

@@ -2,7 +2,7 @@
 // remembered main thread, ending, waiting for an end, and alertable sleeps.
 //
 // Thread records may be the caller's own, null for the main thread where an
-// operation says so, or CALLING_THREAD for the calling thread. Another thread
+// operation says so, or kCallingThread for the calling thread. Another thread
 // cannot be stopped from outside on this system: KillThread asks it to end,
 // and it ends at its next sleep or wait (platform/thread/Thread.h).
 #pragma once
@@ -20,16 +20,16 @@ struct ThreadRecord {
 using ThreadRoutine = platform::ThreadRoutine;
 
 // The calling thread, where a record is asked for.
-inline ThreadRecord* const CALLING_THREAD = reinterpret_cast<ThreadRecord*>(~std::uintptr_t{0});
+inline ThreadRecord* const kCallingThread = reinterpret_cast<ThreadRecord*>(~std::uintptr_t{0});
 
 // Priority levels; any other value counts as normal.
-constexpr int THREAD_LEVEL_IDLE = -3;
-constexpr int THREAD_LEVEL_LOWEST = -2;
-constexpr int THREAD_LEVEL_BELOW_NORMAL = -1;
-constexpr int THREAD_LEVEL_NORMAL = 0;
-constexpr int THREAD_LEVEL_ABOVE_NORMAL = 1;
-constexpr int THREAD_LEVEL_HIGHEST = 2;
-constexpr int THREAD_LEVEL_TIME_CRITICAL = 3;
+constexpr int kThreadLevelIdle = -3;
+constexpr int kThreadLevelLowest = -2;
+constexpr int kThreadLevelBelowNormal = -1;
+constexpr int kThreadLevelNormal = 0;
+constexpr int kThreadLevelAboveNormal = 1;
+constexpr int kThreadLevelHighest = 2;
+constexpr int kThreadLevelTimeCritical = 3;
 
 // Remembers the calling thread as the main thread; only the first call
 // counts until ForgetMainThread.
@@ -37,7 +37,7 @@ void RecordCurrentThread();
 void ForgetMainThread();
 
 // True when the record's thread is the caller; null means the main thread
-// (false while none is remembered); CALLING_THREAD is always true.
+// (false while none is remembered); kCallingThread is always true.
 bool IsCurrentThread(const ThreadRecord* record);
 
 // Starts routine(argument) on a new thread at the priority level, with the
@@ -46,7 +46,7 @@ bool IsCurrentThread(const ThreadRecord* record);
 bool CreateThreadEx(ThreadRecord* record, ThreadRoutine routine, void* argument, void* unused,
                     std::size_t stackSize, int level);
 
-// Ends the record's thread (CALLING_THREAD: the caller, at once; another: at
+// Ends the record's thread (kCallingThread: the caller, at once; another: at
 // its next sleep or wait) and closes the record's handle.
 void KillThread(ThreadRecord* record);
 // Ends the calling thread with code 0.
@@ -60,7 +60,7 @@ bool ThreadHasEnded(const ThreadRecord* record);
 // result.
 bool WaitThreadEnd(const ThreadRecord* record, std::uint32_t ticks);
 
-// Null: the main thread; CALLING_THREAD: the caller. A record without a
+// Null: the main thread; kCallingThread: the caller. A record without a
 // handle is left alone: set returns true, get returns normal.
 bool SetThreadPriorityLevel(ThreadRecord* record, int level);
 int GetThreadPriorityLevel(ThreadRecord* record);

@@ -14,27 +14,27 @@ namespace {
 // The timer and due time are owned by the main thread while no timer thread
 // runs and by the timer thread while one does; the counts are plain 32-bit
 // values that only the timer thread increments.
-platform::WaitableTimer* timer = nullptr;
-std::int64_t dueTime = 0;
-std::atomic<std::int64_t> period{0};
-std::atomic<int> rate{0};
-std::atomic<std::uint32_t> ticks{0};
-std::atomic<std::uint32_t> totalTicks{0};
-std::uint32_t lastCallTicks = 0;
-std::uint32_t deadline = 0;
+platform::WaitableTimer* g_timer = nullptr;
+std::int64_t g_dueTime = 0;
+std::atomic<std::int64_t> g_period{0};
+std::atomic<int> g_tickRate{0};
+std::atomic<std::uint32_t> g_ticks{0};
+std::atomic<std::uint32_t> g_totalTicks{0};
+std::uint32_t g_lastCallTicks = 0;
+std::uint32_t g_deadline = 0;
 
 std::uint32_t TimerThread(void*)
 {
     for (;;) {
-        timer->Wait();
-        const std::int64_t p = period.load();
+        g_timer->Wait();
+        const std::int64_t p = g_period.load();
         if (p == 0) break;
-        ticks.fetch_add(1, std::memory_order_relaxed);
-        totalTicks.fetch_add(1, std::memory_order_relaxed);
-        dueTime += p;
-        timer->Arm(dueTime);
+        g_ticks.fetch_add(1, std::memory_order_relaxed);
+        g_totalTicks.fetch_add(1, std::memory_order_relaxed);
+        g_dueTime += p;
+        g_timer->Arm(g_dueTime);
     }
-    rate.store(0);
+    g_tickRate.store(0);
     return 0;
 }
 
@@ -42,78 +42,78 @@ std::uint32_t TimerThread(void*)
 
 int StartTickTimer(int hz)
 {
-    if (hz <= 0 || hz > platform::TIMER_UNITS_PER_SECOND) {
-        PrintToChannel(PRINT_CH_DEBUG, "StartTickTimer: rate %d Hz is out of range\n", hz);
+    if (hz <= 0 || hz > platform::kTimerUnitsPerSecond) {
+        PrintToChannel(kPrintChDebug, "StartTickTimer: rate %d Hz is out of range\n", hz);
         return 0;
     }
-    if (timer) StopTickTimer();
-    ticks.store(0);
-    timer = new platform::WaitableTimer;
-    period.store(platform::TIMER_UNITS_PER_SECOND / hz);
-    dueTime = platform::TimerClock() + period.load();
-    timer->Arm(dueTime);
-    if (!CreateThreadEx(nullptr, TimerThread, nullptr, nullptr, 0, THREAD_LEVEL_HIGHEST)) {
-        PrintToChannel(PRINT_CH_DEBUG, "StartTickTimer: the timer thread cannot be made\n");
-        delete timer;
-        timer = nullptr;
-        period.store(0);
+    if (g_timer) StopTickTimer();
+    g_ticks.store(0);
+    g_timer = new platform::WaitableTimer;
+    g_period.store(platform::kTimerUnitsPerSecond / hz);
+    g_dueTime = platform::TimerClock() + g_period.load();
+    g_timer->Arm(g_dueTime);
+    if (!CreateThreadEx(nullptr, TimerThread, nullptr, nullptr, 0, kThreadLevelHighest)) {
+        PrintToChannel(kPrintChDebug, "StartTickTimer: the timer thread cannot be made\n");
+        delete g_timer;
+        g_timer = nullptr;
+        g_period.store(0);
         return 0;
     }
-    rate.store(hz);
+    g_tickRate.store(hz);
     return hz;
 }
 
 void StopTickTimer()
 {
-    if (!timer) return;
-    period.store(0);
-    timer->Arm(0); // a time already past wakes the thread now
-    while (rate.load() != 0) SleepAlertable(1);
-    delete timer;
-    timer = nullptr;
-    dueTime = 0;
+    if (!g_timer) return;
+    g_period.store(0);
+    g_timer->Arm(0); // a time already past wakes the thread now
+    while (g_tickRate.load() != 0) SleepAlertable(1);
+    delete g_timer;
+    g_timer = nullptr;
+    g_dueTime = 0;
 }
 
 std::uint32_t GetTimerTicks()
 {
-    return ticks.load(std::memory_order_relaxed);
+    return g_ticks.load(std::memory_order_relaxed);
 }
 
 std::uint32_t GetTotalTimerTicks()
 {
-    return totalTicks.load(std::memory_order_relaxed);
+    return g_totalTicks.load(std::memory_order_relaxed);
 }
 
 int GetTimerRate()
 {
-    return rate.load(std::memory_order_relaxed);
+    return g_tickRate.load(std::memory_order_relaxed);
 }
 
 std::uint32_t GetTicksSinceLastCall()
 {
     const std::uint32_t now = GetTimerTicks();
-    const std::uint32_t passed = now - lastCallTicks;
-    lastCallTicks = now;
+    const std::uint32_t passed = now - g_lastCallTicks;
+    g_lastCallTicks = now;
     return passed;
 }
 
 void ResetTimerTicks()
 {
-    ticks.store(0);
-    lastCallTicks = 0;
-    deadline = 0;
+    g_ticks.store(0);
+    g_lastCallTicks = 0;
+    g_deadline = 0;
 }
 
 std::uint32_t SetTickDeadline(std::uint32_t count)
 {
-    deadline = GetTimerTicks() + count;
-    return deadline;
+    g_deadline = GetTimerTicks() + count;
+    return g_deadline;
 }
 
 bool TickDeadlinePassed()
 {
     // Read across the wrap of the 32-bit count.
-    return static_cast<std::int32_t>(GetTimerTicks() - deadline) >= 0;
+    return static_cast<std::int32_t>(GetTimerTicks() - g_deadline) >= 0;
 }
 
 std::uint32_t WaitTicks(std::uint32_t count)
@@ -134,7 +134,7 @@ std::uint32_t WaitTicks(std::uint32_t count)
 
 void WaitTickDeadline()
 {
-    if (!TickDeadlinePassed()) WaitTicks(deadline - GetTimerTicks());
+    if (!TickDeadlinePassed()) WaitTicks(g_deadline - GetTimerTicks());
 }
 
 void SleepTicks(std::uint32_t count)

@@ -35,13 +35,13 @@ int TimerCallbackTable::Add(TimerCallback routine, int period, std::uint32_t del
 
     std::lock_guard lock(mutex_);
     int slot = -1;
-    for (int i = 0; i < TIMER_CALLBACK_ENTRIES && slot < 0; ++i)
+    for (int i = 0; i < kTimerCallbackEntries && slot < 0; ++i)
         if (entries_[i].routine == routine) slot = i;
-    for (int i = 0; i < TIMER_CALLBACK_ENTRIES && slot < 0; ++i)
+    for (int i = 0; i < kTimerCallbackEntries && slot < 0; ++i)
         if (!entries_[i].routine) slot = i;
     if (slot < 0) {
-        PrintToChannel(PRINT_CH_DEBUG, "AddTimerCallback: all %d timer callback entries are taken\n",
-                       TIMER_CALLBACK_ENTRIES);
+        PrintToChannel(kPrintChDebug, "AddTimerCallback: all %d timer callback entries are taken\n",
+                       kTimerCallbackEntries);
         return -1;
     }
     Entry& entry = entries_[slot];

@@ -8,7 +8,7 @@
 
 using TimerCallback = void (*)(void* user, std::uint32_t ticksLate);
 
-constexpr int TIMER_CALLBACK_ENTRIES = 16;
+constexpr int kTimerCallbackEntries = 16;
 
 // Registers the routine, or re-registers it in the entry it already has,
 // due first after delay ticks. Period -1 runs it at every service pass once
@@ -47,6 +47,6 @@ private:
     };
 
     std::mutex mutex_;
-    Entry entries_[TIMER_CALLBACK_ENTRIES] = {};
+    Entry entries_[kTimerCallbackEntries] = {};
     TickSource totalTicks_;
 };

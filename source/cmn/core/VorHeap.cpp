@@ -29,7 +29,7 @@ namespace {
 using Block = VorHeap::BlockHeader;
 using Address = std::intptr_t;   // every heap lies below 4 GB, so sums never overflow
 
-constexpr Address H = VorHeap::kHeaderSize;
+constexpr Address kHeader = VorHeap::kHeaderSize;
 // The high sentinel's header sits this far below the heap's end (less the
 // reserve), leaving 32 bytes above it; the first free block keeps the same 32
 // bytes, plus its own header, above the low sentinel.
@@ -64,7 +64,7 @@ struct HeapRecord {
     std::int32_t strategy;
 };
 
-constexpr Address kLowSentinelSpan = H + static_cast<Address>(sizeof(HeapRecord));
+constexpr Address kLowSentinelSpan = kHeader + static_cast<Address>(sizeof(HeapRecord));
 
 // The table, and the memory range of each heap for Contains, which the global
 // delete consults from any thread without a lock.
@@ -75,7 +75,7 @@ std::atomic<int> g_lastValidationError{0};
 
 Address AddressOf(const void* p) { return static_cast<Address>(reinterpret_cast<std::uintptr_t>(p)); }
 Block* BlockAt(Address a) { return reinterpret_cast<Block*>(static_cast<std::uintptr_t>(a)); }
-Block* HeaderOf(const void* user) { return BlockAt(AddressOf(user) - H); }
+Block* HeaderOf(const void* user) { return BlockAt(AddressOf(user) - kHeader); }
 void* UserOf(Block* b) { return b + 1; }
 FreeLinks& Links(Block* b) { return *reinterpret_cast<FreeLinks*>(b + 1); }
 Address RoundUp(Address v, Address a) { return (v + a - 1) & ~(a - 1); }
@@ -145,12 +145,12 @@ void UnlinkFree(Block* b)
 Address PlaceUser(Block* b, bool fromTop, Address need, Address offset, Address mask)
 {
     if (fromTop) return ((AddressOf(b) + b->size + offset - need) & ~mask) - offset;
-    return ((AddressOf(b) + offset + H + mask) & ~mask) - offset;
+    return ((AddressOf(b) + offset + kHeader + mask) & ~mask) - offset;
 }
 
 bool Fits(Block* b, bool fromTop, Address user, Address need)
 {
-    if (fromTop) return user - H >= AddressOf(b);
+    if (fromTop) return user - kHeader >= AddressOf(b);
     return user + need <= AddressOf(b) + b->size;
 }
 
@@ -247,7 +247,7 @@ int FreeBytes(int number, bool largestOnly)
     int result = 0;
     Block* s = Sentinel(h);
     for (Block* b = Links(s).next; b != s; b = Links(b).next) {
-        const int usable = static_cast<int>(b->size - H);
+        const int usable = static_cast<int>(b->size - kHeader);
         result = largestOnly ? std::max(result, usable) : result + usable;
     }
     return result;
@@ -273,7 +273,7 @@ int VorHeap::Create(int number, const char* name, void* base, int size, int alig
     const int heapFlags = number | (flags & (kNamed | kEndMarker));
     const Address start = AddressOf(base);
     const Address high = start + size - reserve - kEdgeMargin;
-    const Address freeHeader = RoundUp(start + reserve + kLowSentinelSpan + kEdgeMargin, alternateAlignment) - H;
+    const Address freeHeader = RoundUp(start + reserve + kLowSentinelSpan + kEdgeMargin, alternateAlignment) - kHeader;
     if (high - freeHeader < kMinFreeSpan) return 0;
 
     Block* low = BlockAt(start);
@@ -372,7 +372,7 @@ void* VorHeap::Alloc(int alignment, int size, int offset, int flags)
     UnlinkFree(chosen);
     Block* below = chosen->previous;
     Block* above = chosen->next;
-    Block* block = BlockAt(user - H);
+    Block* block = BlockAt(user - kHeader);
     const Address a = h->alignment;
     // The leftover, measured with both ends pulled inwards to the default
     // alignment, becomes a free block only when it can hold one.
@@ -441,7 +441,7 @@ void VorHeap::Free(void* user)
     if (q->flags < kFree) {
         const HeapRecord* qh = Heap(q->flags & kHeapMask);
         const std::int64_t used = static_cast<std::int64_t>(q->size) + (qh ? qh->reserve : 0);
-        const Address dataEnd = AddressOf(q) + H + (used < kMinData ? kMinData : RoundUp(used, 4));
+        const Address dataEnd = AddressOf(q) + kHeader + (used < kMinData ? kMinData : RoundUp(used, 4));
         if (AddressOf(b) > dataEnd) {
             const Block moved = *b;
             Block* m = BlockAt(dataEnd);
@@ -530,7 +530,7 @@ void VorHeap::DumpMap(int number)
         if (free) name = "   SPACE ";
         else if (b->tag == kTagAllocated && (b->flags & kNamed)) name = GetBlockName(UserOf(b));
         std::uint16_t crc = 0;
-        if (b->tag == kTagAllocated && b->size > 0 && b->size <= actual - H)
+        if (b->tag == kTagAllocated && b->size > 0 && b->size <= actual - kHeader)
             crc = Crc16(UserOf(b), static_cast<std::size_t>(b->size), 0xFBEA);
         if (free) totalFree += b->size;
         PrintDebug("%-24.24s %08lx %11lu %11lu %04x %04x %3s\n", name,

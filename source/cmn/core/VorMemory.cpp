@@ -15,7 +15,7 @@
 
 namespace {
 
-std::atomic<VorMemory*> g_memory{nullptr};
+std::atomic<VorMemory*> g_memorySystem{nullptr};
 
 // The arena of the running memory system.
 struct Arena {
@@ -60,7 +60,7 @@ bool VorMemory::ValidateHeaps()
 
 VorMemory* VorMemory::Instance()
 {
-    return g_memory.load(std::memory_order_acquire);
+    return g_memorySystem.load(std::memory_order_acquire);
 }
 
 VorAllocator* VorMemory::SetCurrentAllocator(VorAllocator* allocator)
@@ -111,12 +111,12 @@ void MemInit(MemoryConfig& config)
     VorMemory* memory = new VorMemory(config);
     if (!memory || !memory->GetDefaultAllocator()) FatalError("MemInit: cannot create the memory system\n");
     g_arena = arena;
-    g_memory.store(memory, std::memory_order_release);
+    g_memorySystem.store(memory, std::memory_order_release);
 }
 
 void MemShutdown()
 {
-    VorMemory* memory = g_memory.exchange(nullptr, std::memory_order_acq_rel);
+    VorMemory* memory = g_memorySystem.exchange(nullptr, std::memory_order_acq_rel);
     if (!memory) return;
     delete memory;
     // Heaps that still lie in the arena cannot outlive it; sub-heaps go first.

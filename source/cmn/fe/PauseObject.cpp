@@ -4,22 +4,22 @@
 #include <new>
 
 namespace {
-PauseObject* gPauseObject = nullptr;
+PauseObject* g_pauseObject = nullptr;
 }
 
 void PauseObject::Create()
 {
-    if (!gPauseObject)
-        gPauseObject = new (std::nothrow) PauseObject();
+    if (!g_pauseObject)
+        g_pauseObject = new (std::nothrow) PauseObject();
 }
 
 void PauseObject::Destroy()
 {
-    delete gPauseObject;
-    gPauseObject = nullptr;
+    delete g_pauseObject;
+    g_pauseObject = nullptr;
 }
 
 PauseObject* GetPauseObject()
 {
-    return gPauseObject;
+    return g_pauseObject;
 }

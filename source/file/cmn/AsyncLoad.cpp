@@ -7,9 +7,10 @@
 #include "cmn/core/CriticalSection.h"
 #include "cmn/core/Thread.h"
 #include "cmn/core/TimerCallbacks.h"
+#include "file/cmn/FileLayer.h"
+#include "file/cmn/FileLayerInternal.h"
 #include "file/cmn/FileRequest.h"
 #include "file/cmn/FileServices.h"
-#include "file/cmn/FileSystemInternal.h"
 
 #include <algorithm>
 #include <cassert>
@@ -17,9 +18,7 @@
 
 namespace {
 
-constexpr std::uint8_t FIRST_PRIORITY = 100;
-constexpr std::uint8_t STEP_PRIORITY = 99;
-constexpr LoadId GENERATION_STEP = 256;
+constexpr LoadId kGenerationStep = 256;
 
 struct LoadSlot {
     LoadId id;                    // the index alone while the slot is free
@@ -46,9 +45,9 @@ struct Pool {
     LoadSlot* freeList = nullptr;
 };
 
-Pool pool;
+Pool g_pool;
 // Program-wide, so that ids of slots reused after a new set-up still differ.
-LoadId generation = 0;
+LoadId g_generation = 0;
 
 // Lives as long as the program: late chain routines may still take it.
 CriticalSection& PoolLock()
@@ -61,30 +60,27 @@ CriticalSection& PoolLock()
     return holder.section;
 }
 
-class PoolGuard {
+class PoolGuard : public CriticalSectionLock {
 public:
-    PoolGuard() { PoolLock().Enter(); }
-    ~PoolGuard() { PoolLock().Leave(); }
-    PoolGuard(const PoolGuard&) = delete;
-    PoolGuard& operator=(const PoolGuard&) = delete;
+    PoolGuard() : CriticalSectionLock(PoolLock()) {}
 };
 
 LoadSlot* Find(LoadId id)
 {
-    if (id < GENERATION_STEP || static_cast<int>(id & 0xFF) >= pool.count) return nullptr;
-    LoadSlot* slot = &pool.slots[id & 0xFF];
+    if (id < kGenerationStep || static_cast<int>(id & 0xFF) >= g_pool.count) return nullptr;
+    LoadSlot* slot = &g_pool.slots[id & 0xFF];
     return slot->id == id ? slot : nullptr;
 }
 
 LoadSlot* Take()
 {
-    LoadSlot* slot = pool.freeList;
+    LoadSlot* slot = g_pool.freeList;
     if (!slot) return nullptr;
-    pool.freeList = slot->nextFree;
-    generation += GENERATION_STEP;
-    if (generation == 0) generation = GENERATION_STEP;
+    g_pool.freeList = slot->nextFree;
+    g_generation += kGenerationStep;
+    if (g_generation == 0) g_generation = kGenerationStep;
     *slot = LoadSlot{};
-    slot->id = static_cast<LoadId>(slot - pool.slots) | generation;
+    slot->id = static_cast<LoadId>(slot - g_pool.slots) | g_generation;
     slot->chunk = FileChunkSize();
     return slot;
 }
@@ -94,8 +90,8 @@ void Release(LoadSlot& slot)
     if (slot.cancelled) FileFree(slot.block);
     slot.block = nullptr;
     slot.id &= 0xFF;
-    slot.nextFree = pool.freeList;
-    pool.freeList = &slot;
+    slot.nextFree = g_pool.freeList;
+    g_pool.freeList = &slot;
 }
 
 // A load's routine to be called once the pool's lock is let go.
@@ -123,7 +119,7 @@ Notice Finish(LoadSlot& slot)
 // nothing else uses it, and finish.
 Notice Failed(LoadSlot& slot)
 {
-    if (slot.file && slot.closesFile) filelayer::CloseFileNode(slot.file);
+    if (slot.file && slot.closesFile) FileCloseDirect(slot.file);
     slot.file = nullptr;
     return Finish(slot);
 }
@@ -156,7 +152,7 @@ void Chained(FileRequestId id, int, void* user)
 Notice Close(LoadSlot& slot)
 {
     if (!slot.closesFile) return Finish(slot);
-    return Issue(slot, RequestClose(slot.file, STEP_PRIORITY, &slot, Chained<Closed>));
+    return Issue(slot, RequestClose(slot.file, filelayer::kChainStepPriority, &slot, Chained<Closed>));
 }
 
 FileRequestId RequestChunk(LoadSlot& slot, std::uint8_t priority)
@@ -176,8 +172,8 @@ Notice Opened(LoadSlot& slot, FileRequestId id)
     slot.file = reinterpret_cast<FileNode*>(static_cast<std::uintptr_t>(ResultOf(id)));
     if (!slot.file) return Finish(slot);
     if (slot.cancelled) return Close(slot);
-    if (slot.loaderAllocates) return Issue(slot, RequestGetSize(slot.file, STEP_PRIORITY, &slot, Chained<Sized>));
-    return Issue(slot, RequestChunk(slot, STEP_PRIORITY));
+    if (slot.loaderAllocates) return Issue(slot, RequestGetSize(slot.file, filelayer::kChainStepPriority, &slot, Chained<Sized>));
+    return Issue(slot, RequestChunk(slot, filelayer::kChainStepPriority));
 }
 
 Notice Sized(LoadSlot& slot, FileRequestId id)
@@ -189,7 +185,7 @@ Notice Sized(LoadSlot& slot, FileRequestId id)
     if (!slot.block) return Close(slot);
     slot.writePosition = static_cast<unsigned char*>(slot.block);
     slot.remaining = static_cast<std::uint32_t>(size);
-    return Issue(slot, RequestChunk(slot, STEP_PRIORITY));
+    return Issue(slot, RequestChunk(slot, filelayer::kChainStepPriority));
 }
 
 Notice ChunkRead(LoadSlot& slot, FileRequestId id)
@@ -202,7 +198,7 @@ Notice ChunkRead(LoadSlot& slot, FileRequestId id)
     if (bytes < slot.chunk || slot.cancelled) return Close(slot);
     slot.offset += bytes;
     slot.remaining -= bytes;
-    return Issue(slot, RequestChunk(slot, STEP_PRIORITY));
+    return Issue(slot, RequestChunk(slot, filelayer::kChainStepPriority));
 }
 
 Notice Closed(LoadSlot& slot, FileRequestId id)
@@ -233,7 +229,7 @@ LoadId LoadFile(const char* path, bool loaderAllocates, void* buffer, std::uint3
     slot->writePosition = static_cast<unsigned char*>(buffer);
     slot->remaining = size;
     slot->flags = flags;
-    return Start(*slot, RequestOpen(path, FILE_MODE_READ | FILE_MODE_SEQUENTIAL, FIRST_PRIORITY, slot, Chained<Opened>));
+    return Start(*slot, RequestOpen(path, kFileModeRead | kFileModeSequential, filelayer::kChainFirstPriority, slot, Chained<Opened>));
 }
 
 FileRequestId InFlight(const LoadSlot& slot)
@@ -247,17 +243,17 @@ FileRequestId InFlight(const LoadSlot& slot)
 void InitAsyncLoads(int count, int flags)
 {
     PoolGuard guard;
-    if (pool.slots || count < 1 || count > MAX_ASYNC_LOADS) return;
+    if (g_pool.slots || count < 1 || count > kMaxAsyncLoads) return;
     void* block = FileAlloc(sizeof(LoadSlot) * count, "ASYNCFILE", flags, __FILE__, __LINE__);
     if (!block) return;
-    pool.slots = static_cast<LoadSlot*>(block);
-    pool.count = count;
-    pool.freeList = nullptr;
+    g_pool.slots = static_cast<LoadSlot*>(block);
+    g_pool.count = count;
+    g_pool.freeList = nullptr;
     for (int i = count - 1; i >= 0; --i) {
-        LoadSlot* slot = new (&pool.slots[i]) LoadSlot{};
+        LoadSlot* slot = new (&g_pool.slots[i]) LoadSlot{};
         slot->id = static_cast<LoadId>(i);
-        slot->nextFree = pool.freeList;
-        pool.freeList = slot;
+        slot->nextFree = g_pool.freeList;
+        g_pool.freeList = slot;
     }
 }
 
@@ -265,15 +261,15 @@ void ShutdownAsyncLoads()
 {
     {
         PoolGuard guard;
-        if (!pool.slots) return;
-        for (int i = 0; i < pool.count; ++i)
-            if (pool.slots[i].id >= GENERATION_STEP) CancelLoad(pool.slots[i].id);
+        if (!g_pool.slots) return;
+        for (int i = 0; i < g_pool.count; ++i)
+            if (g_pool.slots[i].id >= kGenerationStep) FileCancelLoad(g_pool.slots[i].id);
     }
     for (;;) {
         bool busy = false;
         {
             PoolGuard guard;
-            for (int i = 0; i < pool.count && !busy; ++i) busy = pool.slots[i].current != 0;
+            for (int i = 0; i < g_pool.count && !busy; ++i) busy = g_pool.slots[i].current != 0;
         }
         if (!busy) break;
         ServiceTimerCallbacks();
@@ -281,13 +277,13 @@ void ShutdownAsyncLoads()
     }
     PoolGuard guard;
     // Loads that someone still waits for lose their blocks with the pool.
-    for (int i = 0; i < pool.count; ++i) {
-        if (pool.slots[i].id < GENERATION_STEP) continue;
-        pool.slots[i].cancelled = true;
-        Release(pool.slots[i]);
+    for (int i = 0; i < g_pool.count; ++i) {
+        if (g_pool.slots[i].id < kGenerationStep) continue;
+        g_pool.slots[i].cancelled = true;
+        Release(g_pool.slots[i]);
     }
-    FileFree(pool.slots);
-    pool = Pool{};
+    FileFree(g_pool.slots);
+    g_pool = Pool{};
 }
 
 LoadId FileLoadAsync(const char* path, int flags)
@@ -310,7 +306,7 @@ LoadId FileReadAsync(FileNode* file, std::uint64_t offset, void* buffer, std::ui
     slot->offset = offset;
     slot->writePosition = static_cast<unsigned char*>(buffer);
     slot->remaining = size;
-    return Start(*slot, RequestChunk(*slot, FIRST_PRIORITY));
+    return Start(*slot, RequestChunk(*slot, filelayer::kChainFirstPriority));
 }
 
 bool SetLoadCompletion(LoadId id, LoadCompletion routine)
@@ -359,7 +355,7 @@ int FileLoadAsyncWait(LoadId id, void** buffer, std::uint32_t* size)
     return cancelled ? -1 : 1;
 }
 
-int CancelLoad(LoadId id)
+int FileCancelLoad(LoadId id)
 {
     PoolGuard guard;
     LoadSlot* slot = Find(id);

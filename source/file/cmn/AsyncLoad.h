@@ -14,7 +14,7 @@
 using LoadId = std::uint32_t;
 using LoadCompletion = void (*)(LoadId id);
 
-constexpr int MAX_ASYNC_LOADS = 256;
+constexpr int kMaxAsyncLoads = 256;
 
 // Sets up the pool of load slots once, in a block named "ASYNCFILE" taken with
 // the allocation flags; nothing when it is set up or the count is out of 1 to 256.
@@ -44,5 +44,6 @@ int IsLoadDone(LoadId id);
 int FileLoadAsyncWait(LoadId id, void** buffer, std::uint32_t* size);
 // 1 when the load is now cancelled (a finished one that nobody waits for is
 // freed at once, with a block the loader allocated); -1 for an unknown id, a
-// load already cancelled, or a finished one whose owner already waits.
-int CancelLoad(LoadId id);
+// load already cancelled, or a finished one whose owner already waits. Named
+// apart from FileSystem::Loader::CancelLoad, which cancels a load record.
+int FileCancelLoad(LoadId id);

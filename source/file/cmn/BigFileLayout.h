@@ -2,7 +2,12 @@
 // shared by the look-ups and the reader of headers from disk.
 #pragma once
 
-#include "file/cmn/BigFile.h"
+// Defined only while the library's own sources compile.
+#ifndef QOR_FILE_LAYER_SOURCES
+#error "file/cmn/BigFileLayout.h is internal to the file layer"
+#endif
+
+#include "file/cmn/BigFileFormat.h"
 
 #include <cstddef>
 #include <cstdint>

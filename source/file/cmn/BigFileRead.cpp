@@ -3,22 +3,21 @@
 // 2048 bytes decide the kind and the header size, the rest of a larger header
 // follows, and the whole header is checked against the file before it is
 // handed out.
-#include "file/cmn/BigFile.h"
+#include "file/cmn/BigFileFormat.h"
 
 #include "cmn/core/MemHelpers.h"
 #include "cmn/core/Print.h"
 #include "file/cmn/BigFileLayout.h"
+#include "file/cmn/FileLayer.h"
+#include "file/cmn/FileLayerInternal.h"
 #include "file/cmn/FileServices.h"
 #include "file/cmn/FileSync.h"
-#include "file/cmn/FileSystem.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr std::uint8_t kOpenPriority = 100;
-constexpr std::uint8_t kStepPriority = 99;
 constexpr std::size_t kFirstRead = 2048;
 
 struct HeaderJob {
@@ -34,8 +33,8 @@ struct HeaderJob {
 void* ReadHeader(FileNode* file, HeaderJob& job)
 {
     unsigned char first[kFirstRead];
-    const std::size_t got = FileRead(file, 0, first, kFirstRead, kStepPriority);
-    const std::uint64_t fileSize = FileGetSize(file, kStepPriority);
+    const std::size_t got = FileRead(file, 0, first, kFirstRead, filelayer::kChainStepPriority);
+    const std::uint64_t fileSize = FileGetSize(file, filelayer::kChainStepPriority);
     BigFileLayout layout;
     job.status = ReadBigFileLayout(first, got, layout);
     if (job.status != BigFileStatus::Ok) return nullptr;
@@ -58,7 +57,7 @@ void* ReadHeader(FileNode* file, HeaderJob& job)
     const std::size_t copied = std::min(job.held, got);
     MemCopy(block, first, copied);
     const auto rest = static_cast<std::uint32_t>(job.held - copied);
-    if (rest && FileRead(file, static_cast<std::int32_t>(copied), block + copied, rest, kStepPriority) != rest)
+    if (rest && FileRead(file, static_cast<std::int32_t>(copied), block + copied, rest, filelayer::kChainStepPriority) != rest)
         job.status = BigFileStatus::ReadFailed;
     else
         job.status = BigFileCheck(block, job.held, fileSize, &job.badEntry);
@@ -72,10 +71,10 @@ void* ReadHeader(FileNode* file, HeaderJob& job)
 std::uint64_t ReadHeaderOnDevice(std::uint8_t priority, void* data)
 {
     HeaderJob& job = *static_cast<HeaderJob*>(data);
-    FileNode* file = FileOpen(job.path, FILE_MODE_READ, priority);
+    FileNode* file = FileOpen(job.path, kFileModeRead, priority);
     if (!file) return 0;
     void* block = ReadHeader(file, job);
-    FileClose(file, kStepPriority);
+    FileClose(file, filelayer::kChainStepPriority);
     return reinterpret_cast<std::uintptr_t>(block);
 }
 
@@ -85,17 +84,17 @@ void* ReadBigFileHeader(const char* path, int flags, std::uint32_t* heldSize, Bi
 {
     HeaderJob job{path, flags};
     void* block = reinterpret_cast<void*>(static_cast<std::uintptr_t>(
-        FileRunSync(ReadHeaderOnDevice, DeviceForPath(path), kOpenPriority, &job)));
+        FileRunSync(ReadHeaderOnDevice, DeviceForPath(path), filelayer::kChainFirstPriority, &job)));
 
     // A missing file or one of another format is an ordinary answer; anything
     // else is a broken archive the player should hear about.
     const BigFileStatus result = job.status;
     if (result != BigFileStatus::Ok && result != BigFileStatus::OpenFailed && result != BigFileStatus::NotArchive) {
         if (job.badEntry >= 0)
-            PrintToChannel(PRINT_CH_FILE, "BigFile: %s refused: %s (entry %d)\n", path, BigFileStatusText(result),
+            PrintToChannel(kPrintChFile, "BigFile: %s refused: %s (entry %d)\n", path, BigFileStatusText(result),
                            job.badEntry);
         else
-            PrintToChannel(PRINT_CH_FILE, "BigFile: %s refused: %s\n", path, BigFileStatusText(result));
+            PrintToChannel(kPrintChFile, "BigFile: %s refused: %s\n", path, BigFileStatusText(result));
     }
     if (heldSize) *heldSize = block ? static_cast<std::uint32_t>(job.held) : 0;
     if (status) *status = result;

@@ -12,9 +12,9 @@
 
 FileDevice::FileDevice(const char* name)
 {
-    assert(std::strlen(name) < FILE_DEVICE_NAME_SIZE);
-    std::strncpy(name_, name, FILE_DEVICE_NAME_SIZE - 1);
-    name_[FILE_DEVICE_NAME_SIZE - 1] = '\0';
+    assert(std::strlen(name) < kFileDeviceNameSize);
+    std::strncpy(name_, name, kFileDeviceNameSize - 1);
+    name_[kFileDeviceNameSize - 1] = '\0';
 }
 
 Win32FileDevice::Win32FileDevice(char letter) : FileDevice(std::string{letter, ':'}.c_str()) {}
@@ -24,16 +24,16 @@ FileHandle Win32FileDevice::Open(const char* path, std::uint32_t flags, void**)
     const bool rooted = (path[0] == '/' || path[0] == '\\') && !(path[0] == '\\' && path[1] == '\\');
     const std::string full = rooted ? std::string(GetName()) + path : std::string(path);
 
-    const platform::FsAccess access = (flags & FILE_MODE_READ) ? platform::FsAccess::Read : platform::FsAccess::ReadWrite;
+    const platform::FsAccess access = (flags & kFileModeRead) ? platform::FsAccess::Read : platform::FsAccess::ReadWrite;
     platform::FsCreation creation = platform::FsCreation::OpenExisting;
-    const bool create = flags & FILE_MODE_CREATE;
-    const bool truncate = flags & FILE_MODE_TRUNCATE;
+    const bool create = flags & kFileModeCreate;
+    const bool truncate = flags & kFileModeTruncate;
     if (create && truncate) creation = platform::FsCreation::CreateAlways;
     else if (create) creation = platform::FsCreation::OpenAlways;
     else if (truncate) creation = platform::FsCreation::TruncateExisting;
 
-    const platform::FsHandle handle = platform::FsOpen(full.c_str(), access, creation, flags & FILE_MODE_SEQUENTIAL);
-    return handle == platform::kFsInvalidHandle ? FILE_INVALID_HANDLE : handle;
+    const platform::FsHandle handle = platform::FsOpen(full.c_str(), access, creation, flags & kFileModeSequential);
+    return handle == platform::kFsInvalidHandle ? kFileInvalidHandle : handle;
 }
 
 void Win32FileDevice::Close(FileHandle handle)
@@ -55,7 +55,7 @@ std::int64_t Win32FileDevice::Seek(FileHandle handle, std::int64_t offset, int m
 {
     if (offset < INT32_MIN || offset > INT32_MAX) return -1;
     const platform::FsSeekOrigin origin =
-        mode == FILE_SEEK_CURRENT ? platform::FsSeekOrigin::Current : platform::FsSeekOrigin::Begin;
+        mode == kFileSeekCurrent ? platform::FsSeekOrigin::Current : platform::FsSeekOrigin::Begin;
     const std::uint32_t position =
         platform::FsSeek32(static_cast<platform::FsHandle>(handle), static_cast<std::int32_t>(offset), origin);
     return position == platform::kFsInvalidPosition32 ? -1 : position;

@@ -7,22 +7,22 @@
 #include <cstdint>
 
 using FileHandle = std::intptr_t;
-constexpr FileHandle FILE_INVALID_HANDLE = -1;
+constexpr FileHandle kFileInvalidHandle = -1;
 
 // Mode flags of an open.
-constexpr std::uint32_t FILE_MODE_READ = 0x1;          // read, shared with other readers; else read-write, unshared
-constexpr std::uint32_t FILE_MODE_CREATE = 0x2;        // alone: open, or create when missing
-constexpr std::uint32_t FILE_MODE_TRUNCATE = 0x4;      // alone: empty an existing file; with CREATE: create always
-constexpr std::uint32_t FILE_MODE_NO_BUFFERING = 0x8;  // a hint this host has no use for
-constexpr std::uint32_t FILE_MODE_SEQUENTIAL = 0x10;   // the file will be read from start to end
-constexpr std::uint32_t FILE_MODE_PROBE = 0x10000;     // close again at once: the open only finds the file
-constexpr std::uint32_t FILE_MODE_LOOKUP = 0x20000;    // marks opens made only to look at a file; no effect
+constexpr std::uint32_t kFileModeRead = 0x1;          // read, shared with other readers; else read-write, unshared
+constexpr std::uint32_t kFileModeCreate = 0x2;        // alone: open, or create when missing
+constexpr std::uint32_t kFileModeTruncate = 0x4;      // alone: empty an existing file; with CREATE: create always
+constexpr std::uint32_t kFileModeNoBuffering = 0x8;  // a hint this host has no use for
+constexpr std::uint32_t kFileModeSequential = 0x10;   // the file will be read from start to end
+constexpr std::uint32_t kFileModeProbe = 0x10000;     // close again at once: the open only finds the file
+constexpr std::uint32_t kFileModeLookup = 0x20000;    // marks opens made only to look at a file; no effect
 
 // Seek modes.
-constexpr int FILE_SEEK_BEGIN = 0;
-constexpr int FILE_SEEK_CURRENT = 1;
+constexpr int kFileSeekBegin = 0;
+constexpr int kFileSeekCurrent = 1;
 
-constexpr std::size_t FILE_DEVICE_NAME_SIZE = 8;
+constexpr std::size_t kFileDeviceNameSize = 8;
 
 class FileDevice {
 public:
@@ -32,7 +32,7 @@ public:
 
     virtual bool Init() { return true; }
     virtual void Shutdown() {}
-    // A handle, or FILE_INVALID_HANDLE. A device may give an owner value for
+    // A handle, or kFileInvalidHandle. A device may give an owner value for
     // the open file in *owner.
     virtual FileHandle Open(const char* path, std::uint32_t flags, void** owner) = 0;
     virtual void Close(FileHandle handle) = 0;
@@ -50,7 +50,7 @@ public:
     virtual std::size_t GetMaxTransfer() const { return 0; }
 
 private:
-    char name_[FILE_DEVICE_NAME_SIZE];
+    char name_[kFileDeviceNameSize];
 };
 
 // Stands for relative paths, which the file system resolves through its
@@ -58,7 +58,7 @@ private:
 class NullFileDevice : public FileDevice {
 public:
     NullFileDevice() : FileDevice("null:") {}
-    FileHandle Open(const char*, std::uint32_t, void**) override { return FILE_INVALID_HANDLE; }
+    FileHandle Open(const char*, std::uint32_t, void**) override { return kFileInvalidHandle; }
     void Close(FileHandle) override {}
     std::size_t Read(FileHandle, void*, std::size_t) override { return 0; }
     std::int64_t Seek(FileHandle, std::int64_t, int) override { return 0; }

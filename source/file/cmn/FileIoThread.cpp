@@ -1,10 +1,10 @@
 // The I/O threads and their queues: issuing requests, the thread loop, the
 // control of requests by id, and synchronous runs that hold a device.
-#include "file/cmn/FileSystem.h"
+#include "file/cmn/FileLayer.h"
 
 #include "cmn/core/Thread.h"
 #include "cmn/core/TimerCallbacks.h"
-#include "file/cmn/FileSystemInternal.h"
+#include "file/cmn/FileLayerInternal.h"
 
 #include <cassert>
 #include <chrono>
@@ -13,9 +13,9 @@ namespace filelayer {
 
 namespace {
 
-constexpr std::uint32_t MAX_SEQUENCE = 65535;
+constexpr std::uint32_t kMaxSequence = 65535;
 // How long the main thread waits between services of the timer callbacks.
-constexpr std::chrono::milliseconds MAIN_THREAD_WAIT{1};
+constexpr std::chrono::milliseconds kMainThreadWait{1};
 
 int SlotOfId(FileRequestId id)
 {
@@ -79,7 +79,7 @@ FileRequestId NextId(FileSystemObject& fs, DeviceSlot& slot, int slotNumber)
     FileRequest* unused;
     do {
         id = static_cast<FileRequestId>(slotNumber) | fs.sequence << 8;
-        fs.sequence = fs.sequence == MAX_SEQUENCE ? 1 : fs.sequence + 1;
+        fs.sequence = fs.sequence == kMaxSequence ? 1 : fs.sequence + 1;
     } while (Locate(slot, id, &unused) != Where::Nowhere);
     fs.sequenceLock.Leave();
     return id;
@@ -88,7 +88,7 @@ FileRequestId NextId(FileSystemObject& fs, DeviceSlot& slot, int slotNumber)
 // The status a finished request reports.
 int FinalStatus(const FileRequest* request)
 {
-    return request->cancelled ? FILE_STATUS_CANCELLED : request->status;
+    return request->cancelled ? kFileStatusCancelled : request->status;
 }
 
 // What a finished request's routine is called with.
@@ -132,7 +132,7 @@ std::uint32_t IoThreadMain(void* argument)
         }
         slot.queueLock.Leave();
         if (!request) {
-            slot.work.Wait(platform::WAIT_FOREVER);
+            slot.work.Wait(platform::kWaitForever);
             continue;
         }
 
@@ -167,7 +167,7 @@ bool StartDeviceThread(DeviceSlot& slot)
     bool started = slot.running.load();
     if (!started && !slot.quit.load() &&
         CreateThreadEx(&slot.thread, IoThreadMain, &slot, nullptr, static_cast<std::size_t>(fs.services.ioThreadStack),
-                       THREAD_LEVEL_ABOVE_NORMAL)) {
+                       kThreadLevelAboveNormal)) {
         for (;;) {
             const std::uint64_t seen = slot.doneEvent.Count();
             if (slot.running.load()) break;
@@ -212,13 +212,13 @@ using namespace filelayer;
 int FileRequestStatus(FileRequestId id)
 {
     DeviceSlot* slot = id ? SlotAt(SlotOfId(id)) : nullptr;
-    if (!slot) return FILE_STATUS_UNKNOWN;
+    if (!slot) return kFileStatusUnknown;
     slot->queueLock.Enter();
     FileRequest* request;
     const Where where = Locate(*slot, id, &request);
-    const int status = where == Where::Nowhere ? FILE_STATUS_UNKNOWN
+    const int status = where == Where::Nowhere ? kFileStatusUnknown
                        : where == Where::Done  ? FinalStatus(request)
-                                               : FILE_STATUS_PENDING;
+                                               : kFileStatusPending;
     slot->queueLock.Leave();
     return status;
 }
@@ -226,17 +226,17 @@ int FileRequestStatus(FileRequestId id)
 int FileWaitRequest(FileRequestId id)
 {
     DeviceSlot* slot = id ? SlotAt(SlotOfId(id)) : nullptr;
-    if (!slot || !slot->running.load()) return FILE_STATUS_UNKNOWN;
+    if (!slot || !slot->running.load()) return kFileStatusUnknown;
     // The thread would wait for itself.
     assert(!OnIoThreadOf(*slot));
     const bool mainThread = IsCurrentThread(nullptr);
     for (;;) {
         const std::uint64_t seen = slot->doneEvent.Count();
         const int status = FileRequestStatus(id);
-        if (status != FILE_STATUS_PENDING) return status;
+        if (status != kFileStatusPending) return status;
         if (mainThread) {
             ServiceTimerCallbacks();
-            slot->doneEvent.WaitPast(seen, MAIN_THREAD_WAIT);
+            slot->doneEvent.WaitPast(seen, kMainThreadWait);
         } else {
             slot->doneEvent.WaitPast(seen);
         }
@@ -246,13 +246,13 @@ int FileWaitRequest(FileRequestId id)
 std::int64_t FileRequestResult(FileRequestId id)
 {
     DeviceSlot* slot = id ? SlotAt(SlotOfId(id)) : nullptr;
-    if (!slot) return FILE_RESULT_ERROR;
+    if (!slot) return kFileResultError;
     slot->queueLock.Enter();
     FileRequest* request;
     const bool done = Locate(*slot, id, &request) == Where::Done;
     if (done) Unlink(&slot->done, request);
     slot->queueLock.Leave();
-    if (!done) return FILE_RESULT_ERROR;
+    if (!done) return kFileResultError;
     const std::uint64_t result = request->GetResult();
     ReleaseRequest(request);
     return static_cast<std::int64_t>(result);
@@ -266,7 +266,7 @@ bool FileSetCompletion(FileRequestId id, FileCompletion routine)
     FileRequest* request;
     const Where where = Locate(*slot, id, &request);
     if (where == Where::Pending || where == Where::Running) request->completion = routine;
-    const int status = where == Where::Done ? FinalStatus(request) : FILE_STATUS_PENDING;
+    const int status = where == Where::Done ? FinalStatus(request) : kFileStatusPending;
     void* const user = where == Where::Done ? request->user : nullptr;
     slot->queueLock.Leave();
     if (where == Where::Done && routine) routine(id, status, user);

@@ -10,7 +10,7 @@
 struct FileNode {
     FileNode* next;          // the free list of the pool
     void* owner;             // the node itself unless the device's Open gave one
-    FileHandle handle;       // FILE_INVALID_HANDLE while the node is free
+    FileHandle handle;       // kFileInvalidHandle while the node is free
     int slot;                // the device slot whose thread serves the file
     std::uint64_t size;      // taken at open; writes do not change it
     std::uint64_t position;  // where the device's handle stands

@@ -1,8 +1,8 @@
 // The eight request kinds and the calls that issue them.
 #include "file/cmn/FileRequest.h"
 
-#include "file/cmn/FileSystem.h"
-#include "file/cmn/FileSystemInternal.h"
+#include "file/cmn/FileLayer.h"
+#include "file/cmn/FileLayerInternal.h"
 
 #include <cassert>
 #include <cstdint>
@@ -26,7 +26,7 @@ FileDevice& DeviceOf(const FileNode& file)
 
 std::int8_t StatusOf(bool succeeded)
 {
-    return succeeded ? FILE_STATUS_DONE : FILE_STATUS_FAILED;
+    return succeeded ? kFileStatusDone : kFileStatusFailed;
 }
 
 // Seeks the file's device to an absolute offset; false when it cannot get there.
@@ -34,7 +34,7 @@ bool SeekTo(FileNode& file, std::uint64_t offset)
 {
     if (offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
     const std::int64_t target = static_cast<std::int64_t>(offset);
-    if (DeviceOf(file).Seek(file.handle, target, FILE_SEEK_BEGIN) != target) return false;
+    if (DeviceOf(file).Seek(file.handle, target, kFileSeekBegin) != target) return false;
     file.position = offset;
     return true;
 }
@@ -51,7 +51,7 @@ public:
     std::uint64_t GetResult() override
     {
         if (cancelled && file) {
-            CloseFileNode(file);
+            FileCloseDirect(file);
             file = nullptr;
         }
         return reinterpret_cast<std::uintptr_t>(file);
@@ -62,12 +62,12 @@ class CloseRequest final : public FileRequest {
 public:
     bool Execute() override
     {
-        status = FILE_STATUS_DONE;
+        status = kFileStatusDone;
         return true;
     }
     std::uint64_t GetResult() override
     {
-        CloseFileNode(file);
+        FileCloseDirect(file);
         return 1;
     }
 };
@@ -82,7 +82,7 @@ bool ReadStep(FileRequest& request, std::uint64_t limit)
     if (limit && step > limit) step = limit;
     if (maxTransfer && step > maxTransfer) step = maxTransfer;
     if (!SeekTo(*request.file, request.offset + request.total)) {
-        request.status = FILE_STATUS_FAILED;
+        request.status = kFileStatusFailed;
         return true;
     }
     const std::size_t read = device.Read(request.file->handle, static_cast<unsigned char*>(request.buffer) + request.total,
@@ -91,7 +91,7 @@ bool ReadStep(FileRequest& request, std::uint64_t limit)
     request.total += read;
     request.file->position += read;
     if (read == step && request.total < request.size) return false;
-    request.status = FILE_STATUS_DONE;
+    request.status = kFileStatusDone;
     return true;
 }
 
@@ -112,12 +112,12 @@ public:
     bool Execute() override
     {
         if (file->position != offset && !SeekTo(*file, offset)) {
-            status = FILE_STATUS_FAILED;
+            status = kFileStatusFailed;
             return true;
         }
         total = DeviceOf(*file).Write(file->handle, buffer, static_cast<std::size_t>(size));
         file->position += total;
-        status = FILE_STATUS_DONE;
+        status = kFileStatusDone;
         return true;
     }
     std::uint64_t GetResult() override { return total; }
@@ -128,7 +128,7 @@ public:
     bool Execute() override
     {
         total = file->size;
-        status = FILE_STATUS_DONE;
+        status = kFileStatusDone;
         return true;
     }
     std::uint64_t GetResult() override { return total; }
@@ -246,7 +246,7 @@ FileRequestId RequestGetSize(FileNode* file, std::uint8_t priority, void* user, 
 
 FileRequestId RequestExists(const char* path, std::uint8_t priority, void* user, FileCompletion completion)
 {
-    return IssuePathRequest<ExistsRequest>(DeviceForPath(path), path, FILE_MODE_PROBE | FILE_MODE_LOOKUP | FILE_MODE_READ,
+    return IssuePathRequest<ExistsRequest>(DeviceForPath(path), path, kFileModeProbe | kFileModeLookup | kFileModeRead,
                                            priority, user, completion);
 }
 

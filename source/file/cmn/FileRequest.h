@@ -14,14 +14,14 @@
 using FileRequestId = std::uint32_t;
 
 // Status values of requests.
-constexpr int FILE_STATUS_PENDING = 0;  // pending or running
-constexpr int FILE_STATUS_DONE = 1;
-constexpr int FILE_STATUS_CANCELLED = -1;
-constexpr int FILE_STATUS_FAILED = -2;
-constexpr int FILE_STATUS_UNKNOWN = -3;
+constexpr int kFileStatusPending = 0;  // pending or running
+constexpr int kFileStatusDone = 1;
+constexpr int kFileStatusCancelled = -1;
+constexpr int kFileStatusFailed = -2;
+constexpr int kFileStatusUnknown = -3;
 
 // What FileRequestResult gives for an id that is not done or not known.
-constexpr std::int64_t FILE_RESULT_ERROR = -1;
+constexpr std::int64_t kFileResultError = -1;
 
 // Called on the I/O thread (or on the cancelling thread for a cancelled
 // pending request) with -1 as the status when the request was cancelled.
@@ -40,7 +40,7 @@ public:
     FileRequest* link = nullptr;
     FileRequestId id = 0;
     std::uint8_t cancelled = 0;
-    std::int8_t status = FILE_STATUS_PENDING;
+    std::int8_t status = kFileStatusPending;
     std::uint8_t priority = 0;
     FileNode* file = nullptr;    // the target file, or the node an open produced
     void* user = nullptr;
@@ -85,7 +85,7 @@ int FileRequestStatus(FileRequestId id);
 int FileWaitRequest(FileRequestId id);
 // Takes a done request off its device, frees it and gives its result: a
 // FileNode* for opens (0 when it failed or was cancelled), bytes for reads,
-// writes and sizes, 1 or 0 for closes, exists and deletes. FILE_RESULT_ERROR,
+// writes and sizes, 1 or 0 for closes, exists and deletes. kFileResultError,
 // touching nothing, when the request is not done or the id is not known.
 std::int64_t FileRequestResult(FileRequestId id);
 // Stores the routine of a pending or running request; calls it at once for a

@@ -9,7 +9,7 @@
 
 namespace {
 
-FileServices current;
+FileServices g_current;
 
 // What the memory system takes when no allocator is installed.
 void* AllocateFromMemorySystem(std::size_t size, const FileAllocOption* options)
@@ -18,9 +18,9 @@ void* AllocateFromMemorySystem(std::size_t size, const FileAllocOption* options)
     const char* name = "File";
     int flags = 0;
     for (const FileAllocOption* option = options; option; option = option->next) {
-        if (option->kind == FILE_ALLOC_NAME) name = reinterpret_cast<const char*>(option->value);
-        else if (option->kind == FILE_ALLOC_ALIGNMENT) flags |= FILE_ALLOC_FLAG_ALIGNED;
-        else if (option->kind == FILE_ALLOC_TOP && option->value) flags |= FILE_ALLOC_FLAG_TOP;
+        if (option->kind == kFileAllocName) name = reinterpret_cast<const char*>(option->value);
+        else if (option->kind == kFileAllocAlignment) flags |= kFileAllocFlagAligned;
+        else if (option->kind == kFileAllocTop && option->value) flags |= kFileAllocFlagTop;
     }
     return MemAllocNamed(static_cast<int>(size), name, flags);
 }
@@ -31,38 +31,38 @@ void GetDefaultServices(FileServices* record)
 {
     const std::size_t wanted = record->size > 0 ? static_cast<std::size_t>(record->size) : 0;
     if (wanted > sizeof(FileServices)) MemZero(record, wanted);
-    MemCopy(record, &current, std::min(wanted, sizeof(FileServices)));
+    MemCopy(record, &g_current, std::min(wanted, sizeof(FileServices)));
 }
 
 void SetFileServices(const FileServices* record)
 {
     const std::size_t given = record->size > 0 ? static_cast<std::size_t>(record->size) : 0;
-    if (given < sizeof(FileServices)) MemZero(&current, sizeof(FileServices));
-    MemCopy(&current, record, std::min(given, sizeof(FileServices)));
-    current.size = FILE_SERVICES_SIZE;
+    if (given < sizeof(FileServices)) MemZero(&g_current, sizeof(FileServices));
+    MemCopy(&g_current, record, std::min(given, sizeof(FileServices)));
+    g_current.size = kFileServicesSize;
 }
 
 std::uint32_t FileChunkSize()
 {
-    return current.chunkSize > 0 ? static_cast<std::uint32_t>(current.chunkSize) : 1;
+    return g_current.chunkSize > 0 ? static_cast<std::uint32_t>(g_current.chunkSize) : 1;
 }
 
 void* FileAlloc(std::uint64_t size, const char* name, int flags, const char* sourceFile, int sourceLine)
 {
     if (size > SIZE_MAX) return nullptr;
-    FileAllocOption top{FILE_ALLOC_TOP, 1, nullptr};
-    FileAllocOption alignment{FILE_ALLOC_ALIGNMENT, current.bufferAlignment, (flags & FILE_ALLOC_FLAG_TOP) ? &top : nullptr};
-    FileAllocOption named{FILE_ALLOC_NAME, reinterpret_cast<std::intptr_t>(name),
-                          (flags & FILE_ALLOC_FLAG_ALIGNED) ? &alignment : alignment.next};
-    FileAllocOption file{FILE_ALLOC_SOURCE_FILE, reinterpret_cast<std::intptr_t>(sourceFile), &named};
-    FileAllocOption line{FILE_ALLOC_SOURCE_LINE, sourceLine, &file};
+    FileAllocOption top{kFileAllocTop, 1, nullptr};
+    FileAllocOption alignment{kFileAllocAlignment, g_current.bufferAlignment, (flags & kFileAllocFlagTop) ? &top : nullptr};
+    FileAllocOption named{kFileAllocName, reinterpret_cast<std::intptr_t>(name),
+                          (flags & kFileAllocFlagAligned) ? &alignment : alignment.next};
+    FileAllocOption file{kFileAllocSourceFile, reinterpret_cast<std::intptr_t>(sourceFile), &named};
+    FileAllocOption line{kFileAllocSourceLine, sourceLine, &file};
     const std::size_t bytes = std::max<std::size_t>(static_cast<std::size_t>(size), 1);
-    return current.allocator ? current.allocator->Allocate(bytes, &line) : AllocateFromMemorySystem(bytes, &line);
+    return g_current.allocator ? g_current.allocator->Allocate(bytes, &line) : AllocateFromMemorySystem(bytes, &line);
 }
 
 void FileFree(void* block)
 {
     if (!block) return;
-    if (current.allocator) current.allocator->Free(block, nullptr);
+    if (g_current.allocator) g_current.allocator->Free(block, nullptr);
     else MemFree(block);
 }

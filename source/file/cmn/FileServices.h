@@ -7,11 +7,11 @@
 
 // Kinds of the option nodes handed to a FileAllocator.
 enum FileAllocOptionKind : std::int32_t {
-    FILE_ALLOC_NAME = 1,         // value: the allocation's name (const char*)
-    FILE_ALLOC_ALIGNMENT = 2,    // value: the alignment in bytes
-    FILE_ALLOC_TOP = 4,          // value 1: allocate from the top of the heap
-    FILE_ALLOC_SOURCE_FILE = 5,  // value: the source file name (const char*)
-    FILE_ALLOC_SOURCE_LINE = 6,  // value: the source line
+    kFileAllocName = 1,         // value: the allocation's name (const char*)
+    kFileAllocAlignment = 2,    // value: the alignment in bytes
+    kFileAllocTop = 4,          // value 1: allocate from the top of the heap
+    kFileAllocSourceFile = 5,  // value: the source file name (const char*)
+    kFileAllocSourceLine = 6,  // value: the source line
 };
 
 struct FileAllocOption {
@@ -32,15 +32,15 @@ protected:
 };
 
 // Allocation flags of the memory system that file buffers honour.
-constexpr int FILE_ALLOC_FLAG_TOP = 0x100;
-constexpr int FILE_ALLOC_FLAG_ALIGNED = 0x400;
+constexpr int kFileAllocFlagTop = 0x100;
+constexpr int kFileAllocFlagAligned = 0x400;
 
-constexpr std::int32_t FILE_SERVICES_SIZE = 80;
+constexpr std::int32_t kFileServicesSize = 80;
 
 // One program-wide record; the counts are read when the file system starts,
 // the allocator, chunk size and buffer alignment whenever they are used.
 struct FileServices {
-    std::int32_t size = FILE_SERVICES_SIZE;
+    std::int32_t size = kFileServicesSize;
     FileAllocator* allocator = nullptr;  // null: the memory system's MemAllocNamed and MemFree
     std::int32_t openFiles = 8;
     std::int32_t requests = 128;
@@ -50,10 +50,10 @@ struct FileServices {
     std::int32_t ioThreadStack = 0;      // 0: the system's default
     std::int32_t reserved[2] = {};
     std::int32_t chunkSize = 8192;       // largest step of a chunked read
-    std::int32_t bufferAlignment = 128;  // asked for file buffers with FILE_ALLOC_FLAG_ALIGNED
+    std::int32_t bufferAlignment = 128;  // asked for file buffers with kFileAllocFlagAligned
     std::int32_t rest[6] = {};
 };
-static_assert(sizeof(FileServices) == FILE_SERVICES_SIZE);
+static_assert(sizeof(FileServices) == kFileServicesSize);
 
 // Copies the current record into the caller's, whose size field says how big
 // it is: a larger record is cleared first and receives 80 bytes, a smaller one
@@ -67,8 +67,8 @@ void SetFileServices(const FileServices* record);
 std::uint32_t FileChunkSize();
 
 // Allocates through the current allocator with an option list of the source
-// position, the name, the buffer alignment (flags with FILE_ALLOC_FLAG_ALIGNED)
-// and allocation from the top (FILE_ALLOC_FLAG_TOP). A size of 0 gets a block
+// position, the name, the buffer alignment (flags with kFileAllocFlagAligned)
+// and allocation from the top (kFileAllocFlagTop). A size of 0 gets a block
 // of one byte, so an empty file still has one. Null when the size cannot be
 // had.
 void* FileAlloc(std::uint64_t size, const char* name, int flags, const char* sourceFile, int sourceLine);

@@ -1,9 +1,9 @@
 // The synchronous file API over requests.
 #include "file/cmn/FileSync.h"
 
+#include "file/cmn/FileLayer.h"
+#include "file/cmn/FileLayerInternal.h"
 #include "file/cmn/FileRequest.h"
-#include "file/cmn/FileSystem.h"
-#include "file/cmn/FileSystemInternal.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ bool FileDelete(const char* path, std::uint8_t priority)
 bool GetFileInfo(const char* path, std::uint32_t flags, std::uint64_t* size)
 {
     constexpr std::uint8_t priority = 100;
-    FileNode* file = FileOpen(path, flags | FILE_MODE_LOOKUP | FILE_MODE_READ, priority);
+    FileNode* file = FileOpen(path, flags | kFileModeLookup | kFileModeRead, priority);
     if (!file) return false;
     if (size) *size = file->size;
     FileClose(file, priority);

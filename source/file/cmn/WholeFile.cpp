@@ -1,15 +1,15 @@
 // Whole-file helpers over the synchronous API, each inside a synchronous run.
 #include "file/cmn/WholeFile.h"
 
+#include "file/cmn/FileLayer.h"
 #include "file/cmn/FileServices.h"
 #include "file/cmn/FileSync.h"
-#include "file/cmn/FileSystem.h"
 
 #include <cstdint>
 
 namespace {
 
-constexpr std::uint8_t HELPER_PRIORITY = 100;
+constexpr std::uint8_t kHelperPriority = 100;
 
 // The priority of the steps after the open.
 std::uint8_t StepPriority(std::uint8_t priority)
@@ -19,7 +19,7 @@ std::uint8_t StepPriority(std::uint8_t priority)
 
 std::uint64_t RunOnDeviceOf(const char* path, FileSyncRoutine routine, void* data)
 {
-    return FileRunSync(routine, DeviceForPath(path), HELPER_PRIORITY, data);
+    return FileRunSync(routine, DeviceForPath(path), kHelperPriority, data);
 }
 
 // Opens the file, hands it to use(file, step priority) and closes it; 0 when
@@ -42,7 +42,7 @@ struct SizeJob {
 std::uint64_t SizeByPath(std::uint8_t priority, void* data)
 {
     const SizeJob& job = *static_cast<SizeJob*>(data);
-    return WithOpenFile(job.path, FILE_MODE_READ, priority,
+    return WithOpenFile(job.path, kFileModeRead, priority,
                         [](FileNode* file, std::uint8_t step) { return FileGetSize(file, step); });
 }
 
@@ -56,7 +56,7 @@ std::uint64_t ReadWhole(std::uint8_t priority, void* data)
 {
     ReadWholeJob& job = *static_cast<ReadWholeJob*>(data);
     job.size = 0;
-    return WithOpenFile(job.path, FILE_MODE_READ | FILE_MODE_SEQUENTIAL, priority,
+    return WithOpenFile(job.path, kFileModeRead | kFileModeSequential, priority,
                         [&job](FileNode* file, std::uint8_t step) -> std::uint64_t {
                             const std::uint64_t size = FileGetSize(file, step);
                             if (size > UINT32_MAX) return 0;
@@ -81,7 +81,7 @@ struct ReadIntoJob {
 std::uint64_t ReadInto(std::uint8_t priority, void* data)
 {
     const ReadIntoJob& job = *static_cast<ReadIntoJob*>(data);
-    return WithOpenFile(job.path, FILE_MODE_READ | FILE_MODE_SEQUENTIAL, priority,
+    return WithOpenFile(job.path, kFileModeRead | kFileModeSequential, priority,
                         [&job](FileNode* file, std::uint8_t step) { return FileRead(file, 0, job.buffer, job.size, step); });
 }
 
@@ -115,7 +115,7 @@ struct WriteWholeJob {
 std::uint64_t WriteWhole(std::uint8_t priority, void* data)
 {
     const WriteWholeJob& job = *static_cast<WriteWholeJob*>(data);
-    return WithOpenFile(job.path, FILE_MODE_CREATE | FILE_MODE_TRUNCATE, priority,
+    return WithOpenFile(job.path, kFileModeCreate | kFileModeTruncate, priority,
                         [&job](FileNode* file, std::uint8_t step) -> std::uint64_t {
                             return FileWrite(file, 0, job.data, job.size, step) == job.size;
                         });

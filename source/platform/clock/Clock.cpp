@@ -7,7 +7,7 @@
 namespace platform {
 
 namespace {
-std::atomic<std::int64_t> timerClockOffset{0};
+std::atomic<std::int64_t> g_timerClockOffset{0};
 }
 
 std::uint64_t ReadCycleCounter()
@@ -34,12 +34,12 @@ std::uint32_t MillisecondTime()
 
 std::int64_t TimerClock()
 {
-    return PerformanceCounter() / 100 + timerClockOffset.load(std::memory_order_relaxed);
+    return PerformanceCounter() / 100 + g_timerClockOffset.load(std::memory_order_relaxed);
 }
 
 void AdvanceTimerClock(std::int64_t units)
 {
-    timerClockOffset.fetch_add(units, std::memory_order_relaxed);
+    g_timerClockOffset.fetch_add(units, std::memory_order_relaxed);
 }
 
 } // namespace platform

@@ -24,7 +24,7 @@ std::int64_t PerformanceFrequency();
 std::uint32_t MillisecondTime();
 
 // 100-nanosecond units per second, the unit of timer due times.
-constexpr std::int64_t TIMER_UNITS_PER_SECOND = 10000000;
+constexpr std::int64_t kTimerUnitsPerSecond = 10000000;
 
 // Now, in 100-nanosecond units, on the clock of waitable timers. It is
 // monotonic, so setting the wall clock neither stalls nor bursts a timer.

@@ -8,17 +8,17 @@
 namespace platform {
 
 namespace {
-thread_local FsError lastError = FsError::None;
+thread_local FsError g_lastError = FsError::None;
 }
 
 FsError FsLastError()
 {
-    return lastError;
+    return g_lastError;
 }
 
 bool FsFail(FsError error)
 {
-    lastError = error;
+    g_lastError = error;
     return false;
 }
 
@@ -49,7 +49,7 @@ bool FsFailFromErrno()
 
 void FsSucceed()
 {
-    lastError = FsError::None;
+    g_lastError = FsError::None;
 }
 
 char FsFoldCase(char c)

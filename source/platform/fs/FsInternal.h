@@ -1,6 +1,11 @@
 // Helpers shared by the files of the file-system layer; not for its callers.
 #pragma once
 
+// Defined only while the library's own sources compile.
+#ifndef QOR_PLATFORM_FS_SOURCES
+#error "platform/fs/FsInternal.h is internal to the platform's file-system layer"
+#endif
+
 #include "platform/fs/FsError.h"
 
 #include <string>

@@ -64,7 +64,7 @@ bool Event::Wait(std::uint32_t milliseconds)
 {
     HonourTerminationRequest();
     timespec deadline{};
-    if (milliseconds != WAIT_FOREVER) {
+    if (milliseconds != kWaitForever) {
         clock_gettime(CLOCK_MONOTONIC, &deadline);
         deadline.tv_sec += milliseconds / 1000;
         deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000;
@@ -75,8 +75,8 @@ bool Event::Wait(std::uint32_t milliseconds)
     }
     bool taken = Take();
     while (!taken) {
-        if (milliseconds != WAIT_FOREVER && Passed(deadline)) break;
-        FutexWait(set_, milliseconds == WAIT_FOREVER ? nullptr : &deadline);
+        if (milliseconds != kWaitForever && Passed(deadline)) break;
+        FutexWait(set_, milliseconds == kWaitForever ? nullptr : &deadline);
         taken = Take();
     }
     HonourTerminationRequest();

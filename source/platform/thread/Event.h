@@ -8,7 +8,7 @@
 namespace platform {
 
 // A wait of this many milliseconds never times out.
-constexpr std::uint32_t WAIT_FOREVER = 0xFFFFFFFF;
+constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
 
 class Event {
 public:

@@ -29,10 +29,10 @@ public:
     bool atGate = false;
     bool resumed = false;
     bool ended = false;
-    int priority = THREAD_PRIORITY_NORMAL;
+    int priority = kThreadPriorityNormal;
     ThreadId id = 0;
 
-    std::atomic<std::uint32_t> exitCode{STILL_ACTIVE};
+    std::atomic<std::uint32_t> exitCode{kStillActive};
     std::atomic<std::uint32_t> terminationCode{0};
     std::atomic<bool> terminationRequested{false};
 
@@ -67,7 +67,7 @@ struct CurrentThreadSlot {
     }
 };
 
-thread_local CurrentThreadSlot current;
+thread_local CurrentThreadSlot g_current;
 
 // Nice values are set relative to the process's own at first use, so a
 // program started with `nice` keeps its place.
@@ -94,7 +94,7 @@ void ApplyPriority(Thread* thread)
 extern "C" void* ThreadStart(void* parameter)
 {
     auto* thread = static_cast<Thread*>(parameter);
-    current.self = thread;
+    g_current.self = thread;
     {
         std::unique_lock lock(thread->mutex);
         thread->id = static_cast<ThreadId>(gettid());
@@ -107,10 +107,10 @@ extern "C" void* ThreadStart(void* parameter)
         });
     }
     if (thread->terminationRequested.load()) {
-        current.exitCode = thread->terminationCode.load();
+        g_current.exitCode = thread->terminationCode.load();
         return nullptr;
     }
-    current.exitCode = thread->routine(thread->argument);
+    g_current.exitCode = thread->routine(thread->argument);
     return nullptr;
 }
 
@@ -159,14 +159,14 @@ void ResumeThread(ThreadHandle thread)
 
 ThreadHandle OpenCurrentThread()
 {
-    if (!current.self) {
+    if (!g_current.self) {
         auto* thread = new Thread;
         thread->id = GetCurrentThreadId();
         thread->atGate = true;
         thread->resumed = true;
-        current.self = thread;
+        g_current.self = thread;
     }
-    return DuplicateThreadHandle(current.self);
+    return DuplicateThreadHandle(g_current.self);
 }
 
 ThreadHandle DuplicateThreadHandle(ThreadHandle thread)
@@ -203,7 +203,7 @@ void SetThreadPriority(ThreadHandle thread, int priority)
 {
     assert(thread);
     std::lock_guard lock(thread->mutex);
-    thread->priority = std::clamp(priority, THREAD_PRIORITY_IDLE, THREAD_PRIORITY_TIME_CRITICAL);
+    thread->priority = std::clamp(priority, kThreadPriorityIdle, kThreadPriorityTimeCritical);
     ApplyPriority(thread);
 }
 
@@ -216,14 +216,14 @@ int GetThreadPriority(ThreadHandle thread)
 
 void ExitCurrentThread(std::uint32_t exitCode)
 {
-    current.exitCode = exitCode;
+    g_current.exitCode = exitCode;
     pthread_exit(nullptr);
 }
 
 void TerminateThread(ThreadHandle thread, std::uint32_t exitCode)
 {
     assert(thread);
-    if (thread == current.self) ExitCurrentThread(exitCode);
+    if (thread == g_current.self) ExitCurrentThread(exitCode);
     {
         std::lock_guard lock(thread->mutex);
         if (thread->terminationRequested.load()) return;
@@ -235,7 +235,7 @@ void TerminateThread(ThreadHandle thread, std::uint32_t exitCode)
 
 void HonourTerminationRequest()
 {
-    Thread* self = current.self;
+    Thread* self = g_current.self;
     if (self && self->terminationRequested.load()) ExitCurrentThread(self->terminationCode.load());
 }
 

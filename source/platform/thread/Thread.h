@@ -23,19 +23,19 @@ using ThreadId = std::uint32_t;
 using ThreadRoutine = std::uint32_t (*)(void* argument);
 
 // The exit code of a thread that has not ended.
-constexpr std::uint32_t STILL_ACTIVE = 259;
+constexpr std::uint32_t kStillActive = 259;
 
-// Thread priorities. Any value in [THREAD_PRIORITY_IDLE,
-// THREAD_PRIORITY_TIME_CRITICAL] can be set and reads back as set; the kernel
+// Thread priorities. Any value in [kThreadPriorityIdle,
+// kThreadPriorityTimeCritical] can be set and reads back as set; the kernel
 // gets a nice value for it when the process is allowed to (raising usually
 // needs a privilege; a refusal is ignored).
-constexpr int THREAD_PRIORITY_IDLE = -15;
-constexpr int THREAD_PRIORITY_LOWEST = -2;
-constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
-constexpr int THREAD_PRIORITY_NORMAL = 0;
-constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
-constexpr int THREAD_PRIORITY_HIGHEST = 2;
-constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
+constexpr int kThreadPriorityIdle = -15;
+constexpr int kThreadPriorityLowest = -2;
+constexpr int kThreadPriorityBelowNormal = -1;
+constexpr int kThreadPriorityNormal = 0;
+constexpr int kThreadPriorityAboveNormal = 1;
+constexpr int kThreadPriorityHighest = 2;
+constexpr int kThreadPriorityTimeCritical = 15;
 
 class Thread;
 using ThreadHandle = Thread*;
@@ -56,7 +56,7 @@ void CloseThreadHandle(ThreadHandle thread);
 ThreadId GetThreadId(ThreadHandle thread);
 ThreadId GetCurrentThreadId();
 
-// STILL_ACTIVE until the thread has ended.
+// kStillActive until the thread has ended.
 std::uint32_t GetThreadExitCode(ThreadHandle thread);
 
 // Values outside the range above are clamped into it.

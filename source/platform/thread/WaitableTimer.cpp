@@ -32,7 +32,7 @@ void WaitableTimer::Wait()
             }
             const std::int64_t left = dueTime_ - TimerClock();
             if (left <= 0) break;
-            changed_.wait_for(lock, std::chrono::duration<std::int64_t, std::ratio<1, TIMER_UNITS_PER_SECOND>>(left));
+            changed_.wait_for(lock, std::chrono::duration<std::int64_t, std::ratio<1, kTimerUnitsPerSecond>>(left));
         }
     }
     HonourTerminationRequest();

@@ -1,5 +1,5 @@
-// Behaviour engine pools: fixed object pools, state blocks by size, the ring
-// of temporaries and the pool report.
+// The engine's memory pools: running dry, alignment, the pool a state block
+// comes from, the circular pool, the report and a start without memory.
 #include "EngineFixture.h"
 
 #include "cmn/behaviour/MemoryPool.h"

@@ -1,3 +1,5 @@
+// Registry files: binding, refreshing and unbinding their values in held
+// objects, values of another size, malformed files and unregistered values.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 

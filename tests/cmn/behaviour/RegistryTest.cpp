@@ -1,5 +1,5 @@
-// The data registry: paths and their segments, the pre-start queue, values,
-// drivers and watchers, registry and value listeners, storage and validators.
+// The data registry: objects shared by path, path segments, folders, entry
+// names, requests queued before the start, listeners, drivers and watchers.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 
@@ -355,7 +355,7 @@ TEST_F(Registry, ListenerListsNotifyNewestFirstFromAFixedNodeList)
     config.listenerNodes = 2;
     Restart(config);
     struct Numbered : Listener {
-        explicit Numbered(int n, std::vector<int>* order) : n(n), order(order) {}
+        explicit Numbered(int number, std::vector<int>* log) : n(number), order(log) {}
         int OnNotify(void*) override
         {
             order->push_back(n);

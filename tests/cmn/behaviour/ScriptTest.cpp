@@ -1,5 +1,5 @@
-// Compiled scripts and script packages: activation order, function calls,
-// nested scripts, data objects, unbound records and refused packages.
+// Compiled scripts: activation order, function calls once per pass, nested
+// scripts, unloading, unbound functions and classes, and bad packages.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 
@@ -133,12 +133,12 @@ Bytes InnerModule()
 {
     Script inner;
     inner.classId = kInner;
-    inner.inputs = {{CONNECT_NODE, 0, 0}};
-    inner.outputs = {{REF_GRAPH_INPUT, 0, 0}};
-    inner.nodes = {Node{kLogger, 1, 0, {}, {}, {{CONNECT_SET_OUTPUT, 0, 0}, {CONNECT_FIRE_OUTPUT, 0, 0}}, {}}};
+    inner.inputs = {{kConnectNode, 0, 0}};
+    inner.outputs = {{kRefGraphInput, 0, 0}};
+    inner.nodes = {Node{kLogger, 1, 0, {}, {}, {{kConnectSetOutput, 0, 0}, {kConnectFireOutput, 0, 0}}, {}}};
     return ModuleWriter(700, "inner")
         .Behaviour(kInner, "Inner", 1, 1, {kInt}, {kInt})
-        .AddRecord(SECTION_SCRIPTS, WriteScript(inner))
+        .AddRecord(kSectionScripts, WriteScript(inner))
         .Build();
 }
 
@@ -148,7 +148,7 @@ Bytes OuterModule(const Script& outer, std::uint16_t activationOutputs, std::vec
 {
     return ModuleWriter(600, "outer")
         .Behaviour(kOuter, "Outer", 1, activationOutputs, {}, valueOutputs)
-        .AddRecord(SECTION_SCRIPTS, WriteScript(outer))
+        .AddRecord(kSectionScripts, WriteScript(outer))
         .Build();
 }
 
@@ -199,15 +199,15 @@ TEST_F(Scripts, ActivationsDispatchInQueueOrderAndEndedNodesGoAtOnce)
     // fires the graph's output.
     Script outer;
     outer.classId = kOuter;
-    outer.inputs = {{CONNECT_NODE, 0, 0}};
+    outer.inputs = {{kConnectNode, 0, 0}};
     outer.nodes = {
-        Node{kLogger, 1, 0, {}, {}, {{CONNECT_NODE, 1, 0}, {CONNECT_NODE, 2, 0}}, {}},
-        Node{kLogger, 1, 0, {}, {}, {{CONNECT_NODE, 3, 0}, {}}, {}},
-        Node{kLogger, 1, 0, {}, {}, {{CONNECT_FIRE_OUTPUT, 0, 0}, {}}, {}},
+        Node{kLogger, 1, 0, {}, {}, {{kConnectNode, 1, 0}, {kConnectNode, 2, 0}}, {}},
+        Node{kLogger, 1, 0, {}, {}, {{kConnectNode, 3, 0}, {}}, {}},
+        Node{kLogger, 1, 0, {}, {}, {{kConnectFireOutput, 0, 0}, {}}, {}},
         Node{kLogger, 1, 0, {}, {}, {{}, {}}, {}},
     };
     ASSERT_EQ(Load({NativeModule(), OuterModule(outer, 1)}),
-              YOM_OK);
+              kYomOk);
     BindNatives();
     RunGraph(kOuter);
     // The owner and the one node being activated are the only instances.
@@ -223,13 +223,13 @@ TEST_F(Scripts, AFunctionCallIsComputedOncePerPass)
     // that the graph's value output reads.
     Script outer;
     outer.classId = kOuter;
-    outer.inputs = {{CONNECT_NODE, 0, 0}};
-    outer.outputs = {{REF_CALL, 1, 0}};
-    outer.nodes = {Node{kReader, 1, 0, {}, {}, {{CONNECT_SET_OUTPUT, 0, 0}}, {{REF_CALL, 0, 0}, {REF_CALL, 0, 0}}}};
-    outer.calls = {Call{kCount, {}, {}}, Call{kAdd, {}, {{REF_NODE_OUTPUT, 0, 0}, {REF_CONSTANT, 0, 0}}}};
+    outer.inputs = {{kConnectNode, 0, 0}};
+    outer.outputs = {{kRefCall, 1, 0}};
+    outer.nodes = {Node{kReader, 1, 0, {}, {}, {{kConnectSetOutput, 0, 0}}, {{kRefCall, 0, 0}, {kRefCall, 0, 0}}}};
+    outer.calls = {Call{kCount, {}, {}}, Call{kAdd, {}, {{kRefNodeOutput, 0, 0}, {kRefConstant, 0, 0}}}};
     outer.constants = {IntConstant(100)};
     ASSERT_EQ(Load({NativeModule(), OuterModule(outer, 0, {kInt})}),
-              YOM_OK);
+              kYomOk);
     BindNatives();
     RunGraph(kOuter);
     // Both reads share one call; setting an output makes the cache stale, so
@@ -244,14 +244,14 @@ TEST_F(Scripts, NestedScriptsRunInsideTheirNodeAndFeedItsOutputs)
     // node 1, a Reader of node 0's value output and the constant 0.
     Script outer;
     outer.classId = kOuter;
-    outer.inputs = {{CONNECT_NODE, 0, 0}};
+    outer.inputs = {{kConnectNode, 0, 0}};
     outer.nodes = {
-        Node{kInner, 1, 0, {}, {}, {{CONNECT_NODE, 1, 0}}, {{REF_CONSTANT, 0, 0}}},
-        Node{kReader, 1, 0, {}, {}, {{CONNECT_FIRE_OUTPUT, 0, 0}}, {{REF_NODE_OUTPUT, 0, 0}, {REF_ZERO, 0, 0}}},
+        Node{kInner, 1, 0, {}, {}, {{kConnectNode, 1, 0}}, {{kRefConstant, 0, 0}}},
+        Node{kReader, 1, 0, {}, {}, {{kConnectFireOutput, 0, 0}}, {{kRefNodeOutput, 0, 0}, {kRefZero, 0, 0}}},
     };
     outer.constants = {IntConstant(42)};
     const Bytes outerModule = OuterModule(outer, 1);
-    ASSERT_EQ(Load({NativeModule(), outerModule, InnerModule()}), YOM_OK);
+    ASSERT_EQ(Load({NativeModule(), outerModule, InnerModule()}), kYomOk);
     BindNatives();
     EXPECT_EQ(FindBehaviourClass(kInner), ScriptClass());
     RunGraph(kOuter);
@@ -263,8 +263,8 @@ TEST_F(Scripts, AGraphWithoutNodesEndsAfterOneRun)
 {
     Script empty;
     empty.classId = kOuter;
-    empty.inputs = {{CONNECT_FIRE_OUTPUT, 0, 0}};
-    ASSERT_EQ(Load({OuterModule(empty, 1)}), YOM_OK);
+    empty.inputs = {{kConnectFireOutput, 0, 0}};
+    ASSERT_EQ(Load({OuterModule(empty, 1)}), kYomOk);
     NodeInstance* owner = nullptr;
     ActivateNode(&owner, FindBehaviourRecord(kOuter), 0, nullptr, &host_, 0);
     ASSERT_NE(owner, nullptr);
@@ -278,11 +278,11 @@ TEST_F(Scripts, DataObjectsOfScriptsAreReleasedOnUnload)
     RegisteredDataObject* held = CreateInt("camera/shared", 7);
     Script outer;
     outer.classId = kOuter;
-    outer.inputs = {{CONNECT_NODE, 0, 0}};
-    outer.nodes = {Node{kReader, 1, 0, {}, {}, {{}}, {{REF_DATA, 0, 1}, {REF_DATA, 1, 1}}}};
+    outer.inputs = {{kConnectNode, 0, 0}};
+    outer.nodes = {Node{kReader, 1, 0, {}, {}, {{}}, {{kRefData, 0, 1}, {kRefData, 1, 1}}}};
     outer.dataRefs = {{kInt, "camera/shared"}, {kInt, "camera/own"}};
     ASSERT_EQ(Load({NativeModule(), OuterModule(outer, 0)}),
-              YOM_OK);
+              kYomOk);
     BindNatives();
     EXPECT_EQ(held->ReferenceCount(), 2);
     ASSERT_NE(GetRegistry()->Find("camera/own"), nullptr);
@@ -301,16 +301,16 @@ TEST_F(Scripts, UnboundFunctionsAndClassesWithoutScriptsReportAndGoOn)
 {
     Script outer;
     outer.classId = kOuter;
-    outer.inputs = {{CONNECT_NODE, 0, 0}};
-    outer.nodes = {Node{kReader, 1, 0, {}, {}, {{}}, {{REF_CALL, 0, 0}, {REF_CONSTANT, 0, 0}}}};
+    outer.inputs = {{kConnectNode, 0, 0}};
+    outer.nodes = {Node{kReader, 1, 0, {}, {}, {{}}, {{kRefCall, 0, 0}, {kRefConstant, 0, 0}}}};
     outer.calls = {Call{kUnbound, {}, {}}};
     outer.constants = {IntConstant(5)};
     ASSERT_EQ(Load({NativeModule(), ModuleWriter(600, "outer")
                                         .Behaviour(kOuter, "Outer", 1, 0, {}, {})
                                         .Behaviour(kOuterTwin, "NoScript", 1, 0, {}, {})
-                                        .AddRecord(SECTION_SCRIPTS, WriteScript(outer))
+                                        .AddRecord(kSectionScripts, WriteScript(outer))
                                         .Build()}),
-              YOM_OK);
+              kYomOk);
     // Every module of the package takes the script class as its default,
     // also one without scripts, until the game binds its native classes.
     EXPECT_EQ(FindBehaviourClass(kReader), ScriptClass());
@@ -331,9 +331,9 @@ TEST_F(Scripts, ABadPackageIsRefusedWithNothingRegisteredOrWrittenOutside)
     auto base = [] {
         Script s;
         s.classId = kOuter;
-        s.inputs = {{CONNECT_NODE, 0, 0}};
-        s.nodes = {Node{kReader, 1, 0, {}, {}, {{}}, {{REF_CALL, 0, 0}, {REF_CONSTANT, 0, 0}}}};
-        s.calls = {Call{kAdd, {}, {{REF_CONSTANT, 0, 0}, {REF_ZERO, 0, 0}}}};
+        s.inputs = {{kConnectNode, 0, 0}};
+        s.nodes = {Node{kReader, 1, 0, {}, {}, {{}}, {{kRefCall, 0, 0}, {kRefConstant, 0, 0}}}};
+        s.calls = {Call{kAdd, {}, {{kRefConstant, 0, 0}, {kRefZero, 0, 0}}}};
         s.constants = {IntConstant(1)};
         return s;
     };
@@ -343,16 +343,16 @@ TEST_F(Scripts, ABadPackageIsRefusedWithNothingRegisteredOrWrittenOutside)
         YomResult expected;
     };
     const Case cases[] = {
-        {"a node of an unknown class", [](Script& s) { s.nodes[0].classId = TypeId(500, 99); }, YOM_ERR_UNRESOLVED},
-        {"a call of an unknown function", [](Script& s) { s.calls[0].functionId = TypeId(500, 98); }, YOM_ERR_UNRESOLVED},
-        {"a script of an unknown class", [](Script& s) { s.classId = TypeId(600, 97); }, YOM_ERR_UNRESOLVED},
-        {"a connection to a missing node", [](Script& s) { s.inputs[0].a = 1; }, YOM_ERR_BAD_IMAGE},
-        {"a missing constant", [](Script& s) { s.nodes[0].inputs[1] = {REF_CONSTANT, 1, 0}; }, YOM_ERR_BAD_IMAGE},
-        {"a missing node output", [](Script& s) { s.nodes[0].inputs[1] = {REF_NODE_OUTPUT, 0, 1}; }, YOM_ERR_BAD_IMAGE},
-        {"a missing graph input", [](Script& s) { s.nodes[0].inputs[1] = {REF_GRAPH_INPUT, 0, 0}; }, YOM_ERR_BAD_IMAGE},
-        {"a call that calls itself", [](Script& s) { s.calls[0].arguments[1] = {REF_CALL, 0, 0}; }, YOM_ERR_BAD_IMAGE},
-        {"a constant too small for its reader", [](Script& s) { s.constants[0] = {}; }, YOM_ERR_BAD_IMAGE},
-        {"a node missing its input references", [](Script& s) { s.nodes[0].inputs.pop_back(); }, YOM_ERR_BAD_IMAGE},
+        {"a node of an unknown class", [](Script& s) { s.nodes[0].classId = TypeId(500, 99); }, kYomErrUnresolved},
+        {"a call of an unknown function", [](Script& s) { s.calls[0].functionId = TypeId(500, 98); }, kYomErrUnresolved},
+        {"a script of an unknown class", [](Script& s) { s.classId = TypeId(600, 97); }, kYomErrUnresolved},
+        {"a connection to a missing node", [](Script& s) { s.inputs[0].a = 1; }, kYomErrBadImage},
+        {"a missing constant", [](Script& s) { s.nodes[0].inputs[1] = {kRefConstant, 1, 0}; }, kYomErrBadImage},
+        {"a missing node output", [](Script& s) { s.nodes[0].inputs[1] = {kRefNodeOutput, 0, 1}; }, kYomErrBadImage},
+        {"a missing graph input", [](Script& s) { s.nodes[0].inputs[1] = {kRefGraphInput, 0, 0}; }, kYomErrBadImage},
+        {"a call that calls itself", [](Script& s) { s.calls[0].arguments[1] = {kRefCall, 0, 0}; }, kYomErrBadImage},
+        {"a constant too small for its reader", [](Script& s) { s.constants[0] = {}; }, kYomErrBadImage},
+        {"a node missing its input references", [](Script& s) { s.nodes[0].inputs.pop_back(); }, kYomErrBadImage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,11 +383,11 @@ TEST_F(Scripts, ABadPackageIsRefusedWithNothingRegisteredOrWrittenOutside)
         Bytes bytes = good;
         c.damage(bytes);
         lowmem::Image image(bytes);
-        EXPECT_NE(LoadScriptPackage(image.Data(), image.Size()), YOM_OK);
+        EXPECT_NE(LoadScriptPackage(image.Data(), image.Size()), kYomOk);
         EXPECT_FALSE(LibraryTable::GetLibrary(500));
     }
     ResetRegistry();
     lowmem::Image image(good);
-    EXPECT_EQ(LoadScriptPackage(image.Data(), image.Size()), YOM_ERR_NOT_STARTED);
+    EXPECT_EQ(LoadScriptPackage(image.Data(), image.Size()), kYomErrNotStarted);
     ASSERT_TRUE(StartRegistry(1));
 }

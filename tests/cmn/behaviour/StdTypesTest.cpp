@@ -1,3 +1,5 @@
+// The standard type library: look-ups by name and type word, its module
+// layout, alias and struct compatibility, struct members and defaults.
 #include "EngineFixture.h"
 
 #include "cmn/behaviour/ModuleFormat.h"
@@ -48,35 +50,35 @@ struct TypeCase {
 };
 
 const TypeCase kTypes[] = {
-    {"Int", 0x04F4B810, 4, TYPE_PRIMITIVE, PRIM_S32, 0},
-    {"Byte", 0x01F4B299, 1, TYPE_PRIMITIVE, PRIM_U8, 0},
-    {"Char", 0x01F4B443, 1, TYPE_PRIMITIVE, PRIM_CHAR, 0},
-    {"Float", 0x04F4B17B, 4, TYPE_PRIMITIVE, PRIM_FLOAT, 0},
-    {"Bool", 0x04F4A771, 4, TYPE_PRIMITIVE, 8, 0},
-    {"Pointer", 0x04F4B106, 4, TYPE_PRIMITIVE, 9, 0},
-    {"Global", 0x04F4ABB6, 4, TYPE_PRIMITIVE, 13, 0},
-    {"DataType", 0x04F4AE21, 4, TYPE_PRIMITIVE, 10, 0},
-    {"EventListener", 0x04F4BF4D, 4, TYPE_PRIMITIVE, 11, 0},
-    {"EventEmitter", 0x04F4B261, 4, TYPE_PRIMITIVE, 12, 0},
-    {"String4", 0x04F4B790, 4, TYPE_ARRAY, 0x01F4B443, 4},
-    {"String8", 0x08F4B794, 8, TYPE_ARRAY, 0x01F4B443, 8},
-    {"String16", 0x10F4A963, 16, TYPE_ARRAY, 0x01F4B443, 16},
-    {"String32", 0x20F4A9A1, 32, TYPE_ARRAY, 0x01F4B443, 32},
-    {"String64", 0x40F4AA06, 64, TYPE_ARRAY, 0x01F4B443, 64},
-    {"String128", 0x80F4B577, 128, TYPE_ARRAY, 0x01F4B443, 128},
-    {"Angle", 0x04F4AF0C, 4, TYPE_ALIAS, 0x04F4B17B, 0},
-    {"Time", 0x04F4AC74, 4, TYPE_ALIAS, 0x04F4B17B, 0},
-    {"Vector2", 0x08F4AAAA, 8, TYPE_STRUCT, 2, 0},
-    {"Vector", 0x0CF4BB78, 12, TYPE_STRUCT, 3, 0},
-    {"Euler", 0x0CF4BC22, 12, TYPE_STRUCT, 3, 0},
-    {"Quaternion", 0x10F4B0EB, 16, TYPE_STRUCT, 4, 0},
-    {"MatrixRow", 0x10F4B652, 16, TYPE_ARRAY, 0x04F4B17B, 4},
-    {"Matrix", 0x40F4B4FA, 64, TYPE_ARRAY, 0x10F4B652, 4},
-    {"IrradLightBlock", 0x6CF4AF5A, 108, TYPE_ARRAY, 0x04F4B17B, 27},
-    {"Colour", 0x04F4A779, 4, TYPE_STRUCT, 4, 0},
-    {"ColourScale", 0x10F4A161, 16, TYPE_STRUCT, 4, 0},
-    {"HermiteCurve", 0x10F4AE78, 16, TYPE_STRUCT, 4, 0},
-    {"HermiteCurve3D", 0x30F4B34F, 48, TYPE_STRUCT, 3, 0},
+    {"Int", 0x04F4B810, 4, kTypePrimitive, kPrimS32, 0},
+    {"Byte", 0x01F4B299, 1, kTypePrimitive, kPrimU8, 0},
+    {"Char", 0x01F4B443, 1, kTypePrimitive, kPrimChar, 0},
+    {"Float", 0x04F4B17B, 4, kTypePrimitive, kPrimFloat, 0},
+    {"Bool", 0x04F4A771, 4, kTypePrimitive, 8, 0},
+    {"Pointer", 0x04F4B106, 4, kTypePrimitive, 9, 0},
+    {"Global", 0x04F4ABB6, 4, kTypePrimitive, 13, 0},
+    {"DataType", 0x04F4AE21, 4, kTypePrimitive, 10, 0},
+    {"EventListener", 0x04F4BF4D, 4, kTypePrimitive, 11, 0},
+    {"EventEmitter", 0x04F4B261, 4, kTypePrimitive, 12, 0},
+    {"String4", 0x04F4B790, 4, kTypeArray, 0x01F4B443, 4},
+    {"String8", 0x08F4B794, 8, kTypeArray, 0x01F4B443, 8},
+    {"String16", 0x10F4A963, 16, kTypeArray, 0x01F4B443, 16},
+    {"String32", 0x20F4A9A1, 32, kTypeArray, 0x01F4B443, 32},
+    {"String64", 0x40F4AA06, 64, kTypeArray, 0x01F4B443, 64},
+    {"String128", 0x80F4B577, 128, kTypeArray, 0x01F4B443, 128},
+    {"Angle", 0x04F4AF0C, 4, kTypeAlias, 0x04F4B17B, 0},
+    {"Time", 0x04F4AC74, 4, kTypeAlias, 0x04F4B17B, 0},
+    {"Vector2", 0x08F4AAAA, 8, kTypeStruct, 2, 0},
+    {"Vector", 0x0CF4BB78, 12, kTypeStruct, 3, 0},
+    {"Euler", 0x0CF4BC22, 12, kTypeStruct, 3, 0},
+    {"Quaternion", 0x10F4B0EB, 16, kTypeStruct, 4, 0},
+    {"MatrixRow", 0x10F4B652, 16, kTypeArray, 0x04F4B17B, 4},
+    {"Matrix", 0x40F4B4FA, 64, kTypeArray, 0x10F4B652, 4},
+    {"IrradLightBlock", 0x6CF4AF5A, 108, kTypeArray, 0x04F4B17B, 27},
+    {"Colour", 0x04F4A779, 4, kTypeStruct, 4, 0},
+    {"ColourScale", 0x10F4A161, 16, kTypeStruct, 4, 0},
+    {"HermiteCurve", 0x10F4AE78, 16, kTypeStruct, 4, 0},
+    {"HermiteCurve3D", 0x30F4B34F, 48, kTypeStruct, 3, 0},
 };
 
 std::vector<std::uint8_t> FloatBytes(std::initializer_list<float> values)
@@ -112,14 +114,14 @@ TEST_F(StdTypes, EveryStandardTypeIsFoundByNameAndByTypeWord)
         EXPECT_EQ(LoadLE16(type.Record() + 2), c.size); // the record's own size field
         EXPECT_EQ(type.Kind(), c.kind);
         switch (c.kind) {
-        case TYPE_PRIMITIVE: EXPECT_EQ(type.PrimitiveCodeOf(), c.data); break;
-        case TYPE_ALIAS: EXPECT_EQ(type.AliasTarget(), c.data); break;
-        case TYPE_ARRAY:
+        case kTypePrimitive: EXPECT_EQ(type.PrimitiveCodeOf(), c.data); break;
+        case kTypeAlias: EXPECT_EQ(type.AliasTarget(), c.data); break;
+        case kTypeArray:
             EXPECT_EQ(type.ElementType(), c.data);
             EXPECT_EQ(type.ElementCount(), c.count);
             EXPECT_EQ(ValueSizeOf(c.data) * c.count, static_cast<std::uint32_t>(c.size));
             break;
-        case TYPE_STRUCT: {
+        case kTypeStruct: {
             EXPECT_EQ(type.MemberCount(), static_cast<int>(c.data));
             EXPECT_EQ(type.BaseType(), 0u);
             const int last = type.MemberCount() - 1;
@@ -138,9 +140,9 @@ TEST_F(StdTypes, TheModuleHasTheBuiltInLayout)
     EXPECT_EQ(LoadLE32(module + 36), 0u); // no dependency records
     // The section table starts at 88 and the section data right behind its
     // end marker.
-    EXPECT_EQ(LoadLE32(module + 88), SECTION_TYPES);
+    EXPECT_EQ(LoadLE32(module + 88), kSectionTypes);
     EXPECT_EQ(LoadLE32(module + 92), 0u);
-    EXPECT_EQ(LoadLE32(module + 96), SECTION_END);
+    EXPECT_EQ(LoadLE32(module + 96), kSectionEnd);
     EXPECT_EQ(LoadLE32(module + 100), kSectionEndOffset);
     EXPECT_EQ(LoadLE32(module + 32), 104u);
     EXPECT_EQ(allocator_.Live("StdTypesModule"), 1);
@@ -171,10 +173,10 @@ TEST_F(StdTypes, AliasesAndStructsFollowTheCompatibilityRules)
     }
     EXPECT_EQ(FindType(kTypeAngle).Resolve(), FindType(kTypeFloat));
     EXPECT_EQ(FindType(kTypeTime).Resolve(), FindType(kTypeFloat));
-    EXPECT_TRUE(FindType(kTypeAngle).HasPrimitiveCode(PRIM_FLOAT));
-    EXPECT_TRUE(FindType(kTypeTime).HasPrimitiveCode(PRIM_FLOAT));
-    EXPECT_FALSE(FindType(kTypeString4).HasPrimitiveCode(PRIM_CHAR));
-    EXPECT_FALSE(FindType(kTypeVector).HasPrimitiveCode(PRIM_FLOAT));
+    EXPECT_TRUE(FindType(kTypeAngle).HasPrimitiveCode(kPrimFloat));
+    EXPECT_TRUE(FindType(kTypeTime).HasPrimitiveCode(kPrimFloat));
+    EXPECT_FALSE(FindType(kTypeString4).HasPrimitiveCode(kPrimChar));
+    EXPECT_FALSE(FindType(kTypeVector).HasPrimitiveCode(kPrimFloat));
 }
 
 TEST_F(StdTypes, StructMembersHaveTheirNamesTypesAndOffsets)

@@ -1,5 +1,5 @@
-// Type libraries: registration in the library table, records found and
-// bound by id, names, type compatibility, struct members and bad images.
+// Type libraries: the id table shift, registration, records found and bound
+// by the game, type compatibility, struct members and images refused.
 #include "BehaviourTestTypes.h"
 #include "EngineFixture.h"
 
@@ -78,7 +78,7 @@ protected:
     {
         images_.push_back(std::make_unique<lowmem::Image>(bytes));
         lowmem::Image& image = *images_.back();
-        EXPECT_EQ(LibraryTable::RegisterModule(image.Data(), image.Size()), YOM_OK);
+        EXPECT_EQ(LibraryTable::RegisterModule(image.Data(), image.Size()), kYomOk);
         return TypeLibrary::OfModule(image.Data());
     }
     std::vector<std::unique_ptr<lowmem::Image>> images_;
@@ -118,7 +118,7 @@ TEST_F(TypeLibraries, IdsNoShiftSeparatesAreRefusedAndTheTableKept)
     Register(ClassModule(3));
     lowmem::Image third(ClassModule(257));
     const Bytes before(third.Data(), third.Data() + third.Size());
-    EXPECT_EQ(LibraryTable::RegisterModule(third.Data(), third.Size()), YOM_ERR_NO_SHIFT);
+    EXPECT_EQ(LibraryTable::RegisterModule(third.Data(), third.Size()), kYomErrNoShift);
     EXPECT_EQ(Bytes(third.Data(), third.Data() + third.Size()), before);
     EXPECT_EQ(LibraryTable::GetLibrary(1).Id(), 1u);
     EXPECT_EQ(LibraryTable::GetLibrary(2).Id(), 2u);
@@ -128,11 +128,11 @@ TEST_F(TypeLibraries, IdsNoShiftSeparatesAreRefusedAndTheTableKept)
 TEST_F(TypeLibraries, RegisteringAgainLeavesOneLibraryOfThatId)
 {
     const TypeLibrary first = Register(ClassModule(921));
-    EXPECT_EQ(LibraryTable::RegisterModule(images_[0]->Data(), images_[0]->Size()), YOM_OK);
+    EXPECT_EQ(LibraryTable::RegisterModule(images_[0]->Data(), images_[0]->Size()), kYomOk);
     const TypeLibrary second = Register(ClassModule(921, "newer"));
     EXPECT_EQ(LibraryTable::GetLibrary(921), second);
     // The replaced image cannot come back: its offsets have become pointers.
-    EXPECT_EQ(LibraryTable::RegisterModule(images_[0]->Data(), images_[0]->Size()), YOM_ERR_ALREADY_LINKED);
+    EXPECT_EQ(LibraryTable::RegisterModule(images_[0]->Data(), images_[0]->Size()), kYomErrAlreadyLinked);
     // Unregistering the replaced image leaves the newer one in place.
     LibraryTable::UnregisterModule(first.Module());
     EXPECT_EQ(LibraryTable::GetLibrary(921), second);
@@ -228,10 +228,10 @@ TEST_F(TypeLibraries, TypeCompatibility)
         ASSERT_TRUE(type);
         EXPECT_EQ(type.Accepts(FindType(c.other)), c.accepts);
     }
-    EXPECT_TRUE(FindType(kTime).HasPrimitiveCode(PRIM_FLOAT));
-    EXPECT_TRUE(FindType(kIntLike).HasPrimitiveCode(PRIM_S32));
-    EXPECT_FALSE(FindType(kVector).HasPrimitiveCode(PRIM_FLOAT));
-    EXPECT_FALSE(FindType(kLoopA).HasPrimitiveCode(PRIM_FLOAT));
+    EXPECT_TRUE(FindType(kTime).HasPrimitiveCode(kPrimFloat));
+    EXPECT_TRUE(FindType(kIntLike).HasPrimitiveCode(kPrimS32));
+    EXPECT_FALSE(FindType(kVector).HasPrimitiveCode(kPrimFloat));
+    EXPECT_FALSE(FindType(kLoopA).HasPrimitiveCode(kPrimFloat));
     EXPECT_EQ(FindType(kTime).Resolve(), FindType(kFloat));
     EXPECT_FALSE(FindType(kLoopA).Resolve());
     EXPECT_EQ(FindType(kColour).DefaultValue()[0], 255);
@@ -326,7 +326,7 @@ TEST(TypeLibraryImages, ABadImageIsRefusedAndLeftUntouched)
         Bytes bytes = *c.base;
         c.damage(bytes);
         lowmem::Image image(bytes);
-        EXPECT_EQ(LibraryTable::RegisterModule(image.Data(), image.Size()), YOM_ERR_BAD_IMAGE);
+        EXPECT_EQ(LibraryTable::RegisterModule(image.Data(), image.Size()), kYomErrBadImage);
         EXPECT_EQ(Bytes(image.Data(), image.Data() + image.Size()), bytes);
         EXPECT_FALSE(LibraryTable::GetLibrary(230));
         EXPECT_EQ(LibraryTable::GetLibrary(1957), stdTypes);

@@ -1,3 +1,5 @@
+// Calendar dates: day numbers, weekdays, the civil calendar from March 1900,
+// splitting back into year, month and day, and the edges of the range.
 #include "cmn/core/CalendarDate.h"
 
 #include <gtest/gtest.h>

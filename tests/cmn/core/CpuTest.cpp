@@ -22,31 +22,31 @@ struct FakeProcessor {
     std::uint32_t extendedEdx;   // leaf 0x80000001 edx
 };
 
-const FakeProcessor* fake = nullptr;
+const FakeProcessor* g_fake = nullptr;
 
 platform::CpuIdRegisters FakeCpuId(std::uint32_t leaf)
 {
     platform::CpuIdRegisters r{};
     if (leaf == 0) {
-        r.eax = fake->highestLeaf;
-        std::memcpy(&r.ebx, fake->vendor + 0, 4);
-        std::memcpy(&r.edx, fake->vendor + 4, 4);
-        std::memcpy(&r.ecx, fake->vendor + 8, 4);
+        r.eax = g_fake->highestLeaf;
+        std::memcpy(&r.ebx, g_fake->vendor + 0, 4);
+        std::memcpy(&r.edx, g_fake->vendor + 4, 4);
+        std::memcpy(&r.ecx, g_fake->vendor + 8, 4);
     } else if (leaf == 1) {
-        r.eax = fake->version;
-        r.edx = fake->edx;
+        r.eax = g_fake->version;
+        r.edx = g_fake->edx;
     } else if (leaf == 0x80000000) {
-        r.eax = fake->highestExtended;
+        r.eax = g_fake->highestExtended;
     } else if (leaf == 0x80000001) {
-        r.edx = fake->extendedEdx;
+        r.edx = g_fake->extendedEdx;
     }
     return r;
 }
 
-constexpr std::uint32_t kSse = CPU_FEATURE_SSE;
-constexpr std::uint32_t kSse2 = CPU_FEATURE_SSE2;
-constexpr std::uint32_t kMmxExt = CPU_FEATURE_MMX_EXTENDED;
-constexpr std::uint32_t k3dNow = CPU_FEATURE_3DNOW;
+constexpr std::uint32_t kSse = kCpuFeatureSse;
+constexpr std::uint32_t kSse2 = kCpuFeatureSse2;
+constexpr std::uint32_t kMmxExt = kCpuFeatureMmxExtended;
+constexpr std::uint32_t k3dNow = kCpuFeature3dNow;
 constexpr std::uint32_t kOtherBits = 0x00800011; // MMX, FPU, TSC: never copied
 
 TEST(CoreCpu, DetectionReadsVendorVersionAndFeatures)
@@ -62,25 +62,25 @@ TEST(CoreCpu, DetectionReadsVendorVersionAndFeatures)
     };
     const Case cases[] = {
         {"Intel with SSE2", {"GenuineIntel", 2, 0x0F29, kSse | kSse2 | kOtherBits, 0x80000004, k3dNow},
-         1, CPU_VENDOR_INTEL, kSse | kSse2 | kMmxExt, 0xF, 2, 9, "Pentium IV"},
-        {"Intel with SSE", {"GenuineIntel", 2, 0x0683, kSse, 0x80000004, 0}, 1, CPU_VENDOR_INTEL,
+         1, kCpuVendorIntel, kSse | kSse2 | kMmxExt, 0xF, 2, 9, "Pentium IV"},
+        {"Intel with SSE", {"GenuineIntel", 2, 0x0683, kSse, 0x80000004, 0}, 1, kCpuVendorIntel,
          kSse | kMmxExt, 6, 8, 3, "Pentium III"},
-        {"Intel without SSE", {"GenuineIntel", 2, 0x0652, kOtherBits, 0, 0}, 1, CPU_VENDOR_INTEL, 0, 6, 5, 2,
+        {"Intel without SSE", {"GenuineIntel", 2, 0x0652, kOtherBits, 0, 0}, 1, kCpuVendorIntel, 0, 6, 5, 2,
          "Pentium II"},
         {"AMD with extended leaf", {"AuthenticAMD", 1, 0x0642, kOtherBits, 0x80000008, k3dNow | kMmxExt | kOtherBits},
-         1, CPU_VENDOR_AMD, k3dNow | kMmxExt, 6, 4, 2, "Athlon"},
-        {"AMD without extended leaf 1", {"AuthenticAMD", 1, 0x0662, kSse, 0x80000000, k3dNow}, 1, CPU_VENDOR_AMD,
+         1, kCpuVendorAmd, k3dNow | kMmxExt, 6, 4, 2, "Athlon"},
+        {"AMD without extended leaf 1", {"AuthenticAMD", 1, 0x0662, kSse, 0x80000000, k3dNow}, 1, kCpuVendorAmd,
          kSse | kMmxExt, 6, 6, 2, "AthlonXP"},
-        {"AMD, two processors", {"AuthenticAMD", 1, 0x0FFF1, kSse | kSse2, 0x80000001, 0}, 2, CPU_VENDOR_AMD,
+        {"AMD, two processors", {"AuthenticAMD", 1, 0x0FFF1, kSse | kSse2, 0x80000001, 0}, 2, kCpuVendorAmd,
          kSse | kSse2 | kMmxExt, 0xF, 0xF, 1, "AthlonMP"},
-        {"Cyrix", {"CyrixInstead", 1, 0x0520, 0, 0, 0}, 1, CPU_VENDOR_CYRIX, 0, 5, 2, 0, "Cyrix"},
-        {"Centaur", {"CentaurHauls", 1, 0x0540, 0, 0, 0}, 1, CPU_VENDOR_CENTAUR, 0, 5, 4, 0, "WinChip"},
+        {"Cyrix", {"CyrixInstead", 1, 0x0520, 0, 0, 0}, 1, kCpuVendorCyrix, 0, 5, 2, 0, "Cyrix"},
+        {"Centaur", {"CentaurHauls", 1, 0x0540, 0, 0, 0}, 1, kCpuVendorCentaur, 0, 5, 4, 0, "WinChip"},
         {"other vendor", {"SomeVendorXY", 1, 0x0F11, kSse | kSse2, 0x80000001, k3dNow}, 4, 0,
          kSse | kSse2 | kMmxExt, 0xF, 1, 1, "Unknown"},
-        {"no leaf 1", {"GenuineIntel", 0, 0x0F29, kSse, 0, 0}, 1, CPU_VENDOR_INTEL, 0, 0, 0, 0, "Pentium II"},
+        {"no leaf 1", {"GenuineIntel", 0, 0x0F29, kSse, 0, 0}, 1, kCpuVendorIntel, 0, 0, 0, 0, "Pentium II"},
     };
     for (const Case& c : cases) {
-        fake = &c.processor;
+        g_fake = &c.processor;
         CpuInfo info;
         std::memset(&info, 0xAB, sizeof info);
         DetectCpuFrom(info, FakeCpuId, c.processors);
@@ -100,7 +100,7 @@ TEST(CoreCpu, DetectionReadsVendorVersionAndFeatures)
 TEST(CoreCpu, VendorFlagsAreBits24To27OfTheVersionWord)
 {
     const FakeProcessor amd{"AuthenticAMD", 1, 0x0F29, 0, 0, 0};
-    fake = &amd;
+    g_fake = &amd;
     CpuInfo info;
     DetectCpuFrom(info, FakeCpuId, 1);
     std::uint32_t word;

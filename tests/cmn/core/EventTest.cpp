@@ -1,3 +1,5 @@
+// Core events: creation, the reset by the wait that takes the signal, waits
+// ended from another thread, timed waits in ticks and events never created.
 #include "cmn/core/Event.h"
 
 #include "cmn/core/TickTimer.h"

@@ -1,3 +1,5 @@
+// Exit routines: the last slot first and each once, the full table, and the
+// program's exit running them.
 #include "cmn/core/ExitRoutines.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +10,10 @@
 
 namespace {
 
-std::vector<int> order;
+std::vector<int> g_order;
 
 template <int N>
-void Numbered() { order.push_back(N); }
+void Numbered() { g_order.push_back(N); }
 
 template <int... N>
 std::vector<int> AddAll(std::integer_sequence<int, N...>)
@@ -21,7 +23,7 @@ std::vector<int> AddAll(std::integer_sequence<int, N...>)
 
 TEST(CoreExitRoutines, RunLastSlotFirstOnceEach)
 {
-    order.clear();
+    g_order.clear();
     EXPECT_EQ(AddExitRoutine(Numbered<1>), 0);
     EXPECT_EQ(AddExitRoutine(Numbered<2>), 1);
     EXPECT_EQ(AddExitRoutine(Numbered<1>), 0) << "already present";
@@ -29,22 +31,22 @@ TEST(CoreExitRoutines, RunLastSlotFirstOnceEach)
     RemoveExitRoutine(Numbered<2>);
     EXPECT_EQ(AddExitRoutine(Numbered<4>), 1) << "the first free slot";
     RunExitRoutines();
-    EXPECT_EQ(order, (std::vector<int>{3, 4, 1}));
+    EXPECT_EQ(g_order, (std::vector<int>{3, 4, 1}));
     RunExitRoutines();
-    EXPECT_EQ(order.size(), 3u) << "slots are cleared";
+    EXPECT_EQ(g_order.size(), 3u) << "slots are cleared";
 }
 
 TEST(CoreExitRoutines, AFullTableRefusesAnotherRoutine)
 {
-    const std::vector<int> slots = AddAll(std::make_integer_sequence<int, EXIT_ROUTINE_SLOTS>{});
-    for (int i = 0; i < EXIT_ROUTINE_SLOTS; ++i) EXPECT_EQ(slots[i], i);
-    EXPECT_EQ(AddExitRoutine(Numbered<EXIT_ROUTINE_SLOTS>), -1);
+    const std::vector<int> slots = AddAll(std::make_integer_sequence<int, kExitRoutineSlots>{});
+    for (int i = 0; i < kExitRoutineSlots; ++i) EXPECT_EQ(slots[i], i);
+    EXPECT_EQ(AddExitRoutine(Numbered<kExitRoutineSlots>), -1);
     EXPECT_EQ(AddExitRoutine(Numbered<9>), 9);
-    order.clear();
+    g_order.clear();
     RunExitRoutines();
-    ASSERT_EQ(order.size(), static_cast<std::size_t>(EXIT_ROUTINE_SLOTS));
-    EXPECT_EQ(order.front(), EXIT_ROUTINE_SLOTS - 1);
-    EXPECT_EQ(order.back(), 0);
+    ASSERT_EQ(g_order.size(), static_cast<std::size_t>(kExitRoutineSlots));
+    EXPECT_EQ(g_order.front(), kExitRoutineSlots - 1);
+    EXPECT_EQ(g_order.back(), 0);
 }
 
 void SayGoodbye()

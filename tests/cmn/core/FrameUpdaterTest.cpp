@@ -1,3 +1,5 @@
+// The frame updater: its instance, task order by priority, the delta floor,
+// modes and their timers, the task pool, long names and profiling.
 #include "cmn/core/FrameUpdater.h"
 
 #include "FakeCycleCounter.h"
@@ -9,27 +11,27 @@
 
 namespace {
 
-struct Call {
+struct UpdateCall {
     std::string name;
     float now;
     float delta;
 };
 
-std::vector<Call> g_calls;
+std::vector<UpdateCall> g_updateCalls;
 // Cycles each callback spends, to give the profiler something to measure.
 std::uint64_t g_callCycles = 0;
 
 void Record(FrameUpdater::Task* task, float now, float delta)
 {
-    g_calls.push_back({task->name, now, delta});
+    g_updateCalls.push_back({task->name, now, delta});
     FakeCycleCounter::Advance(g_callCycles);
 }
 
 std::vector<std::string> Names()
 {
     std::vector<std::string> names;
-    for (const Call& c : g_calls) names.push_back(c.name);
-    g_calls.clear();
+    for (const UpdateCall& c : g_updateCalls) names.push_back(c.name);
+    g_updateCalls.clear();
     return names;
 }
 
@@ -46,7 +48,7 @@ class FrameUpdaterTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        g_calls.clear();
+        g_updateCalls.clear();
         g_callCycles = 0;
     }
     FakeCycleCounter counter_;
@@ -101,10 +103,10 @@ TEST_F(FrameUpdaterTest, DeltaHasAFloorThatDependsOnTheMode)
         updater.Update();  // first run, counted from when the task was added
         FakeCycleCounter::AdvanceSeconds(c.elapsed);
         updater.Update();
-        ASSERT_EQ(g_calls.size(), 2u) << c.what;
-        EXPECT_NEAR(g_calls[1].delta, c.expected, 1e-6f) << c.what;
-        EXPECT_FLOAT_EQ(g_calls[1].now, updater.FrameTimer().Total()) << c.what;
-        g_calls.clear();
+        ASSERT_EQ(g_updateCalls.size(), 2u) << c.what;
+        EXPECT_NEAR(g_updateCalls[1].delta, c.expected, 1e-6f) << c.what;
+        EXPECT_FLOAT_EQ(g_updateCalls[1].now, updater.FrameTimer().Total()) << c.what;
+        g_updateCalls.clear();
     }
 }
 
@@ -163,8 +165,8 @@ TEST_F(FrameUpdaterTest, PoolHoldsSixteenTasksAndRecyclesDeadOnes)
 
     tasks[3]->alive = 0;
     updater.Update();
-    EXPECT_EQ(g_calls.size(), 15u);  // the dead task does not run
-    g_calls.clear();
+    EXPECT_EQ(g_updateCalls.size(), 15u);  // the dead task does not run
+    g_updateCalls.clear();
     EXPECT_EQ(updater.ActiveCount(), 15);
     FrameUpdater::Task* reused = updater.AddTask(&Record, "again", 100, 1);
     EXPECT_EQ(reused, tasks[3]);

@@ -1,6 +1,7 @@
 // The global new and delete: the bootstrap heap before MemInit and after
 // MemShutdown, the arena in between, blocks going back to whoever gave them,
 // alignment, and the behaviour C++ requires when memory runs out.
+#include "HeapBlocks.h"
 #include "cmn/core/BootstrapHeap.h"
 #include "cmn/core/VorHeap.h"
 #include "cmn/core/VorMemory.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-std::uintptr_t Addr(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 MemoryConfig SmallArena()
 {

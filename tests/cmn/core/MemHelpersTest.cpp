@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr unsigned char GUARD = 0xEE;
+constexpr unsigned char kGuardByte = 0xEE;
 
 // A 4-aligned arena of guard bytes, so tests can place ranges at any
 // alignment and see every byte written outside them.
 struct Arena {
     alignas(16) unsigned char bytes[160];
-    Arena() { std::memset(bytes, GUARD, sizeof bytes); }
+    Arena() { std::memset(bytes, kGuardByte, sizeof bytes); }
 };
 
 std::vector<unsigned char> Slice(const Arena& a, std::size_t from, std::size_t count)
@@ -49,8 +49,8 @@ TEST(MemHelpers, MemSetGivesUnalignedEdgesTheLowBitsOfThePattern)
         Arena a;
         MemSet(a.bytes + c.offset, c.value, c.count);
         EXPECT_EQ(Slice(a, c.offset, c.count), c.expected) << "offset " << c.offset << " count " << c.count;
-        EXPECT_EQ(a.bytes[c.offset - 1], GUARD);
-        EXPECT_EQ(a.bytes[c.offset + c.count], GUARD);
+        EXPECT_EQ(a.bytes[c.offset - 1], kGuardByte);
+        EXPECT_EQ(a.bytes[c.offset + c.count], kGuardByte);
     }
 }
 
@@ -60,8 +60,8 @@ TEST(MemHelpers, MemSetAndMemZeroFillLongRangesAtEveryAlignment)
         Arena a;
         MemSet(a.bytes + offset, 0xFFFFFFFF, 101);
         EXPECT_EQ(Slice(a, offset, 101), std::vector<unsigned char>(101, 0xFF));
-        EXPECT_EQ(a.bytes[offset - 1], GUARD);
-        EXPECT_EQ(a.bytes[offset + 101], GUARD);
+        EXPECT_EQ(a.bytes[offset - 1], kGuardByte);
+        EXPECT_EQ(a.bytes[offset + 101], kGuardByte);
         MemZero(a.bytes + offset + 1, 99);
         EXPECT_EQ(Slice(a, offset + 1, 99), std::vector<unsigned char>(99, 0));
         EXPECT_EQ(a.bytes[offset], 0xFF);
@@ -80,8 +80,8 @@ TEST(MemHelpers, MemCopyCopiesExactlyTheRangeAtAnyAlignments)
                 MemCopy(a.bytes + to, source + from, count);
                 EXPECT_EQ(Slice(a, to, count), std::vector<unsigned char>(source + from, source + from + count))
                     << to << " " << from << " " << count;
-                EXPECT_EQ(a.bytes[to - 1], GUARD);
-                EXPECT_EQ(a.bytes[to + count], GUARD);
+                EXPECT_EQ(a.bytes[to - 1], kGuardByte);
+                EXPECT_EQ(a.bytes[to + count], kGuardByte);
             }
 }
 
@@ -122,8 +122,8 @@ TEST(MemHelpers, IntegerHelpersStoreAndReadTheLowBytes)
         EXPECT_EQ(PutIntBE(be.bytes + 1, c.value, c.n), be.bytes + 1);
         EXPECT_EQ(Slice(le, 1, stored), c.little) << "n " << c.n;
         EXPECT_EQ(Slice(be, 1, stored), c.big) << "n " << c.n;
-        EXPECT_EQ(le.bytes[1 + stored], GUARD);
-        EXPECT_EQ(be.bytes[1 + stored], GUARD);
+        EXPECT_EQ(le.bytes[1 + stored], kGuardByte);
+        EXPECT_EQ(be.bytes[1 + stored], kGuardByte);
         const unsigned char full[4] = {0xD4, 0xC3, 0xB2, 0xA1};
         const unsigned char fullBig[4] = {0xA1, 0xB2, 0xC3, 0xD4};
         EXPECT_EQ(GetIntLE(full, c.n), c.readBack) << "n " << c.n;

@@ -53,9 +53,9 @@ TEST(MatchPattern, ManyStarsStayFastWhenNothingMatches)
 
 TEST(MatchPattern, PatternsLongerThanTheLimitNeverMatch)
 {
-    const std::string longest(MAX_PATTERN_LENGTH, 'a');
+    const std::string longest(kMaxPatternLength, 'a');
     EXPECT_TRUE(MatchPattern(longest.c_str(), longest.c_str()));
-    const std::string tooLong(MAX_PATTERN_LENGTH + 1, 'a');
+    const std::string tooLong(kMaxPatternLength + 1, 'a');
     EXPECT_FALSE(MatchPattern(tooLong.c_str(), tooLong.c_str()));
     EXPECT_FALSE(MatchPattern("x", (std::string(2000, '*') + "|x").c_str()));
     EXPECT_FALSE(MatchPattern(nullptr, "*"));

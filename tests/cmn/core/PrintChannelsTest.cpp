@@ -29,7 +29,7 @@ int CaptureDevice(int channel, const char* text)
 std::set<int> EnabledChannels()
 {
     std::set<int> on;
-    for (int i = 0; i < PRINT_CHANNEL_COUNT; ++i)
+    for (int i = 0; i < kPrintChannelCount; ++i)
         if (IsPrintChannelEnabled(i)) on.insert(i);
     return on;
 }
@@ -37,12 +37,12 @@ std::set<int> EnabledChannels()
 std::set<int> EnabledDevices()
 {
     std::set<int> on;
-    for (int i = 0; i < PRINT_DEVICE_COUNT; ++i)
+    for (int i = 0; i < kPrintDeviceCount; ++i)
         if (IsPrintDeviceEnabled(i)) on.insert(i);
     return on;
 }
 
-std::set<int> Range(int first, int last)
+std::set<int> ChannelRange(int first, int last)
 {
     std::set<int> s;
     for (int i = first; i <= last; ++i) s.insert(i);
@@ -81,13 +81,13 @@ TEST_F(PrintChannels, TablesStartWithTheirNamesAndEverythingDefinedOn)
     EXPECT_STREQ(GetPrintDeviceName(0), "print_dev_console");
     EXPECT_STREQ(GetPrintDeviceName(1), "print_dev_debugger");
     EXPECT_EQ(GetPrintDeviceName(2), nullptr);
-    EXPECT_EQ(EnabledChannels(), Range(0, 14));
+    EXPECT_EQ(EnabledChannels(), ChannelRange(0, 14));
     EXPECT_EQ(EnabledDevices(), (std::set<int>{0, 1}));
 
     // Before initialisation a diagnostic reaches the console and the debugger.
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    PrintToChannel(PRINT_CH_FILE, "open %s\n", "a.bnd");
+    PrintToChannel(kPrintChFile, "open %s\n", "a.bnd");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "open a.bnd\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "open a.bnd\n");
 }
@@ -95,13 +95,13 @@ TEST_F(PrintChannels, TablesStartWithTheirNamesAndEverythingDefinedOn)
 TEST_F(PrintChannels, InitLeavesTheDebugChannelOnTheConsoleOnly)
 {
     InitPrintChannels();
-    EXPECT_EQ(EnabledChannels(), (std::set<int>{PRINT_CH_DEBUG}));
-    EXPECT_EQ(EnabledDevices(), (std::set<int>{PRINT_DEV_CONSOLE}));
+    EXPECT_EQ(EnabledChannels(), (std::set<int>{kPrintChDebug}));
+    EXPECT_EQ(EnabledDevices(), (std::set<int>{kPrintDevConsole}));
 
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     PrintDebug("heap %d of %d\n", 3, 64);
-    PrintToChannel(PRINT_CH_FILE, "not shown\n");
+    PrintToChannel(kPrintChFile, "not shown\n");
     // Data text is never a format.
     PrintDebug("%s", "100%d %n\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "heap 3 of 64\n100%d %n\n");
@@ -123,16 +123,16 @@ TEST_F(PrintChannels, InitRunsOnceAndForgetsTheUpperSlots)
     EXPECT_EQ(CallPrintDevice(6, 2, "x"), 0);
 
     // Channel 1 reaches every defined channel: 0 to 14 and the registered 20.
-    EnablePrintChannel(PRINT_CH_ALERT, true);
-    std::set<int> defined = Range(0, 14);
+    EnablePrintChannel(kPrintChAlert, true);
+    std::set<int> defined = ChannelRange(0, 14);
     defined.insert(20);
     EXPECT_EQ(EnabledChannels(), defined);
 
     InitPrintChannels(); // a second call changes nothing
     EXPECT_EQ(EnabledChannels(), defined);
-    EnablePrintChannel(PRINT_CH_REAL, true);
-    EXPECT_EQ(EnabledChannels(), Range(0, 63));
-    EnablePrintChannel(PRINT_CH_REAL, false);
+    EnablePrintChannel(kPrintChReal, true);
+    EXPECT_EQ(EnabledChannels(), ChannelRange(0, 63));
+    EnablePrintChannel(kPrintChReal, false);
     EXPECT_EQ(EnabledChannels(), std::set<int>{});
 }
 
@@ -144,7 +144,7 @@ TEST_F(PrintChannels, EnvironmentListsPickTheLongestPrefix)
         const char* channel;
         std::set<int> devices, channels;
     } cases[] = {
-        {nullptr, "print_ch_file,-print_ch_debug", {0}, {PRINT_CH_FILE}},
+        {nullptr, "print_ch_file,-print_ch_debug", {0}, {kPrintChFile}},
         {"print_dev_deb", nullptr, {0, 1}, {2}},
         {"PRINT_DEV_DEBUGGER", nullptr, {0, 1}, {2}},
         {"-print_dev_console print_dev_debugger", nullptr, {1}, {2}},
@@ -152,9 +152,9 @@ TEST_F(PrintChannels, EnvironmentListsPickTheLongestPrefix)
         {"xyz,-,,", "qqq; ;!", {0}, {2}},
         {nullptr, "!print_ch_debug;print_ch_math print_ch_zkglr", {0}, {6, 13}},
         {nullptr, "print_ch_zkgl", {0}, {2, 11}}, // a tie goes to the first
-        {nullptr, "print_ch_real", {0}, Range(0, 63)},
-        {nullptr, "p", {0}, Range(0, 63)}, // shares most with channel 0 first
-        {nullptr, "print_ch_alert,-print_ch_std", {0}, []{ auto s = Range(0, 14); s.erase(3); return s; }()},
+        {nullptr, "print_ch_real", {0}, ChannelRange(0, 63)},
+        {nullptr, "p", {0}, ChannelRange(0, 63)}, // shares most with channel 0 first
+        {nullptr, "print_ch_alert,-print_ch_std", {0}, []{ auto s = ChannelRange(0, 14); s.erase(3); return s; }()},
         {nullptr, overLong.c_str(), {0}, {2}}, // beyond 255 characters
     };
     for (const auto& c : cases) {
@@ -172,8 +172,8 @@ TEST_F(PrintChannels, EnvironmentIsReappliedOnEveryChange)
     InitPrintChannels();
     setenv("PRINT_CHANNEL", "print_ch_file", 1);
     setenv("PRINT_DEVICE", "-print_dev_test", 1);
-    EnablePrintChannel(PRINT_CH_FILE, false);
-    EXPECT_TRUE(IsPrintChannelEnabled(PRINT_CH_FILE));
+    EnablePrintChannel(kPrintChFile, false);
+    EXPECT_TRUE(IsPrintChannelEnabled(kPrintChFile));
 
     RegisterPrintDevice(7, "print_dev_test", CaptureDevice);
     EnablePrintDevice(7, true);
@@ -192,23 +192,23 @@ TEST_F(PrintChannels, EnvironmentIsReappliedOnEveryChange)
 TEST_F(PrintChannels, EveryEnabledDeviceReceivesEveryEnabledChannel)
 {
     InitPrintChannels();
-    EnablePrintDevice(PRINT_DEV_CONSOLE, false);
+    EnablePrintDevice(kPrintDevConsole, false);
     EnablePrintDevice(5, true); // no routine: stays off
     EXPECT_FALSE(IsPrintDeviceEnabled(5));
     RegisterPrintDevice(7, "print_dev_test", CaptureDevice);
     EnablePrintDevice(7, true);
-    EnablePrintChannel(PRINT_CH_MEMORY, true);
+    EnablePrintChannel(kPrintChMemory, true);
 
-    PrintToChannel(PRINT_CH_MEMORY, "block %04x", 0x2A);
-    PrintToChannel(PRINT_CH_STREAM, "off");
+    PrintToChannel(kPrintChMemory, "block %04x", 0x2A);
+    PrintToChannel(kPrintChStream, "off");
     PrintToChannel(-1, "out of range");
-    PrintToChannel(PRINT_CHANNEL_COUNT, "out of range");
+    PrintToChannel(kPrintChannelCount, "out of range");
     PrintDebug("%s", std::string(3000, 'x').c_str());
-    PrintToChannel(PRINT_CH_DEBUG, nullptr);
+    PrintToChannel(kPrintChDebug, nullptr);
     ASSERT_EQ(g_lines.size(), 3u);
-    EXPECT_EQ(g_lines[0], (Line{PRINT_CH_MEMORY, "block 002a"}));
-    EXPECT_EQ(g_lines[1], (Line{PRINT_CH_DEBUG, std::string(PRINT_TEXT_SIZE - 1, 'x')}));
-    EXPECT_EQ(g_lines[2], (Line{PRINT_CH_DEBUG, ""}));
+    EXPECT_EQ(g_lines[0], (Line{kPrintChMemory, "block 002a"}));
+    EXPECT_EQ(g_lines[1], (Line{kPrintChDebug, std::string(kPrintTextSize - 1, 'x')}));
+    EXPECT_EQ(g_lines[2], (Line{kPrintChDebug, ""}));
 
     g_lines.clear();
     EnablePrintDevice(7, false);

@@ -1,3 +1,4 @@
+// 4-byte pointer slots: code and static data lie below 4 GB.
 #include "cmn/core/Ptr32.h"
 
 #include <gtest/gtest.h>
@@ -8,21 +9,21 @@
 #include <unistd.h>
 
 namespace {
-int g_static_target = 42;
+int g_staticTarget = 42;
 void CodeMarker() {}
 }
 
 TEST(MemoryModel, CodeAndStaticDataLieBelow4GB)
 {
-    EXPECT_LE(reinterpret_cast<std::uintptr_t>(&g_static_target), UINT32_MAX);
+    EXPECT_LE(reinterpret_cast<std::uintptr_t>(&g_staticTarget), UINT32_MAX);
     EXPECT_LE(reinterpret_cast<std::uintptr_t>(&CodeMarker), UINT32_MAX);
 }
 
 TEST(Ptr32, HoldsTheRealAddressInFourBytes)
 {
-    Ptr32<int> slot = &g_static_target;
+    Ptr32<int> slot = &g_staticTarget;
     static_assert(sizeof(slot) == 4);
-    EXPECT_EQ(slot.Get(), &g_static_target);
+    EXPECT_EQ(slot.Get(), &g_staticTarget);
     EXPECT_EQ(*slot, 42);
     slot = nullptr;
     EXPECT_FALSE(slot);

@@ -48,7 +48,7 @@ TEST(RefString, CopiesShareUntilOneChanges)
     RefString c;
     c = a;
     EXPECT_EQ(c.Text(), a.Text());
-    RefString& same = c;
+    const RefString& same = c;
     c = same; // self-assignment changes nothing
     EXPECT_EQ(a.RefCount(), 2);
     EXPECT_EQ(Str(c), "hockey");

@@ -28,7 +28,7 @@ Bytes Pack(const Bytes& input)
     return out;
 }
 
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 Bytes Concat(std::initializer_list<Bytes> parts)
 {
@@ -38,7 +38,7 @@ Bytes Concat(std::initializer_list<Bytes> parts)
     return all;
 }
 
-Bytes Range(unsigned first, unsigned count)
+Bytes ByteRange(unsigned first, unsigned count)
 {
     Bytes bytes;
     for (unsigned i = 0; i < count; ++i)
@@ -56,7 +56,7 @@ Bytes RandomBytes(std::mt19937& rng, std::size_t count, unsigned alphabet = 256)
 
 // One command of a stream, read by the table of the format.
 struct Command {
-    enum Kind { Reference, Run, End } kind;
+    enum Kind { kReference, kRun, kEnd } kind;
     std::size_t commandBytes;
     std::size_t literals;
     std::size_t offset;
@@ -73,21 +73,21 @@ std::vector<Command> Commands(const Bytes& stream)
         Command cmd{};
         if (c < 0x80) {
             const unsigned b1 = stream.at(ip + 1);
-            cmd = {Command::Reference, 2, c & 3, ((c & 0x60) << 3) + b1 + 1, ((c >> 2) & 7) + 3};
+            cmd = {Command::kReference, 2, c & 3, ((c & 0x60) << 3) + b1 + 1, ((c >> 2) & 7) + 3};
         } else if (c < 0xC0) {
             const unsigned b1 = stream.at(ip + 1), b2 = stream.at(ip + 2);
-            cmd = {Command::Reference, 3, b1 >> 6, ((b1 & 0x3F) << 8) + b2 + 1, (c & 0x3F) + 4};
+            cmd = {Command::kReference, 3, b1 >> 6, ((b1 & 0x3F) << 8) + b2 + 1, (c & 0x3F) + 4};
         } else if (c < 0xE0) {
             const unsigned b1 = stream.at(ip + 1), b2 = stream.at(ip + 2), b3 = stream.at(ip + 3);
-            cmd = {Command::Reference, 4, c & 3, ((c & 0x10) << 12) + (b1 << 8) + b2 + 1, ((c & 0x0C) << 6) + b3 + 5};
+            cmd = {Command::kReference, 4, c & 3, ((c & 0x10) << 12) + (b1 << 8) + b2 + 1, ((c & 0x0C) << 6) + b3 + 5};
         } else if (c < 0xFC) {
-            cmd = {Command::Run, 1, ((c & 0x1F) + 1) * 4, 0, 0};
+            cmd = {Command::kRun, 1, ((c & 0x1F) + 1) * 4, 0, 0};
         } else {
-            cmd = {Command::End, 1, c & 3, 0, 0};
+            cmd = {Command::kEnd, 1, c & 3, 0, 0};
         }
         commands.push_back(cmd);
         ip += cmd.commandBytes + cmd.literals;
-        if (cmd.kind == Command::End) {
+        if (cmd.kind == Command::kEnd) {
             EXPECT_EQ(ip, stream.size());
             return commands;
         }
@@ -141,7 +141,7 @@ Bytes RoundTrip(const Bytes& input)
 
 }  // namespace
 
-TEST(SquonkCodec, PacksTheDocumentedExamplesExactly)
+TEST(SquonkCodec, PacksLiteralsRunsAndOverlappingReferencesExactly)
 {
     const std::string abc = [] {
         std::string s;
@@ -156,13 +156,13 @@ TEST(SquonkCodec, PacksTheDocumentedExamplesExactly)
     };
     const Case cases[] = {
         {"empty input", {}, {0x10, 0xFB, 0, 0, 0, 0xFC}},
-        {"three bytes", Text("xyz"), {0x10, 0xFB, 0, 0, 3, 0xFF, 'x', 'y', 'z'}},
+        {"three bytes", BytesOf("xyz"), {0x10, 0xFB, 0, 0, 3, 0xFF, 'x', 'y', 'z'}},
         {"abc repeated 100 times: one overlapping 4-byte reference of offset 3 and length 293",
-         Text(abc),
+         BytesOf(abc),
          {0x10, 0xFB, 0x00, 0x01, 0x2C, 0xC7, 0x00, 0x02, 0x20, 'a', 'b', 'c', 0xE0, 'c', 'a', 'b', 'c', 0xFC}},
         {"113 pending literals: a run of 112, one literal inside a 2-byte reference",
-         Concat({Range(0, 113), Range(0, 10), Range(200, 4)}),
-         Concat({{0x10, 0xFB, 0, 0, 127, 0xFB}, Range(0, 112), {0x1D, 0x70, 112, 0xE0, 200, 201, 202, 203, 0xFC}})},
+         Concat({ByteRange(0, 113), ByteRange(0, 10), ByteRange(200, 4)}),
+         Concat({{0x10, 0xFB, 0, 0, 127, 0xFB}, ByteRange(0, 112), {0x1D, 0x70, 112, 0xE0, 200, 201, 202, 203, 0xFC}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,11 +196,11 @@ TEST(SquonkCodec, ChoosesTheCommandByOffsetAndLength)
         }
         prefix.resize(c.distance);
         Bytes repeat(prefix.begin(), prefix.begin() + static_cast<std::ptrdiff_t>(c.length));
-        const Bytes input = Concat({prefix, repeat, Range(0xF0, 8)});
+        const Bytes input = Concat({prefix, repeat, ByteRange(0xF0, 8)});
         const Bytes stream = RoundTrip(input);
         bool found = false;
         for (const Command& cmd : Commands(stream)) {
-            if (cmd.kind == Command::Reference && cmd.offset == c.distance && cmd.length == c.length) {
+            if (cmd.kind == Command::kReference && cmd.offset == c.distance && cmd.length == c.length) {
                 EXPECT_EQ(cmd.commandBytes, c.commandBytes);
                 found = true;
             }
@@ -220,10 +220,10 @@ TEST(SquonkCodec, FindsNothingBeyondTheWindowAndNothingLongerThan1028)
     };
     const Case cases[] = {
         {"a repeat 16383 back is found",
-         Concat({Bytes(block.begin(), block.begin() + 16383), Bytes(block.begin(), block.begin() + 50), Range(0, 4)}),
+         Concat({Bytes(block.begin(), block.begin() + 16383), Bytes(block.begin(), block.begin() + 50), ByteRange(0, 4)}),
          16383},
         {"a repeat 16384 back is not",
-         Concat({Bytes(block.begin(), block.begin() + 16384), Bytes(block.begin(), block.begin() + 50), Range(0, 4)}),
+         Concat({Bytes(block.begin(), block.begin() + 16384), Bytes(block.begin(), block.begin() + 50), ByteRange(0, 4)}),
          0},
         {"a long run of one byte", Bytes(10000, 0x33), 1},
     };
@@ -233,11 +233,11 @@ TEST(SquonkCodec, FindsNothingBeyondTheWindowAndNothingLongerThan1028)
         std::size_t farthest = 0;
         std::size_t longest = 0;
         for (const Command& cmd : Commands(stream)) {
-            if (cmd.kind == Command::Reference) {
+            if (cmd.kind == Command::kReference) {
                 farthest = std::max(farthest, cmd.offset);
                 longest = std::max(longest, cmd.length);
             }
-            if (cmd.kind == Command::Run) {
+            if (cmd.kind == Command::kRun) {
                 EXPECT_LE(cmd.literals, 112u);
             }
         }
@@ -321,16 +321,16 @@ TEST(SquonkCodec, UnpacksEveryCommandAndHeaderForm)
     };
     const Case cases[] = {
         {"2-byte reference overlapping its own output", {0x10, 0xFB, 0, 0, 5, 0x02, 0x01, 'a', 'b', 0xFC},
-         Text("ababa")},
+         BytesOf("ababa")},
         {"3-byte reference with literals in its second byte", {0x10, 0xFB, 0, 0, 7, 0x80, 0xC0, 0x02, 'x', 'y', 'z', 0xFC},
-         Text("xyzxyzx")},
+         BytesOf("xyzxyzx")},
         {"4-byte reference with a length above 255", {0x10, 0xFB, 0, 0x01, 0x06, 0xC5, 0x00, 0x00, 0x00, 'q', 0xFC},
          Bytes(262, 'q')},
-        {"literal run", {0x10, 0xFB, 0, 0, 8, 0xE1, '1', '2', '3', '4', '5', '6', '7', '8', 0xFC}, Text("12345678")},
-        {"end command with literals", {0x10, 0xFB, 0, 0, 2, 0xFE, 'h', 'i'}, Text("hi")},
-        {"4-byte sizes", {0x90, 0xFB, 0, 0, 0, 2, 0xFE, 'h', 'i'}, Text("hi")},
-        {"packed-size field", {0x11, 0xFB, 0, 0, 8, 0, 0, 2, 0xFE, 'h', 'i'}, Text("hi")},
-        {"4-byte sizes and packed-size field", {0x91, 0xFB, 0, 0, 0, 9, 0, 0, 0, 2, 0xFE, 'h', 'i'}, Text("hi")},
+        {"literal run", {0x10, 0xFB, 0, 0, 8, 0xE1, '1', '2', '3', '4', '5', '6', '7', '8', 0xFC}, BytesOf("12345678")},
+        {"end command with literals", {0x10, 0xFB, 0, 0, 2, 0xFE, 'h', 'i'}, BytesOf("hi")},
+        {"4-byte sizes", {0x90, 0xFB, 0, 0, 0, 2, 0xFE, 'h', 'i'}, BytesOf("hi")},
+        {"packed-size field", {0x11, 0xFB, 0, 0, 8, 0, 0, 2, 0xFE, 'h', 'i'}, BytesOf("hi")},
+        {"4-byte sizes and packed-size field", {0x91, 0xFB, 0, 0, 0, 9, 0, 0, 0, 2, 0xFE, 'h', 'i'}, BytesOf("hi")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -544,7 +544,7 @@ private:
 
 TEST_F(SquonkCodecMemory, TablesComeFromTheHooksAndGoBack)
 {
-    const Bytes input = Text("hooked hooked hooked");
+    const Bytes input = BytesOf("hooked hooked hooked");
     EXPECT_GT(codec.MeasureEncoded(input.data(), input.size()), 0u);
     EXPECT_EQ(g_hooks.allocations, 2);
     EXPECT_EQ(g_hooks.frees, 2);
@@ -554,7 +554,7 @@ TEST_F(SquonkCodecMemory, TablesComeFromTheHooksAndGoBack)
 TEST_F(SquonkCodecMemory, PackingFailsWithZeroWhenATableCannotBeHad)
 {
     g_hooks.fail = true;
-    const Bytes input = Text("no memory");
+    const Bytes input = BytesOf("no memory");
     Bytes out(64, 0x5A);
     EXPECT_EQ(codec.Encode(input.data(), input.size(), out.data(), out.size()), 0u);
     EXPECT_EQ(out, Bytes(64, 0x5A));
@@ -611,7 +611,7 @@ class SquonkCodecOnBlockHeaps : public FreshArena {};
 TEST_F(SquonkCodecOnBlockHeaps, TheBlockHeapsServeAsCodecMemory)
 {
     const CodecMemory previous = SetCodecMemory({VorHeap::AllocNamed, VorHeap::Free});
-    const Bytes input = Text("heap zero heap zero heap zero");
+    const Bytes input = BytesOf("heap zero heap zero heap zero");
     const int freeBefore = VorHeap::GetTotalFree(0);
     EXPECT_GT(codec.MeasureEncoded(input.data(), input.size()), 0u);
     EXPECT_EQ(VorHeap::GetTotalFree(0), freeBefore) << "both tables went back";
@@ -632,7 +632,7 @@ TEST(SquonkCodecObject, IsACodecNamedSquonkWithItsFiveSettings)
     EXPECT_EQ(settings.byte1, 1);
     EXPECT_EQ(settings.byte2, 1);
 
-    const Bytes input = Text("abcabcabcabcabcabc");
+    const Bytes input = BytesOf("abcabcabcabcabcabc");
     const std::size_t length = base.MeasureEncoded(input.data(), input.size());
     Bytes stream(length);
     EXPECT_EQ(base.Encode(input.data(), input.size(), stream.data(), stream.size()), length);

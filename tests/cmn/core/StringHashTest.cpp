@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(HashStringNoCase, KnownValues)
+TEST(HashStringNoCase, FoldsOnlyLettersReadsBytesUnsignedAndWraps)
 {
     const struct {
         const char* text;

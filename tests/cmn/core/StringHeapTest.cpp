@@ -17,20 +17,20 @@ template <typename Char>
 using Heap = StringHeap<Char>;
 
 template <typename Char>
-constexpr int H = Heap<Char>::HEADER_CHARS;
+constexpr int kHeaderChars = Heap<Char>::kHeaderChars;
 template <typename Char>
-constexpr int UNIT = Heap<Char>::UNIT_CHARS;
+constexpr int kUnit = Heap<Char>::kUnitChars;
 
 // The first chunk of a small request: 256 KB of 8-bit or 32768 16-bit
 // characters.
 template <typename Char>
-constexpr int FIRST_CHUNK = sizeof(Char) == 1 ? 262144 : 32768;
+constexpr int kFirstChunk = sizeof(Char) == 1 ? 262144 : 32768;
 
 template <typename Char>
-Char* After(Char* text) { return text + Heap<Char>::BlockSize(text) + H<Char>; }
+Char* After(Char* text) { return text + Heap<Char>::BlockSize(text) + kHeaderChars<Char>; }
 
 template <typename Char>
-constexpr int Rounded(int n) { return (n + UNIT<Char> - 1) / UNIT<Char> * UNIT<Char>; }
+constexpr int Rounded(int n) { return (n + kUnit<Char> - 1) / kUnit<Char> * kUnit<Char>; }
 
 template <typename Char>
 void AllocatesRoundedBlocksOneAfterAnother()
@@ -41,7 +41,7 @@ void AllocatesRoundedBlocksOneAfterAnother()
     const struct {
         int request;
         int size;
-    } cases[] = {{0, UNIT<Char>}, {1, UNIT<Char>}, {UNIT<Char>, UNIT<Char>}, {UNIT<Char> + 1, 2 * UNIT<Char>}, {101, Rounded<Char>(101)}};
+    } cases[] = {{0, kUnit<Char>}, {1, kUnit<Char>}, {kUnit<Char>, kUnit<Char>}, {kUnit<Char> + 1, 2 * kUnit<Char>}, {101, Rounded<Char>(101)}};
     std::vector<Char*> texts;
     Char* previous = nullptr;
     int used = 0;
@@ -51,8 +51,8 @@ void AllocatesRoundedBlocksOneAfterAnother()
         EXPECT_EQ(block->size, c.size) << c.request;
         EXPECT_EQ(block->inUse.refCount, 1);
         EXPECT_EQ(block->inUse.length, 0);
-        EXPECT_TRUE(block->flags & StringBlock::SHAREABLE);
-        EXPECT_FALSE(block->flags & StringBlock::FREE);
+        EXPECT_TRUE(block->flags & StringBlock::kShareable);
+        EXPECT_FALSE(block->flags & StringBlock::kFree);
         EXPECT_EQ(text[0], 0);
         // First fit takes the start of the rest that the last split left.
         if (previous) {
@@ -60,16 +60,16 @@ void AllocatesRoundedBlocksOneAfterAnother()
         }
         previous = text;
         texts.push_back(text);
-        used += H<Char> + c.size;
+        used += kHeaderChars<Char> + c.size;
     }
     const auto stats = Heap<Char>::GetStats();
     EXPECT_TRUE(stats.consistent);
     EXPECT_EQ(stats.chunks, 1);
-    EXPECT_EQ(stats.largestChunk, FIRST_CHUNK<Char>);
+    EXPECT_EQ(stats.largestChunk, kFirstChunk<Char>);
     EXPECT_EQ(stats.emptyChunks, 0);
     EXPECT_EQ(stats.usedBlocks, 5);
     EXPECT_EQ(stats.freeBlocks, 1);
-    EXPECT_EQ(stats.freeChars, FIRST_CHUNK<Char> - used - H<Char>);
+    EXPECT_EQ(stats.freeChars, kFirstChunk<Char> - used - kHeaderChars<Char>);
 
     for (Char* text : texts) Heap<Char>::FreeBlock(text);
 }
@@ -90,7 +90,7 @@ void FreeingNeighboursInAnyOrderLeavesOneFreeBlock()
         EXPECT_TRUE(stats.consistent);
         EXPECT_EQ(stats.freeBlocks, 2); // the three merged, and the rest
         // The merged block exactly fits three blocks and the two headers between them.
-        Char* merged = Heap<Char>::AllocBlock(3 * UNIT<Char> + 2 * H<Char>);
+        Char* merged = Heap<Char>::AllocBlock(3 * kUnit<Char> + 2 * kHeaderChars<Char>);
         EXPECT_EQ(merged, blocks[0]);
         EXPECT_EQ(Heap<Char>::GetStats().freeBlocks, 1);
 
@@ -99,7 +99,7 @@ void FreeingNeighboursInAnyOrderLeavesOneFreeBlock()
         stats = Heap<Char>::GetStats();
         EXPECT_TRUE(stats.consistent);
         EXPECT_EQ(stats.freeBlocks, 1);
-        EXPECT_EQ(stats.freeChars, FIRST_CHUNK<Char> - H<Char>);
+        EXPECT_EQ(stats.freeChars, kFirstChunk<Char> - kHeaderChars<Char>);
         EXPECT_EQ(stats.chunks, 1); // kept in reserve
         EXPECT_EQ(stats.emptyChunks, 1);
     } while (std::next_permutation(order.begin(), order.end()));
@@ -110,12 +110,12 @@ void KeepsOneEmptyChunkAndGivesTheNextBack()
 {
     const FreshStringHeaps fresh;
     Char* small = Heap<Char>::AllocBlock(8);
-    const int big = FIRST_CHUNK<Char> + 1000; // cannot fit the first chunk
+    const int big = kFirstChunk<Char> + 1000; // cannot fit the first chunk
     Char* large = Heap<Char>::AllocBlock(big);
     auto stats = Heap<Char>::GetStats();
     EXPECT_EQ(stats.chunks, 2);
     EXPECT_EQ(stats.emptyChunks, 0);
-    const int bigChunk = Rounded<Char>(big) + H<Char> + 16384;
+    const int bigChunk = Rounded<Char>(big) + kHeaderChars<Char> + 16384;
     EXPECT_EQ(stats.largestChunk, bigChunk);
 
     Heap<Char>::FreeBlock(large);
@@ -143,7 +143,7 @@ template <typename Char>
 void GrowsInPlaceOrByMoving()
 {
     const FreshStringHeaps fresh;
-    const int unit = UNIT<Char>;
+    const int unit = kUnit<Char>;
 
     // Followed by the free rest: grows in place, exactly or doubling.
     Char* text = Heap<Char>::AllocBlock(unit);

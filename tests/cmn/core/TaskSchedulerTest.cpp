@@ -1,3 +1,5 @@
+// The step-by-step job scheduler: lists and their steps, progress, full
+// lists, destruction, the instance and synchronous jobs.
 #include "cmn/core/TaskScheduler.h"
 
 #include <gtest/gtest.h>

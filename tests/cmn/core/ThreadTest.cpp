@@ -1,3 +1,5 @@
+// Core threads: creation at a priority level, refusals, levels, the main and
+// calling thread, threads that end themselves or are killed, waits for ends.
 #include "cmn/core/Thread.h"
 
 #include "cmn/core/Event.h"
@@ -26,7 +28,7 @@ std::uint32_t ParkedRoutine(void* argument)
     auto* parked = static_cast<Parked*>(argument);
     parked->ran = true;
     parked->sawItselfCurrent = IsCurrentThread(&parked->record);
-    parked->ownLevel = GetThreadPriorityLevel(CALLING_THREAD);
+    parked->ownLevel = GetThreadPriorityLevel(kCallingThread);
     EventWait(parked->release);
     return 0;
 }
@@ -54,13 +56,13 @@ protected:
 
 TEST_F(CoreThread, CreateThreadExRunsTheRoutineAtTheLevel)
 {
-    ASSERT_TRUE(StartParked(THREAD_LEVEL_ABOVE_NORMAL));
+    ASSERT_TRUE(StartParked(kThreadLevelAboveNormal));
     EXPECT_NE(parked.record.handle, nullptr);
     EXPECT_NE(parked.record.id, 0u);
     ASSERT_TRUE(WaitFor([&] { return parked.ownLevel != 99; }));
     EXPECT_TRUE(parked.ran);
     EXPECT_TRUE(parked.sawItselfCurrent);
-    EXPECT_EQ(parked.ownLevel, THREAD_LEVEL_ABOVE_NORMAL);
+    EXPECT_EQ(parked.ownLevel, kThreadLevelAboveNormal);
     EXPECT_FALSE(IsCurrentThread(&parked.record));
     EXPECT_FALSE(ThreadHasEnded(&parked.record));
     EventSet(parked.release);
@@ -77,7 +79,7 @@ TEST_F(CoreThread, APlatformRefusalLeavesTheRecordWithoutHandle)
 
 TEST_F(CoreThread, PriorityLevelsRoundTripAndOthersCountAsNormal)
 {
-    ASSERT_TRUE(StartParked(THREAD_LEVEL_NORMAL));
+    ASSERT_TRUE(StartParked(kThreadLevelNormal));
     struct Case {
         int set;
         int readBack;
@@ -90,7 +92,7 @@ TEST_F(CoreThread, PriorityLevelsRoundTripAndOthersCountAsNormal)
         EXPECT_EQ(GetThreadPriorityLevel(&parked.record), c.readBack) << "level " << c.set;
     }
     SetThreadPriorityLevel(&parked.record, 7);
-    EXPECT_EQ(platform::GetThreadPriority(parked.record.handle), platform::THREAD_PRIORITY_NORMAL);
+    EXPECT_EQ(platform::GetThreadPriority(parked.record.handle), platform::kThreadPriorityNormal);
 
     // Platform priorities read back through the same table; others as normal.
     const Case platformCases[] = {{15, 3}, {2, 2}, {-15, -3}, {5, 0}, {-7, 0}};
@@ -102,28 +104,28 @@ TEST_F(CoreThread, PriorityLevelsRoundTripAndOthersCountAsNormal)
 
 TEST_F(CoreThread, NullIsTheMainThreadAndCallingThreadTheCaller)
 {
-    EXPECT_TRUE(IsCurrentThread(CALLING_THREAD));
+    EXPECT_TRUE(IsCurrentThread(kCallingThread));
     EXPECT_FALSE(IsCurrentThread(nullptr)) << "no main thread yet";
-    EXPECT_EQ(GetThreadPriorityLevel(nullptr), THREAD_LEVEL_NORMAL);
-    EXPECT_TRUE(SetThreadPriorityLevel(nullptr, THREAD_LEVEL_LOWEST)) << "without a handle: nothing, but true";
+    EXPECT_EQ(GetThreadPriorityLevel(nullptr), kThreadLevelNormal);
+    EXPECT_TRUE(SetThreadPriorityLevel(nullptr, kThreadLevelLowest)) << "without a handle: nothing, but true";
 
     RecordCurrentThread();
     EXPECT_TRUE(IsCurrentThread(nullptr));
     std::thread([] {
         EXPECT_FALSE(IsCurrentThread(nullptr));
-        EXPECT_TRUE(IsCurrentThread(CALLING_THREAD));
+        EXPECT_TRUE(IsCurrentThread(kCallingThread));
         RecordCurrentThread(); // only the first call counts
     }).join();
     EXPECT_TRUE(IsCurrentThread(nullptr));
 
-    SetThreadPriorityLevel(nullptr, THREAD_LEVEL_BELOW_NORMAL);
-    EXPECT_EQ(GetThreadPriorityLevel(CALLING_THREAD), THREAD_LEVEL_BELOW_NORMAL);
-    SetThreadPriorityLevel(CALLING_THREAD, THREAD_LEVEL_NORMAL);
-    EXPECT_EQ(GetThreadPriorityLevel(nullptr), THREAD_LEVEL_NORMAL);
+    SetThreadPriorityLevel(nullptr, kThreadLevelBelowNormal);
+    EXPECT_EQ(GetThreadPriorityLevel(kCallingThread), kThreadLevelBelowNormal);
+    SetThreadPriorityLevel(kCallingThread, kThreadLevelNormal);
+    EXPECT_EQ(GetThreadPriorityLevel(nullptr), kThreadLevelNormal);
 
     ThreadRecord empty{nullptr, 0};
-    EXPECT_TRUE(SetThreadPriorityLevel(&empty, THREAD_LEVEL_HIGHEST));
-    EXPECT_EQ(GetThreadPriorityLevel(&empty), THREAD_LEVEL_NORMAL);
+    EXPECT_TRUE(SetThreadPriorityLevel(&empty, kThreadLevelHighest));
+    EXPECT_EQ(GetThreadPriorityLevel(&empty), kThreadLevelNormal);
     EXPECT_FALSE(IsCurrentThread(&empty));
 }
 
@@ -152,7 +154,7 @@ std::uint32_t EndingRoutine(void* argument)
 }
 
 void ByEndCurrentThread(SelfEnd&) { EndCurrentThread(); }
-void ByKillingTheCaller(SelfEnd&) { KillThread(CALLING_THREAD); }
+void ByKillingTheCaller(SelfEnd&) { KillThread(kCallingThread); }
 void ByKillingItsOwnRecord(SelfEnd& self) { KillThread(&self.record); }
 
 TEST_F(CoreThread, AThreadCanEndItself)
@@ -198,7 +200,7 @@ TEST_F(CoreThread, KillingAnotherThreadEndsItAtItsNextSleepAndClosesTheHandle)
 
 TEST_F(CoreThread, WaitThreadEndGivesUpAfterItsLimit)
 {
-    ASSERT_TRUE(StartParked(THREAD_LEVEL_NORMAL));
+    ASSERT_TRUE(StartParked(kThreadLevelNormal));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(WaitThreadEnd(&parked.record, 5)); // 50 ms with the tick timer stopped
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));

@@ -27,7 +27,7 @@ double SecondsSince(steady_clock::time_point start)
 // slowly this thread runs, those ticks come without waiting for them.
 void AdvanceTicksAt60(std::uint32_t ticks)
 {
-    platform::AdvanceTimerClock(std::int64_t{ticks} * (platform::TIMER_UNITS_PER_SECOND / 60));
+    platform::AdvanceTimerClock(std::int64_t{ticks} * (platform::kTimerUnitsPerSecond / 60));
 }
 
 // Ten minutes of ticks: more than any hold-up of a test thread.
@@ -54,11 +54,11 @@ TEST_F(CoreTickTimer, CountsSixtyTicksPerSecondOfTheTimerClock)
     const std::int64_t start = platform::TimerClock();
     ASSERT_EQ(StartTickTimer(60), 60);
     EXPECT_EQ(GetTimerRate(), 60);
-    platform::AdvanceTimerClock(3600 * platform::TIMER_UNITS_PER_SECOND);
+    platform::AdvanceTimerClock(3600 * platform::kTimerUnitsPerSecond);
     ASSERT_TRUE(WaitFor([] { return GetTimerTicks() >= kHour; }, std::chrono::seconds(30)));
     StopTickTimer();
     const std::uint32_t count = GetTimerTicks();
-    const double seconds = static_cast<double>(platform::TimerClock() - start) / platform::TIMER_UNITS_PER_SECOND;
+    const double seconds = static_cast<double>(platform::TimerClock() - start) / platform::kTimerUnitsPerSecond;
     EXPECT_LE(count, seconds * 60 * (1 + 1e-5) + 1) << "never ahead of the timer clock";
     EXPECT_EQ(GetTotalTimerTicks() - totalBefore, count);
 }

@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr int H = VorHeap::kHeaderSize;
+constexpr int kHeaderBytes = VorHeap::kHeaderSize;
 
 alignas(256) unsigned char g_memory[1 << 20];
 
-Block* Header(void* user) { return reinterpret_cast<Block*>(static_cast<unsigned char*>(user) - H); }
+Block* Header(void* user) { return reinterpret_cast<Block*>(static_cast<unsigned char*>(user) - kHeaderBytes); }
 void* User(Block* b) { return b + 1; }
 Ptr32<Block>* FreeLinks(Block* b) { return reinterpret_cast<Ptr32<Block>*>(b + 1); }
 std::uintptr_t RoundUp(std::uintptr_t v, std::uintptr_t a) { return (v + a - 1) / a * a; }
@@ -32,7 +32,7 @@ std::uintptr_t RoundUp(std::uintptr_t v, std::uintptr_t a) { return (v + a - 1) 
 // above the low sentinel and the reserve, rounded up to the alternate alignment.
 std::uintptr_t FirstFreeHeader(const void* base, int reserve, int alternateAlignment)
 {
-    return RoundUp(Addr(base) + reserve + H + VorHeap::kRecordSize + 48, alternateAlignment) - H;
+    return RoundUp(Addr(base) + reserve + kHeaderBytes + VorHeap::kRecordSize + 48, alternateAlignment) - kHeaderBytes;
 }
 
 class VorHeapTest : public testing::Test {
@@ -98,7 +98,7 @@ TEST_F(VorHeapTest, CreateLaysOutSentinelsTheFirstBlockAndOneFreeBlock)
         EXPECT_EQ(blocks[1]->tag, VorHeap::kTagAllocated);
         EXPECT_EQ(blocks[1]->size, 1);
         const int firstData = std::max(8, static_cast<int>(RoundUp(1 + c.reserve, 4)));
-        EXPECT_EQ(Addr(blocks[2]), first + H + firstData);
+        EXPECT_EQ(Addr(blocks[2]), first + kHeaderBytes + firstData);
 
         EXPECT_EQ(blocks[2]->tag, VorHeap::kTagFree);
         EXPECT_EQ(blocks[2]->flags, VorHeap::kFree);
@@ -108,8 +108,8 @@ TEST_F(VorHeapTest, CreateLaysOutSentinelsTheFirstBlockAndOneFreeBlock)
         EXPECT_EQ(blocks[3]->flags, number_ | VorHeap::kSentinel | VorHeap::kFromTop);
         EXPECT_EQ(blocks[3]->size, 0);
 
-        EXPECT_EQ(VorHeap::GetTotalFree(number_), blocks[2]->size - H);
-        EXPECT_EQ(VorHeap::GetLargestFree(number_), blocks[2]->size - H);
+        EXPECT_EQ(VorHeap::GetTotalFree(number_), blocks[2]->size - kHeaderBytes);
+        EXPECT_EQ(VorHeap::GetLargestFree(number_), blocks[2]->size - kHeaderBytes);
         EXPECT_TRUE(VorHeap::Validate(number_));
         EXPECT_TRUE(VorHeap::Contains(g_memory + c.size - 1));
         EXPECT_FALSE(VorHeap::Contains(g_memory + c.size));

@@ -17,13 +17,13 @@ struct Completions {
     std::vector<LoadId> ids;
     std::vector<platform::ThreadId> threads;
 };
-Completions* completions = nullptr;
+Completions* g_completions = nullptr;
 
 void RecordCompletion(LoadId id)
 {
-    std::lock_guard lock(completions->mutex);
-    completions->ids.push_back(id);
-    completions->threads.push_back(platform::GetCurrentThreadId());
+    std::lock_guard lock(g_completions->mutex);
+    g_completions->ids.push_back(id);
+    g_completions->threads.push_back(platform::GetCurrentThreadId());
 }
 
 } // namespace
@@ -35,12 +35,12 @@ protected:
         CountedFileLayerTest::SetUp();
         ASSERT_GE(AddRecordingDrive(), 0);
         InitAsyncLoads(4, 0);
-        completions = &completions_;
+        g_completions = &completions_;
     }
     void TearDown() override
     {
         ShutdownAsyncLoads();
-        completions = nullptr;
+        g_completions = nullptr;
         CountedFileLayerTest::TearDown();
     }
 
@@ -110,7 +110,7 @@ TEST_F(AsyncLoads, LoadsIntoACallersBufferAndReadsRangesOfAnOpenFile)
     EXPECT_EQ(buffer, data.substr(0, 10000));
     EXPECT_EQ(log_.Events(), (std::vector<std::string>{"read 8192", "read 1808"}));
 
-    FileNode* file = FileOpen("R:\\f.bin", FILE_MODE_READ, 100);
+    FileNode* file = FileOpen("R:\\f.bin", kFileModeRead, 100);
     ASSERT_NE(file, nullptr);
     std::string range(9000, '\0');
     const LoadId read = FileReadAsync(file, 1000, range.data(), 9000);
@@ -165,7 +165,7 @@ TEST_F(AsyncLoads, IdsOfReleasedSlotsAreRefusedOnceTheSlotIsReused)
         sharesASlot = sharesASlot || (id & 0xFF) == (reused & 0xFF);
         EXPECT_NE(id, reused);
         EXPECT_EQ(IsLoadDone(id), -1);
-        EXPECT_EQ(CancelLoad(id), -1);
+        EXPECT_EQ(FileCancelLoad(id), -1);
         EXPECT_FALSE(SetLoadCompletion(id, RecordCompletion));
         void* buffer = &buffer;
         EXPECT_EQ(FileLoadAsyncWait(id, &buffer, nullptr), -1);
@@ -179,7 +179,7 @@ TEST_F(AsyncLoads, IdsOfReleasedSlotsAreRefusedOnceTheSlotIsReused)
 TEST_F(AsyncLoads, CompletionRoutinesRunOnTheIoThreadOrAtOnceWhenFinished)
 {
     MakeFile("c/f.bin", "abc");
-    FileNode* file = FileOpen("C:\\f.bin", FILE_MODE_READ, 100);
+    FileNode* file = FileOpen("C:\\f.bin", kFileModeRead, 100);
     ASSERT_NE(file, nullptr);
     ThreadGate gate;
     HoldThread(file, gate);
@@ -215,15 +215,15 @@ struct Chain {
     std::atomic<int> next{0};
     std::atomic<LoadId> ids[3] = {};
 };
-Chain* chain = nullptr;
+Chain* g_chain = nullptr;
 const char* const kChainFiles[] = {"R:\\one.bin", "R:\\two.bin", "R:\\three.bin"};
 
 void StartNextInChain(LoadId)
 {
-    const int index = chain->next.fetch_add(1) + 1;
+    const int index = g_chain->next.fetch_add(1) + 1;
     if (index >= 3) return;
     const LoadId id = FileLoadAsync(kChainFiles[index], 0);
-    chain->ids[index].store(id);
+    g_chain->ids[index].store(id);
     SetLoadCompletion(id, StartNextInChain);
 }
 
@@ -235,7 +235,7 @@ TEST_F(AsyncLoads, CompletionRoutinesCanChainFurtherLoads)
     MakeFile("r/two.bin", "two");
     MakeFile("r/three.bin", Pattern(30000));
     Chain state;
-    chain = &state;
+    g_chain = &state;
     const LoadId first = FileLoadAsync(kChainFiles[0], 0);
     state.ids[0].store(first);
     SetLoadCompletion(first, StartNextInChain);
@@ -244,7 +244,7 @@ TEST_F(AsyncLoads, CompletionRoutinesCanChainFurtherLoads)
     EXPECT_EQ(Collect(state.ids[1]), "two");
     EXPECT_EQ(Collect(state.ids[2]), Pattern(30000));
     ASSERT_TRUE(WaitFor([&] { return state.next.load() == 3; }));
-    chain = nullptr;
+    g_chain = nullptr;
 }
 
 TEST_F(AsyncLoads, CancellingFreesWhatTheLoaderAllocated)
@@ -254,17 +254,17 @@ TEST_F(AsyncLoads, CancellingFreesWhatTheLoaderAllocated)
     const LoadId finished = FileLoadAsync("R:\\f.bin", 0);
     ASSERT_TRUE(WaitFor([&] { return IsLoadDone(finished) == 1; }));
     EXPECT_EQ(allocator_.Freed("ASYNCFILE BUF"), 0);
-    EXPECT_EQ(CancelLoad(finished), 1);
+    EXPECT_EQ(FileCancelLoad(finished), 1);
     EXPECT_EQ(allocator_.Freed("ASYNCFILE BUF"), 1);
     EXPECT_EQ(IsLoadDone(finished), -1);
-    EXPECT_EQ(CancelLoad(finished), -1);
+    EXPECT_EQ(FileCancelLoad(finished), -1);
 
     // Cancelled in the middle of its reads: the chain closes the file, frees
     // the block and the slot.
     ReadGate gate;
     const LoadId loading = StartHeldLoad(gate);
-    EXPECT_EQ(CancelLoad(loading), 1);
-    EXPECT_EQ(CancelLoad(loading), -1);
+    EXPECT_EQ(FileCancelLoad(loading), 1);
+    EXPECT_EQ(FileCancelLoad(loading), -1);
     void* buffer = &buffer;
     EXPECT_EQ(FileLoadAsyncWait(loading, &buffer, nullptr), -1);
     EXPECT_EQ(buffer, &buffer);
@@ -286,7 +286,7 @@ TEST_F(AsyncLoads, CancelWhileTheOwnerWaitsGivesNothing)
     std::thread owner([&] { result = FileLoadAsyncWait(id, &buffer, &size); });
     // Whether the owner is already waiting or not, the load gives nothing,
     // and everything it held is freed.
-    EXPECT_EQ(CancelLoad(id), 1);
+    EXPECT_EQ(FileCancelLoad(id), 1);
     gate.go.Set();
     owner.join();
     EXPECT_EQ(result.load(), -1);

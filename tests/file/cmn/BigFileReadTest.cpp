@@ -1,8 +1,8 @@
 // Reading an archive's header from disk: small and large headers, missing and
 // foreign files, and broken archives refused with a message.
-#include "file/cmn/BigFile.h"
+#include "file/cmn/BigFileFormat.h"
+#include "file/cmn/FileLayer.h"
 #include "file/cmn/FileServices.h"
-#include "file/cmn/FileSystem.h"
 
 #include "cmn/core/Print.h"
 #include "cmn/core/VorMemory.h"
@@ -35,7 +35,7 @@ protected:
         platform::FsSetInstallFolder(install_.Path().string());
         platform::FsResetDrives();
         ResetPrintChannels();
-        EnablePrintDevice(PRINT_DEV_CONSOLE, false);
+        EnablePrintDevice(kPrintDevConsole, false);
         RegisterPrintDevice(7, "bigfile_capture", Capture);
         EnablePrintDevice(7, true);
         g_printed.clear();

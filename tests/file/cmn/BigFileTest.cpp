@@ -1,7 +1,7 @@
 // Big-file archive headers in memory: every kind through the writer, the
 // byte layout, look-ups by index and by name, the version trailer, and
 // headers from outside whose fields point beyond the bytes or the file.
-#include "file/cmn/BigFile.h"
+#include "file/cmn/BigFileFormat.h"
 
 #include "support/BigFileWriter.h"
 
@@ -20,7 +20,7 @@ using Bytes = std::vector<unsigned char>;
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 std::string Name(const char* s) { return s ? s : "(null)"; }
 
-const std::vector<BigFileWriterEntry> ENTRIES = {
+const std::vector<BigFileWriterEntry> kEntries = {
     {"a.dat", Bytes(32, 0xA5)},
     {"Menus\\Title.kiv", Text("KIVDATA")},
     {"empty.bin", {}},
@@ -45,7 +45,7 @@ struct KindCase {
     int expectedKind;
 };
 
-const KindCase KINDS[] = {
+const KindCase kKinds[] = {
     {"C0FB", BigFileWriterKind::Compact, '4', 1},
     {"BIGF", BigFileWriterKind::Bigf, '4', 2},
     {"Shp", BigFileWriterKind::Shp, '4', 2},
@@ -62,7 +62,7 @@ const KindCase KINDS[] = {
 
 TEST(BigFile, EveryKindRoundTripsWithAndWithoutTrailer)
 {
-    for (const auto& k : KINDS) {
+    for (const auto& k : kKinds) {
         for (const bool trailer : {false, true}) {
             SCOPED_TRACE(std::string(k.label) + (trailer ? " with trailer" : " without trailer"));
             BigFileWriterOptions options;
@@ -72,7 +72,7 @@ TEST(BigFile, EveryKindRoundTripsWithAndWithoutTrailer)
             options.trailerLetter = 'q';
             options.version = 7;
             options.trailerValue = 0x01020304;
-            const BigFileImage image = WriteBigFile(ENTRIES, options);
+            const BigFileImage image = WriteBigFile(kEntries, options);
             Held archive(image.bytes);
 
             int bad = 99;
@@ -80,34 +80,34 @@ TEST(BigFile, EveryKindRoundTripsWithAndWithoutTrailer)
             EXPECT_EQ(bad, -1);
             EXPECT_EQ(BigFileKind(archive.data.get(), archive.size), k.expectedKind);
             EXPECT_EQ(BigFileHeaderSize(archive.data.get(), archive.size), image.headerSize);
-            EXPECT_EQ(BigFileEntryCount(archive.data.get(), archive.size), ENTRIES.size());
+            EXPECT_EQ(BigFileEntryCount(archive.data.get(), archive.size), kEntries.size());
             int version = -1;
             std::uint32_t value = 1;
             EXPECT_EQ(BigFileTrailer(archive.data.get(), archive.size, &version, &value), trailer ? 8 : 0);
             EXPECT_EQ(version, trailer ? 7 : 0);
             EXPECT_EQ(value, trailer ? 0x01020304u : 0u);
 
-            for (std::size_t i = 0; i < ENTRIES.size(); ++i) {
+            for (std::size_t i = 0; i < kEntries.size(); ++i) {
                 const int index = static_cast<int>(i);
                 std::uint64_t offset = 0;
                 std::uint32_t size = 0;
                 EXPECT_EQ(Name(BigFileFindEntry(archive.data.get(), archive.size, nullptr, index, &offset, &size)),
-                          ENTRIES[i].name);
+                          kEntries[i].name);
                 EXPECT_EQ(offset, image.dataOffsets[i]);
-                EXPECT_EQ(size, ENTRIES[i].bytes.size());
+                EXPECT_EQ(size, kEntries[i].bytes.size());
 
                 const auto* data = static_cast<unsigned char*>(BigFileEntryDataAt(archive.data.get(), archive.size, index));
                 ASSERT_EQ(data, archive.data.get() + offset);
-                EXPECT_EQ(Bytes(data, data + size), ENTRIES[i].bytes);
-                EXPECT_EQ(BigFileEntryData(archive.data.get(), archive.size, ENTRIES[i].name.c_str()), data);
-                EXPECT_EQ(BigFileEntryOffset(archive.data.get(), archive.size, ENTRIES[i].name.c_str()), offset);
+                EXPECT_EQ(Bytes(data, data + size), kEntries[i].bytes);
+                EXPECT_EQ(BigFileEntryData(archive.data.get(), archive.size, kEntries[i].name.c_str()), data);
+                EXPECT_EQ(BigFileEntryOffset(archive.data.get(), archive.size, kEntries[i].name.c_str()), offset);
 
                 char buffer[32];
                 EXPECT_EQ(Name(BigFileEntryName(archive.data.get(), archive.size, index, buffer, sizeof buffer)),
-                          ENTRIES[i].name);
+                          kEntries[i].name);
             }
             // The trailer is never read as a fourth entry.
-            const int count = static_cast<int>(ENTRIES.size());
+            const int count = static_cast<int>(kEntries.size());
             EXPECT_EQ(BigFileFindEntry(archive.data.get(), archive.size, nullptr, count, nullptr, nullptr), nullptr);
             EXPECT_EQ(BigFileEntryDataAt(archive.data.get(), archive.size, count), nullptr);
         }
@@ -158,7 +158,7 @@ TEST(BigFile, WideOffsetsReachBeyondFourGigabytes)
     for (const char digit : {'6', '8'}) {
         SCOPED_TRACE(std::string("BIG") + digit);
         options.widthDigit = digit;
-        const BigFileImage header = WriteBigFile(ENTRIES, options);
+        const BigFileImage header = WriteBigFile(kEntries, options);
         Held held(header.bytes);
         EXPECT_EQ(BigFileCheck(held.data.get(), held.size, header.archiveSize), BigFileStatus::Ok);
         EXPECT_EQ(BigFileEntryOffset(held.data.get(), held.size, "MENUS\\title.KIV"), 0x123456789ABull + 32);
@@ -239,7 +239,7 @@ TEST(BigFile, TrailerNeedsALetterAndThreeDigits)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        BigFileImage image = WriteBigFile(ENTRIES, options);
+        BigFileImage image = WriteBigFile(kEntries, options);
         image.bytes[image.headerSize - 8 + c.at] = c.byte;
         Held archive(image.bytes);
         int version = -1;
@@ -251,7 +251,7 @@ TEST(BigFile, TrailerNeedsALetterAndThreeDigits)
 
 TEST(BigFile, EntryNameNeedsRoomForTheWholeName)
 {
-    const BigFileImage image = WriteBigFile(ENTRIES);
+    const BigFileImage image = WriteBigFile(kEntries);
     Held archive(image.bytes);
     char buffer[16];
     std::memset(buffer, 'z', sizeof buffer);
@@ -295,11 +295,11 @@ TEST(BigFile, EntryListFillsOneSlotPerNameAndReturnsTheLast)
 
 TEST(BigFile, ZeroPaddingEndsTheDirectory)
 {
-    BigFileImage image = WriteBigFile(ENTRIES);
+    BigFileImage image = WriteBigFile(kEntries);
     // Three zero bytes are too short for an entry: padding, not a broken one.
     image.bytes.insert(image.bytes.begin() + static_cast<std::ptrdiff_t>(image.headerSize), 3, 0);
     PokeBE(image.bytes, image.headerSizeField, image.headerSize + 3, 4);
-    for (std::size_t i = 0; i < ENTRIES.size(); ++i) PokeBE(image.bytes, image.entryStarts[i], image.dataOffsets[i] + 3, 4);
+    for (std::size_t i = 0; i < kEntries.size(); ++i) PokeBE(image.bytes, image.entryStarts[i], image.dataOffsets[i] + 3, 4);
     Held archive(image.bytes);
     EXPECT_EQ(BigFileCheck(archive.data.get(), archive.size, archive.size), BigFileStatus::Ok);
     EXPECT_EQ(BigFileFindEntry(archive.data.get(), archive.size, nullptr, 3, nullptr, nullptr), nullptr);
@@ -352,60 +352,60 @@ BigFileWriterOptions Options(BigFileWriterKind kind, char widthDigit = '4', bool
     return options;
 }
 
-const BigFileWriterOptions BIGF = Options(BigFileWriterKind::Bigf);
-const BigFileWriterOptions COMPACT = Options(BigFileWriterKind::Compact);
-const BigFileWriterOptions BIG8 = Options(BigFileWriterKind::Big, '8');
-const BigFileWriterOptions TRAILED = Options(BigFileWriterKind::Bigf, '4', true);
+const BigFileWriterOptions kBigf = Options(BigFileWriterKind::Bigf);
+const BigFileWriterOptions kCompact = Options(BigFileWriterKind::Compact);
+const BigFileWriterOptions kBig8 = Options(BigFileWriterKind::Big, '8');
+const BigFileWriterOptions kTrailed = Options(BigFileWriterKind::Bigf, '4', true);
 
-const HostileCase HOSTILE[] = {
-    {"count one past the entries", BIGF, [](BigFileImage& i) { SetCount(i, 4); }, 0, BigFileStatus::CountPastEnd, -1},
-    {"count of all ones", BIGF, [](BigFileImage& i) { SetCount(i, 0xFFFFFFFF); }, 0, BigFileStatus::CountPastEnd, -1},
-    {"compact count past the entries", COMPACT, [](BigFileImage& i) { SetCount(i, 0xFFFF); }, 0,
+const HostileCase kHostile[] = {
+    {"count one past the entries", kBigf, [](BigFileImage& i) { SetCount(i, 4); }, 0, BigFileStatus::CountPastEnd, -1},
+    {"count of all ones", kBigf, [](BigFileImage& i) { SetCount(i, 0xFFFFFFFF); }, 0, BigFileStatus::CountPastEnd, -1},
+    {"compact count past the entries", kCompact, [](BigFileImage& i) { SetCount(i, 0xFFFF); }, 0,
      BigFileStatus::CountPastEnd, -1},
-    {"offset past the file", BIGF, [](BigFileImage& i) { SetOffset(i, 1, i.archiveSize); }, 0,
+    {"offset past the file", kBigf, [](BigFileImage& i) { SetOffset(i, 1, i.archiveSize); }, 0,
      BigFileStatus::EntryPastFile, 1},
-    {"size past the file", BIGF, [](BigFileImage& i) { SetSize(i, 0, i.archiveSize); }, 0, BigFileStatus::EntryPastFile,
+    {"size past the file", kBigf, [](BigFileImage& i) { SetSize(i, 0, i.archiveSize); }, 0, BigFileStatus::EntryPastFile,
      0},
-    {"offset plus size wraps", BIGF, [](BigFileImage& i) {
+    {"offset plus size wraps", kBigf, [](BigFileImage& i) {
          SetOffset(i, 0, 0xFFFFFFFF);
          SetSize(i, 0, 0xFFFFFFFF);
      }, 0,
      BigFileStatus::EntryPastFile, 0},
-    {"8-byte offset plus size wraps", BIG8, [](BigFileImage& i) {
+    {"8-byte offset plus size wraps", kBig8, [](BigFileImage& i) {
          SetOffset(i, 0, ~0ull);
          SetSize(i, 0, 2);
      }, 0,
      BigFileStatus::EntryPastFile, 0},
-    {"compact offset past the file", COMPACT, [](BigFileImage& i) { SetOffset(i, 2, 0xFFFFFF); }, 0,
+    {"compact offset past the file", kCompact, [](BigFileImage& i) { SetOffset(i, 2, 0xFFFFFF); }, 0,
      BigFileStatus::EntryPastFile, 2},
-    {"last name unterminated", BIGF, [](BigFileImage& i) { SetHeaderSize(i, i.headerSize - 1); }, 0,
+    {"last name unterminated", kBigf, [](BigFileImage& i) { SetHeaderSize(i, i.headerSize - 1); }, 0,
      BigFileStatus::NameUnterminated, 2},
-    {"name runs into the trailer", TRAILED, [](BigFileImage& i) { i.bytes[i.headerSize - 9] = 'n'; }, 0,
+    {"name runs into the trailer", kTrailed, [](BigFileImage& i) { i.bytes[i.headerSize - 9] = 'n'; }, 0,
      BigFileStatus::NameUnterminated, 2},
-    {"fields cross the directory end", BIGF, [](BigFileImage& i) { SetHeaderSize(i, i.entryStarts[2] + 5); }, 0,
+    {"fields cross the directory end", kBigf, [](BigFileImage& i) { SetHeaderSize(i, i.entryStarts[2] + 5); }, 0,
      BigFileStatus::EntryCrossesEnd, 2},
-    {"header size beyond the file", BIGF, [](BigFileImage& i) { SetHeaderSize(i, i.archiveSize + 1); }, 0,
+    {"header size beyond the file", kBigf, [](BigFileImage& i) { SetHeaderSize(i, i.archiveSize + 1); }, 0,
      BigFileStatus::HeaderPastFile, -1},
-    {"header size of all ones", BIGF, [](BigFileImage& i) { SetHeaderSize(i, 0xFFFFFFFF); }, 0,
+    {"header size of all ones", kBigf, [](BigFileImage& i) { SetHeaderSize(i, 0xFFFFFFFF); }, 0,
      BigFileStatus::HeaderPastFile, -1},
-    {"header beyond the bytes held", BIGF, [](BigFileImage&) {}, 20, BigFileStatus::HeaderNotHeld, -1},
-    {"compact header beyond the bytes held", COMPACT, [](BigFileImage&) {}, 7, BigFileStatus::HeaderNotHeld, -1},
-    {"held bytes end in the fixed fields", BIGF, [](BigFileImage&) {}, 15, BigFileStatus::ShortHeader, -1},
-    {"compact held bytes end in the fixed fields", COMPACT, [](BigFileImage&) {}, 5, BigFileStatus::ShortHeader, -1},
-    {"zero length", BIGF, [](BigFileImage& i) { i.bytes.clear(); }, 0, BigFileStatus::NotArchive, -1},
-    {"three bytes of magic", BIGF, [](BigFileImage&) {}, 3, BigFileStatus::NotArchive, -1},
-    {"other magic", BIGF, [](BigFileImage& i) { i.bytes[0] = 'P'; }, 0, BigFileStatus::NotArchive, -1},
-    {"width digit 9", BIGF, [](BigFileImage& i) { i.bytes[3] = '9'; }, 0, BigFileStatus::BadFieldWidth, -1},
-    {"width digit 0", BIGF, [](BigFileImage& i) { i.bytes[3] = '0'; }, 0, BigFileStatus::BadFieldWidth, -1},
+    {"header beyond the bytes held", kBigf, [](BigFileImage&) {}, 20, BigFileStatus::HeaderNotHeld, -1},
+    {"compact header beyond the bytes held", kCompact, [](BigFileImage&) {}, 7, BigFileStatus::HeaderNotHeld, -1},
+    {"held bytes end in the fixed fields", kBigf, [](BigFileImage&) {}, 15, BigFileStatus::ShortHeader, -1},
+    {"compact held bytes end in the fixed fields", kCompact, [](BigFileImage&) {}, 5, BigFileStatus::ShortHeader, -1},
+    {"zero length", kBigf, [](BigFileImage& i) { i.bytes.clear(); }, 0, BigFileStatus::NotArchive, -1},
+    {"three bytes of magic", kBigf, [](BigFileImage&) {}, 3, BigFileStatus::NotArchive, -1},
+    {"other magic", kBigf, [](BigFileImage& i) { i.bytes[0] = 'P'; }, 0, BigFileStatus::NotArchive, -1},
+    {"width digit 9", kBigf, [](BigFileImage& i) { i.bytes[3] = '9'; }, 0, BigFileStatus::BadFieldWidth, -1},
+    {"width digit 0", kBigf, [](BigFileImage& i) { i.bytes[3] = '0'; }, 0, BigFileStatus::BadFieldWidth, -1},
 };
 
 } // namespace
 
 TEST(BigFile, HostileHeadersAreRefusedAndNothingOutsideIsRead)
 {
-    for (const auto& c : HOSTILE) {
+    for (const auto& c : kHostile) {
         SCOPED_TRACE(c.label);
-        BigFileImage image = WriteBigFile(ENTRIES, c.options);
+        BigFileImage image = WriteBigFile(kEntries, c.options);
         c.damage(image);
         Held archive(image.bytes, c.held ? c.held : image.bytes.size());
         const void* header = archive.data.get();
@@ -436,7 +436,7 @@ TEST(BigFile, HostileHeadersAreRefusedAndNothingOutsideIsRead)
 
 TEST(BigFile, LookUpsRefuseAHeaderThatIsNotHeldWhole)
 {
-    const BigFileImage image = WriteBigFile(ENTRIES, TRAILED);
+    const BigFileImage image = WriteBigFile(kEntries, kTrailed);
     Held prefix(image.bytes, image.headerSize - 1);
     // The fixed fields answer; the directory and trailer need the whole header.
     EXPECT_EQ(BigFileKind(prefix.data.get(), prefix.size), 2);
@@ -453,9 +453,9 @@ TEST(BigFile, SeparateHeaderIsCheckedAgainstTheArchiveItDescribes)
     options.kind = BigFileWriterKind::Compact;
     options.trailer = true;
     options.version = 12;
-    const BigFileImage archive = WriteBigFile(ENTRIES, options);
+    const BigFileImage archive = WriteBigFile(kEntries, options);
     options.headerOnly = true;
-    const BigFileImage header = WriteBigFile(ENTRIES, options);
+    const BigFileImage header = WriteBigFile(kEntries, options);
     ASSERT_EQ(header.bytes, Bytes(archive.bytes.begin(), archive.bytes.begin() + static_cast<std::ptrdiff_t>(archive.headerSize)));
     Held held(header.bytes);
     EXPECT_EQ(BigFileCheck(held.data.get(), held.size, archive.bytes.size()), BigFileStatus::Ok);

@@ -27,11 +27,11 @@ public:
         request.size = size;
         for (const FileAllocOption* option = options; option; option = option->next) {
             switch (option->kind) {
-            case FILE_ALLOC_NAME: request.name = reinterpret_cast<const char*>(option->value); break;
-            case FILE_ALLOC_ALIGNMENT: request.alignment = option->value; break;
-            case FILE_ALLOC_TOP: request.top = option->value != 0; break;
-            case FILE_ALLOC_SOURCE_FILE: request.sourceFile = reinterpret_cast<const char*>(option->value); break;
-            case FILE_ALLOC_SOURCE_LINE: request.sourceLine = option->value; break;
+            case kFileAllocName: request.name = reinterpret_cast<const char*>(option->value); break;
+            case kFileAllocAlignment: request.alignment = option->value; break;
+            case kFileAllocTop: request.top = option->value != 0; break;
+            case kFileAllocSourceFile: request.sourceFile = reinterpret_cast<const char*>(option->value); break;
+            case kFileAllocSourceLine: request.sourceLine = option->value; break;
             }
         }
         std::lock_guard lock(mutex_);

@@ -7,10 +7,10 @@
 #include "CountingAllocator.h"
 
 #include "file/cmn/FileDevice.h"
+#include "file/cmn/FileLayer.h"
 #include "file/cmn/FileRequest.h"
 #include "file/cmn/FileServices.h"
 #include "file/cmn/FileSync.h"
-#include "file/cmn/FileSystem.h"
 #include "platform/fs/FsDrives.h"
 #include "platform/thread/Event.h"
 #include "support/TempDir.h"

@@ -13,7 +13,7 @@ namespace {
 
 bool Finished(FileRequestId id)
 {
-    return WaitFor([id] { return FileRequestStatus(id) != FILE_STATUS_PENDING; });
+    return WaitFor([id] { return FileRequestStatus(id) != kFileStatusPending; });
 }
 
 } // namespace
@@ -25,7 +25,7 @@ protected:
     {
         FileLayerTest::SetUp();
         MakeFile("c/a.bin", "abcdef");
-        file_ = FileOpen("C:\\a.bin", FILE_MODE_READ, 100);
+        file_ = FileOpen("C:\\a.bin", kFileModeRead, 100);
         ASSERT_NE(file_, nullptr);
     }
     void TearDown() override
@@ -50,7 +50,7 @@ protected:
         FileLayerTest::SetUp();
         ASSERT_GE(AddRecordingDrive(), 0);
         MakeFile("r/big.bin", data_);
-        file_ = FileOpen("R:\\big.bin", FILE_MODE_READ, 100);
+        file_ = FileOpen("R:\\big.bin", kFileModeRead, 100);
         ASSERT_NE(file_, nullptr);
     }
     void TearDown() override
@@ -101,7 +101,7 @@ TEST_F(FileRequestQueue, IdsCarryTheDeviceSlotAndASequence)
     EXPECT_EQ(first & 0xFF, static_cast<FileRequestId>(DeviceForPath("C:")));
     EXPECT_EQ(second >> 8, (first >> 8) + 1);
     for (FileRequestId id : {first, second}) {
-        EXPECT_EQ(FileWaitRequest(id), FILE_STATUS_DONE);
+        EXPECT_EQ(FileWaitRequest(id), kFileStatusDone);
         EXPECT_EQ(FileRequestResult(id), 6);
     }
 }
@@ -134,7 +134,7 @@ TEST_F(FileRequestSteps, PlainReadTakesOneStepAndAReadPastTheEndStopsShort)
 {
     std::string buffer(30000, '\0');
     const FileRequestId id = RequestRead(file_, 5000, buffer.data(), buffer.size(), 100, nullptr);
-    EXPECT_EQ(FileWaitRequest(id), FILE_STATUS_DONE);
+    EXPECT_EQ(FileWaitRequest(id), kFileStatusDone);
     EXPECT_EQ(FileRequestResult(id), 15000);
     EXPECT_EQ(buffer.substr(0, 15000), data_.substr(5000));
     EXPECT_EQ(log_.Events(), std::vector<std::string>{"read 30000"});
@@ -153,12 +153,12 @@ TEST_F(FileRequestQueue, CancellingAQueuedRequestCompletesItWithMinusOneAndItNev
     EXPECT_TRUE(FileCancelRequest(cancelledId));
     // The routine ran on this thread, at once.
     EXPECT_EQ(log.Events(), std::vector<std::string>{"cancelled -1"});
-    EXPECT_EQ(FileRequestStatus(cancelledId), FILE_STATUS_CANCELLED);
+    EXPECT_EQ(FileRequestStatus(cancelledId), kFileStatusCancelled);
     EXPECT_FALSE(FileCancelRequest(cancelledId));
 
     gate_.released.Set();
-    EXPECT_EQ(FileWaitRequest(keptId), FILE_STATUS_DONE);
-    EXPECT_EQ(FileWaitRequest(cancelledId), FILE_STATUS_CANCELLED);
+    EXPECT_EQ(FileWaitRequest(keptId), kFileStatusDone);
+    EXPECT_EQ(FileWaitRequest(cancelledId), kFileStatusCancelled);
     EXPECT_EQ(log.Events(), (std::vector<std::string>{"cancelled -1", "kept 1"}));
     EXPECT_EQ(FileRequestResult(keptId), 6);
     EXPECT_EQ(FileRequestResult(cancelledId), 0);
@@ -180,18 +180,18 @@ TEST_F(FileRequestCancel, OpenCancelledWhileRunningClosesTheFileItOpened)
         opening.Set();
         release.Wait(kGenerousWaitMs);
     };
-    const FileRequestId open = RequestOpen("R:\\a.bin", FILE_MODE_READ, 100, nullptr);
+    const FileRequestId open = RequestOpen("R:\\a.bin", kFileModeRead, 100, nullptr);
     ASSERT_TRUE(opening.Wait(kGenerousWaitMs));
     EXPECT_TRUE(FileCancelRequest(open));
     release.Set();
-    EXPECT_EQ(FileWaitRequest(open), FILE_STATUS_CANCELLED);
+    EXPECT_EQ(FileWaitRequest(open), kFileStatusCancelled);
     device.beforeOpen = nullptr;
     EXPECT_EQ(FileRequestResult(open), 0);
 
     // The only open-file record came back.
-    FileNode* again = FileOpen("R:\\a.bin", FILE_MODE_READ, 100);
+    FileNode* again = FileOpen("R:\\a.bin", kFileModeRead, 100);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(FileOpen("R:\\a.bin", FILE_MODE_READ, 100), nullptr);
+    EXPECT_EQ(FileOpen("R:\\a.bin", kFileModeRead, 100), nullptr);
     EXPECT_TRUE(FileClose(again, 100));
 }
 
@@ -203,12 +203,12 @@ TEST_F(FileRequestQueue, TheRequestBeyondTheTableIsRefused)
     for (int i = 1; i < 128; ++i) ids.push_back(RequestGetSize(file_, 100, nullptr));
     for (FileRequestId id : ids) ASSERT_NE(id, 0u);
     EXPECT_EQ(RequestGetSize(file_, 100, nullptr), 0u);
-    EXPECT_EQ(RequestOpen("C:\\a.bin", FILE_MODE_READ, 100, nullptr), 0u);
-    EXPECT_EQ(FileOpen("C:\\a.bin", FILE_MODE_READ, 100), nullptr);
+    EXPECT_EQ(RequestOpen("C:\\a.bin", kFileModeRead, 100, nullptr), 0u);
+    EXPECT_EQ(FileOpen("C:\\a.bin", kFileModeRead, 100), nullptr);
 
     gate_.released.Set();
     for (FileRequestId id : ids) {
-        EXPECT_EQ(FileWaitRequest(id), FILE_STATUS_DONE);
+        EXPECT_EQ(FileWaitRequest(id), kFileStatusDone);
         EXPECT_EQ(FileRequestResult(id), 6);
     }
     // Collected records are free again; the gate's is still uncollected.
@@ -221,25 +221,25 @@ TEST_F(FileRequestQueue, ResultOfARequestThatIsNotDoneIsRefused)
 
     char buffer[6] = {};
     const FileRequestId id = RequestRead(file_, 0, buffer, 6, 100, nullptr);
-    EXPECT_EQ(FileRequestResult(id), FILE_RESULT_ERROR);
-    EXPECT_EQ(FileRequestStatus(id), FILE_STATUS_PENDING);
+    EXPECT_EQ(FileRequestResult(id), kFileResultError);
+    EXPECT_EQ(FileRequestStatus(id), kFileStatusPending);
 
     gate_.released.Set();
-    EXPECT_EQ(FileWaitRequest(id), FILE_STATUS_DONE);
+    EXPECT_EQ(FileWaitRequest(id), kFileStatusDone);
     EXPECT_EQ(FileRequestResult(id), 6);
     // Collected: the id is gone.
-    EXPECT_EQ(FileRequestResult(id), FILE_RESULT_ERROR);
-    EXPECT_EQ(FileRequestStatus(id), FILE_STATUS_UNKNOWN);
+    EXPECT_EQ(FileRequestResult(id), kFileResultError);
+    EXPECT_EQ(FileRequestStatus(id), kFileStatusUnknown);
 
     const FileRequestId unknown[] = {0u, id + 0x100000u, 0xFFu | (1u << 8)};
     for (FileRequestId bad : unknown) {
-        EXPECT_EQ(FileRequestStatus(bad), FILE_STATUS_UNKNOWN) << bad;
-        EXPECT_EQ(FileRequestResult(bad), FILE_RESULT_ERROR) << bad;
+        EXPECT_EQ(FileRequestStatus(bad), kFileStatusUnknown) << bad;
+        EXPECT_EQ(FileRequestResult(bad), kFileResultError) << bad;
         EXPECT_FALSE(FileCancelRequest(bad)) << bad;
         EXPECT_FALSE(FileSetPriority(bad, 1)) << bad;
         EXPECT_FALSE(FileSetCompletion(bad, LoggedCompletion::Routine)) << bad;
     }
-    EXPECT_EQ(FileWaitRequest(0), FILE_STATUS_UNKNOWN);
+    EXPECT_EQ(FileWaitRequest(0), kFileStatusUnknown);
 }
 
 TEST_F(FileRequestQueue, SetPriorityRequeuesAPendingRequest)
@@ -265,7 +265,7 @@ TEST_F(FileRequestQueue, CompletionSetOnADoneRequestIsCalledAtOnce)
     EventLog log;
     LoggedCompletion late{&log, "late"};
     const FileRequestId id = RequestGetSize(file_, 100, &late);
-    ASSERT_EQ(FileWaitRequest(id), FILE_STATUS_DONE);
+    ASSERT_EQ(FileWaitRequest(id), kFileStatusDone);
     EXPECT_TRUE(log.Events().empty());
     EXPECT_TRUE(FileSetCompletion(id, LoggedCompletion::Routine));
     EXPECT_EQ(log.Events(), std::vector<std::string>{"late 1"});
@@ -276,7 +276,7 @@ TEST_F(FileRequestQueue, SynchronousRunHoldsBackLessUrgentRequests)
 {
     const std::string data = Pattern(3000);
     MakeFile("c/big.bin", data);
-    FileNode* background = FileOpen("C:\\big.bin", FILE_MODE_READ, 100);
+    FileNode* background = FileOpen("C:\\big.bin", kFileModeRead, 100);
     ASSERT_NE(background, nullptr);
 
     struct Run {
@@ -286,10 +286,10 @@ TEST_F(FileRequestQueue, SynchronousRunHoldsBackLessUrgentRequests)
         int statusAtEnd = -9;
         std::uint32_t readInside = 0;
     } run{background};
-    const auto routine = [](std::uint8_t priority, void* data) -> std::uint64_t {
-        Run& r = *static_cast<Run*>(data);
+    const auto routine = [](std::uint8_t priority, void* user) -> std::uint64_t {
+        Run& r = *static_cast<Run*>(user);
         r.backgroundId = RequestRead(r.background, 0, r.buffer.data(), r.buffer.size(), 150, nullptr);
-        FileNode* file = FileOpen("C:\\big.bin", FILE_MODE_READ, priority);
+        FileNode* file = FileOpen("C:\\big.bin", kFileModeRead, priority);
         char head[10];
         r.readInside = FileRead(file, 0, head, sizeof(head), priority - 1);
         FileClose(file, priority - 1);
@@ -298,8 +298,8 @@ TEST_F(FileRequestQueue, SynchronousRunHoldsBackLessUrgentRequests)
     };
     EXPECT_EQ(FileRunSync(routine, DeviceForPath("C:\\a.bin"), 100, &run), 42u);
     EXPECT_EQ(run.readInside, 10u);
-    EXPECT_EQ(run.statusAtEnd, FILE_STATUS_PENDING);
-    EXPECT_EQ(FileWaitRequest(run.backgroundId), FILE_STATUS_DONE);
+    EXPECT_EQ(run.statusAtEnd, kFileStatusPending);
+    EXPECT_EQ(FileWaitRequest(run.backgroundId), kFileStatusDone);
     EXPECT_EQ(FileRequestResult(run.backgroundId), 3000);
     EXPECT_EQ(run.buffer, data);
     EXPECT_EQ(FileRunSync(routine, -1, 100, &run), 0u);

@@ -8,29 +8,29 @@
 namespace INPUT {
 
 namespace {
-CButtonStates* gButtonStates = nullptr;
+CButtonStates* g_buttonStates = nullptr;
 }
 
 void CButtonStates::Create()
 {
-    if (gButtonStates)
+    if (g_buttonStates)
         return;
-    gButtonStates = new (std::nothrow) CButtonStates();
-    SYSTEM::SetInputFrameSource(gButtonStates);
+    g_buttonStates = new (std::nothrow) CButtonStates();
+    SYSTEM::SetInputFrameSource(g_buttonStates);
 }
 
 CButtonStates* CButtonStates::Instance()
 {
-    return gButtonStates;
+    return g_buttonStates;
 }
 
 void DestroyControllerLayer()
 {
-    if (!gButtonStates)
+    if (!g_buttonStates)
         return;
     SYSTEM::SetInputFrameSource(nullptr);
-    delete gButtonStates;
-    gButtonStates = nullptr;
+    delete g_buttonStates;
+    g_buttonStates = nullptr;
 }
 
 void CButtonStates::Update()

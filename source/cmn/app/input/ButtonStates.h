@@ -4,7 +4,7 @@
 // queue holds at most ten frames; ticks beyond that are dropped.
 #pragma once
 
-#include "cmn/app/InputFrameSource.h"
+#include "cmn/app/framework/InputFrameSource.h"
 
 namespace INPUT {
 

@@ -1,29 +1,39 @@
 // The input system's global instance and its tick count.
 #include "cmn/app/input/InputSystem.h"
 
+#include "cmn/app/framework/LayerServices.h"
+
 #include <new>
 
 namespace INPUT {
 
 namespace {
-InputSystem* gInputSystem = nullptr;
+
+InputSystem* g_inputSystem = nullptr;
+
+void TickInstance()
+{
+    if (g_inputSystem)
+        g_inputSystem->Tick();
 }
+
+} // namespace
 
 void InputSystem::Create(SYSTEM::System&)
 {
-    if (!gInputSystem)
-        gInputSystem = new (std::nothrow) InputSystem();
+    if (!g_inputSystem)
+        g_inputSystem = new (std::nothrow) InputSystem();
 }
 
 void InputSystem::Destroy()
 {
-    delete gInputSystem;
-    gInputSystem = nullptr;
+    delete g_inputSystem;
+    g_inputSystem = nullptr;
 }
 
 InputSystem* InputSystem::Instance()
 {
-    return gInputSystem;
+    return g_inputSystem;
 }
 
 void InputSystem::Tick()
@@ -36,6 +46,11 @@ void InputSystem::LowerTickCount()
 {
     if (tickCount_ > 0)
         --tickCount_;
+}
+
+void InstallInputServices()
+{
+    SYSTEM::SetInputServices({&InputSystem::Create, &TickInstance, &InputSystem::Destroy});
 }
 
 } // namespace INPUT

@@ -29,4 +29,8 @@ private:
     int               tickCount_ = 0;
 };
 
+// Installs the input system as the framework's input stack, which the main
+// loop creates, ticks and destroys.
+void InstallInputServices();
+
 } // namespace INPUT

@@ -64,7 +64,7 @@ void CurveTable::Free()
 bool CurveTable::Push(float x, float y)
 {
     if (count >= capacity) {
-        PrintToChannel(PRINT_CH_MATH, "CurveTable: full at %d rows, point (%g, %g) dropped\n", capacity,
+        PrintToChannel(kPrintChMath, "CurveTable: full at %d rows, point (%g, %g) dropped\n", capacity,
                        static_cast<double>(x), static_cast<double>(y));
         return false;
     }

@@ -2,6 +2,11 @@
 // interface.
 #pragma once
 
+// Defined only while the library's own sources compile.
+#ifndef QOR_MATH_SOURCES
+#error "cmn/core/math/Detail.h is internal to the maths library"
+#endif
+
 #include "cmn/core/math/Matrix.h"
 #include "cmn/core/math/Vector.h"
 

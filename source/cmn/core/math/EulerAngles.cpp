@@ -99,22 +99,22 @@ EulerAngles::OrderAxes EulerAngles::GetOrderAxes(std::int32_t order)
     return o;
 }
 
-void EulerAngles::FromMatrix44(const Matrix44* m, std::int32_t order)
+void EulerAngles::FromMatrix44(const Matrix44* m, std::int32_t axisOrder)
 {
     const Matrix33 r = Detail::RotationBlock(*m);
-    FromMatrix33(&r, order);
+    FromMatrix33(&r, axisOrder);
 }
 
-void EulerAngles::FromMatrix33(const Matrix33* m, std::int32_t order)
+void EulerAngles::FromMatrix33(const Matrix33* m, std::int32_t axisOrder)
 {
-    Detail::EulerFromMatrix33(*m, order, kGimbalLimit, this);
+    Detail::EulerFromMatrix33(*m, axisOrder, kGimbalLimit, this);
 }
 
-void EulerAngles::FromQuaternion(const Quaternion* q, std::int32_t order)
+void EulerAngles::FromQuaternion(const Quaternion* q, std::int32_t axisOrder)
 {
     Matrix33 r;
     Quaternion::ToMatrix33(q, &r);
-    FromMatrix33(&r, order);
+    FromMatrix33(&r, axisOrder);
 }
 
 void EulerAngles::ToQuaternion(Quaternion* out) const

@@ -27,9 +27,9 @@ struct EulerAngles {
     static OrderAxes GetOrderAxes(std::int32_t order);
 
     // Angles of a rotation matrix for the order, which is stored in this.
-    void FromMatrix44(const Matrix44* m, std::int32_t order);
-    void FromMatrix33(const Matrix33* m, std::int32_t order);
-    void FromQuaternion(const Quaternion* q, std::int32_t order);
+    void FromMatrix44(const Matrix44* m, std::int32_t axisOrder);
+    void FromMatrix33(const Matrix33* m, std::int32_t axisOrder);
+    void FromQuaternion(const Quaternion* q, std::int32_t axisOrder);
 
     void ToQuaternion(Quaternion* out) const;
     void ToMatrix33(Matrix33* out) const;

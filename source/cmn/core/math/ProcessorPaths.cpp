@@ -17,10 +17,10 @@ const ProcessorPaths& GetProcessorPaths()
 int SelectProcessorPaths(std::uint32_t features)
 {
     g_paths = {0, 0, 0, 0};
-    if (features & CPU_FEATURE_SSE2) g_paths.sse2 = 1;
-    if (features & CPU_FEATURE_SSE) {
+    if (features & kCpuFeatureSse2) g_paths.sse2 = 1;
+    if (features & kCpuFeatureSse) {
         g_paths.sse = 1;
-    } else if (features & CPU_FEATURE_3DNOW) {
+    } else if (features & kCpuFeature3dNow) {
         g_paths.extended = 1;
     } else {
         g_paths.plain = 1;

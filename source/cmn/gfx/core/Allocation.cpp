@@ -3,11 +3,11 @@
 #include "cmn/gfx/core/Allocation.h"
 
 #include "cmn/core/Alignment.h"
+#include "cmn/core/ByteOrder.h"
 #include "cmn/core/VorMemory.h"
 
 #include <cassert>
 #include <cstdio>
-#include <cstring>
 
 namespace ZkglCore {
 namespace {
@@ -29,20 +29,11 @@ struct AllocationState {
 };
 AllocationState g_state;
 
-std::uint32_t ReadWord(const std::uint8_t* at)
-{
-    std::uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-void WriteWord(std::uint8_t* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
-
 void* FallbackPlain(int size)
 {
     auto* raw = static_cast<std::uint8_t*>(MemAlloc(size + kPrefixArea, 0));
     if (!raw) return nullptr;
-    WriteWord(raw + kPrefixArea - kPrefix, kPlainBlock);
+    StoreLE32(raw + kPrefixArea - kPrefix, kPlainBlock);
     return raw + kPrefixArea;
 }
 
@@ -52,20 +43,20 @@ void* FallbackAligned(int size, int alignment)
     if (!raw) return nullptr;
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(raw) + kPrefixArea;
     auto* user = reinterpret_cast<std::uint8_t*>((first + alignment - 1) & ~std::uintptr_t(alignment - 1));
-    WriteWord(user - 2 * kPrefix, static_cast<std::uint32_t>(user - raw));
-    WriteWord(user - kPrefix, kAlignedBlock);
+    StoreLE32(user - 2 * kPrefix, static_cast<std::uint32_t>(user - raw));
+    StoreLE32(user - kPrefix, kAlignedBlock);
     return user;
 }
 
 void FallbackFree(void* block)
 {
     auto* user = static_cast<std::uint8_t*>(block);
-    const std::uint32_t kind = ReadWord(user - kPrefix);
+    const std::uint32_t kind = LoadLE32(user - kPrefix);
     if (kind == kPlainBlock) {
         MemFree(user - kPrefixArea);
     } else {
         assert(kind == kAlignedBlock);
-        MemFree(user - ReadWord(user - 2 * kPrefix));
+        MemFree(user - LoadLE32(user - 2 * kPrefix));
     }
 }
 

@@ -17,16 +17,18 @@ public:
     explicit AssetName(const char* text);
 
     // A text ending in "_0x" and eight hexadecimal digits of an odd number
-    // gives that hashed id; an even number gives -197 and leaves the target
-    // null. Any other text becomes a String.
+    // gives that hashed id (kResultOk); an even number gives
+    // kResultInvalidAssetId and leaves the target null. Any other text
+    // becomes a String (kResultOk).
     static int FromText(AssetName& target, const char* text);
     // Stores id | 1, or the null name for 0.
     static void SetId(AssetName& target, std::uint32_t id);
     static void Assign(AssetName& target, AssetName source);
     // Stores the text as a String, without reading a hashed id from it.
     static void SetText(AssetName& target, const char* text);
-    // "ASSET_0x%08x" for a hashed id, the text for a String; -194 when the
-    // buffer is too small (it must hold one byte more than the text and NUL).
+    // "ASSET_0x%08x" for a hashed id, the text for a String (kResultOk);
+    // kResultBufferTooSmall when the buffer is too small (it must hold one
+    // byte more than the text and NUL).
     static int GetText(AssetName name, char* buffer, int size);
     // Drops the String's reference and leaves the name null.
     static void Release(AssetName& name);

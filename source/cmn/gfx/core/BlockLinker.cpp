@@ -72,7 +72,7 @@ public:
         }
         if (!relocate) return true;
         std::uint32_t v = LoadLE32(context_.block + offset);
-        if (context_.swap) v = Swapped(v, 4);
+        if (context_.swap) v = SwapBytes(v, 4);
         if (v == 0) return true;
         switch (type.Kind()) {
         case kKindPtr: return context_.Target(v) != nullptr;
@@ -93,7 +93,7 @@ public:
         }
         std::uint32_t raw = LoadSized(context_.block + offset, size);
         if (written == size && context_.swap && Swaps(size)) {
-            raw = Swapped(raw, size);  // the fix-up pass swaps it before it reads it
+            raw = SwapBytes(raw, size);  // the fix-up pass swaps it before it reads it
         } else if (written != 0) {
             return false;
         } else {
@@ -123,9 +123,9 @@ public:
         const int size = type.Size();
         if (context_.swap && Swaps(size)) {
             if (size == 4) {
-                StoreLE32(at, Swapped(LoadLE32(at), 4));
+                StoreLE32(at, SwapBytes(LoadLE32(at), 4));
             } else {
-                StoreLE16(at, static_cast<std::uint16_t>(Swapped(LoadLE16(at), 2)));
+                StoreLE16(at, static_cast<std::uint16_t>(SwapBytes(LoadLE16(at), 2)));
             }
         }
         if (!IsReference(type.Kind())) return true;
@@ -350,7 +350,7 @@ struct SymbolKey {
 };
 
 template <typename Visit>
-void ForEachEntry(std::uint8_t* block, Visit visit)
+void ForEachBlockEntry(std::uint8_t* block, Visit visit)
 {
     std::uint8_t* entries = block + Field32(block, kEntries);
     for (std::uint32_t i = 0; i < Field16(block, kEntryCount); ++i) {
@@ -431,7 +431,7 @@ int TypeRegistry::LinkDataBlock(void* block)
     LinkVisitor link(context);
     WalkFixed(bytes, types, link, context.swap);
 
-    ForEachEntry(bytes, [&](const SymbolKey& key, void* data) { symbols_.Define(key.typeName, key.assetName, data); });
+    ForEachBlockEntry(bytes, [&](const SymbolKey& key, void* data) { symbols_.Define(key.typeName, key.assetName, data); });
     ForEachImport(bytes, [&](const SymbolKey& key, std::uint8_t* import) {
         symbols_.AddImporter(key.typeName, key.assetName, import);
     });
@@ -466,7 +466,7 @@ int TypeRegistry::UnlinkDataBlock(void* block)
     HandlerVisitor handlers(bytes, false);
     WalkHandlers(bytes, types, handlers);
 
-    ForEachEntry(bytes, [&](const SymbolKey& key, void*) { symbols_.Undefine(key.typeName, key.assetName); });
+    ForEachBlockEntry(bytes, [&](const SymbolKey& key, void*) { symbols_.Undefine(key.typeName, key.assetName); });
     ForEachImport(bytes, [&](const SymbolKey& key, std::uint8_t* import) {
         symbols_.RemoveImporter(key.typeName, key.assetName, import);
     });

@@ -23,11 +23,6 @@ inline bool IsReference(TypeKind kind) { return kind == kKindPtr || kind == kKin
 // Only 2- and 4-byte values change with the byte order.
 inline bool Swaps(int size) { return size == 2 || size == 4; }
 
-inline std::uint32_t Swapped(std::uint32_t value, int size)
-{
-    return size == 4 ? __builtin_bswap32(value) : __builtin_bswap16(static_cast<std::uint16_t>(value));
-}
-
 // Counts are i32 (signed: a negative one counts nothing), i16 or i8 (both
 // unsigned); a counted member of any other type counts nothing.
 inline int CountSize(TypeKind kind) { return kind == kKindI32 ? 4 : kind == kKindI16 ? 2 : kind == kKindI8 ? 1 : 0; }

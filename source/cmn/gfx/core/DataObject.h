@@ -33,7 +33,7 @@ struct VariableBinding {
 class DataObject {
 public:
     // Takes the object out of its node and frees it: its bound variables are
-    // reset, its aliases destroyed. 1; -290 for null.
+    // reset, its aliases destroyed. kResultOk; kResultNullObject for null.
     static int Destroy(DataObject* object);
 
     String Type() const { return type_; }

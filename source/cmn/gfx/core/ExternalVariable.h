@@ -33,23 +33,25 @@ public:
     // Null names, no data, unbound.
     void Construct();
     // Makes this (unconstructed) variable a copy; a bound source's copy is
-    // bound to the same object, with no node recorded. 1, -98 without memory
-    // for the binding (the copy is left unbound).
+    // bound to the same object, with no node recorded. kResultOk;
+    // kResultOutOfMemory without memory for the binding (the copy is left
+    // unbound).
     int Copy(const ExternalVariable& source);
     // Unbinds and releases the names.
     void Destroy();
 
-    // A different value detaches the variable first; 1.
+    // A different value detaches the variable first; kResultOk.
     int SetType(String type);
     int SetName(String name);
     int SetAssetName(AssetName assetName);
     int SetData(void* data);
 
-    // Binds to the object (records the node that bound it, may be null): 1,
-    // -98 without memory for the binding (nothing changes then).
+    // Binds to the object (records the node that bound it, may be null):
+    // kResultOk; kResultOutOfMemory without memory for the binding (nothing
+    // changes then).
     int Attach(DataObject* object, ObjectNode* node);
     // Attaches again to the object it is bound to; otherwise detaches and
-    // attaches to a non-null object. 1 or Attach's failure.
+    // attaches to a non-null object. kResultOk or Attach's failure.
     int Bind(DataObject* object, ObjectNode* node);
     // Unbinds: the data becomes the tree's value of the type, or 0.
     void Detach(ObjectTree* tree);

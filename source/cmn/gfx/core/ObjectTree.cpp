@@ -415,7 +415,7 @@ void ObjectTree::MarkDirty(ObjectNode* node)
     if (node->dirty_ || node->pending_ <= 0) return;
     DirtyCell* cell = GetLibraryPools().listCells.New<DirtyCell>(DirtyCell{dirtyTail_, nullptr, node});
     if (!cell) {
-        PrintToChannel(PRINT_CH_ZKGLCORE, "ObjectTree: no memory to list a node with unbound variables\n");
+        PrintToChannel(kPrintChZkglCore, "ObjectTree: no memory to list a node with unbound variables\n");
         return;
     }
     if (dirtyTail_) {

@@ -24,39 +24,48 @@ public:
     static constexpr int kLongestName = 256;
     static constexpr int kMostExternals = 255;
 
-    // -292 for a null or empty path, -302 (and a null node) when a component
-    // names no child.
+    // kResultOk; kResultBadPath for a null or empty path, kResultNodeNotFound
+    // (and a null node) when a component names no child.
     static int FindNode(ObjectNode* node, const char* path, ObjectNode** out);
-    // -294 null name or one with "/", -289 longer than 256 characters, -296 no
-    // parent, -303 a child of that name exists, -98.
+    // kResultOk; kResultBadName for a null name or one with "/",
+    // kResultNameTooLong longer than 256 characters, kResultNoParent without
+    // a parent, kResultChildExists when a child of that name exists,
+    // kResultOutOfMemory.
     static int CreateChild(ObjectNode* parent, const char* name, ObjectNode** out);
-    // Destroys the node with its subtree: -295 null, -297 the root.
+    // Destroys the node with its subtree: kResultOk; kResultNullNode for null,
+    // kResultNodeWithoutParent for the root.
     static int Remove(ObjectNode* node);
     static int RemoveChild(ObjectNode* parent, String name);
     static int GetParent(ObjectNode* node, ObjectNode** out);
     static int GetChild(ObjectNode* node, int index, ObjectNode** out);
     static int FindChild(ObjectNode* node, String name, ObjectNode** out);
 
-    // -300 an object of that name and asset name exists, -286 a 256th
-    // external declaration, -98. Kind 0 data starts with an
-    // ExternalVariableArray.
+    // kResultOk; kResultObjectExists when an object of that name and asset
+    // name exists, kResultTooManyExternals for a 256th external declaration,
+    // kResultOutOfMemory. Kind 0 data starts with an ExternalVariableArray.
     static int CreateObject(ObjectNode* node, String type, String name, AssetName assetName, void* data,
                             int elementSize, int elementCount, DataObjectKind kind, DataObject* aliasTarget,
                             DataObject** out);
-    // An object of kind 3, without data: -293 no type, -294 no name, -298 exists.
+    // An object of kind 3, without data: kResultOk; kResultNoType without a
+    // type, kResultBadName without a name, kResultExternalExists when it
+    // exists.
     static int DeclareExternal(ObjectNode* node, String type, String name, AssetName assetName, DataObject** out);
     // An alias of the object of the type, target name and asset name found in
     // the node or an enclosing one (external declarations do not count):
-    // -294 no name or target name, -293 no type, -299 exists, -301 no target.
+    // kResultOk; kResultBadName without a name or target name, kResultNoType
+    // without a type, kResultAliasExists when it exists, kResultObjectNotFound
+    // without a target.
     static int CreateAlias(ObjectNode* node, String type, String name, AssetName assetName, String targetName,
                            AssetName targetAssetName, DataObject** out);
-    // -290 no target, -294 no name, -288 target in another tree, -299 exists.
+    // kResultOk; kResultNullObject without a target, kResultBadName without a
+    // name, kResultOtherTree for a target in another tree, kResultAliasExists
+    // when it exists.
     static int CreateAliasOf(ObjectNode* node, DataObject* target, String name, AssetName assetName,
                              DataObject** out);
-    // -301 when absent.
+    // kResultOk; kResultObjectNotFound when absent.
     static int FindObject(ObjectNode* node, String name, AssetName assetName, DataObject** out);
     static int FindTypedObject(ObjectNode* node, String type, String name, AssetName assetName, DataObject** out);
-    // -304 out of range.
+    // kResultOk; kResultIndexOutOfRange out of range.
     static int GetObject(ObjectNode* node, int index, DataObject** out);
 
     String Name() const { return name_; }
@@ -83,7 +92,8 @@ private:
     // object binds to; sets barrier when an external declaration of the node
     // matches instead.
     DataObject* FindForVariable(const ExternalVariable& variable, const DataObject* own, bool& barrier) const;
-    // Takes the object out of the node's objects and its counts (-301).
+    // Takes the object out of the node's objects and its counts (kResultOk;
+    // kResultObjectNotFound when it is not there).
     int Take(DataObject* object);
     void Evaluate();
 
@@ -100,20 +110,22 @@ private:
 
 class ObjectTree : public LibraryObject {
 public:
-    // A tree with its root "/": 1, -98.
+    // A tree with its root "/": kResultOk, kResultOutOfMemory.
     static int Create(ObjectTree** out);
-    // Destroys every node and object; null is accepted. 1.
+    // Destroys every node and object; null is accepted. kResultOk.
     static int Destroy(ObjectTree* tree);
     // Binds the variables of the dirty nodes; answers the variables that
     // found no object.
     static const VariableSet* Update(ObjectTree* tree);
-    // Sets or adds the value of the type name: 1, -98.
+    // Sets or adds the value of the type name: kResultOk, kResultOutOfMemory.
     static int SetValue(ObjectTree* tree, String typeName, void* value);
-    // -304 out of range; the type name comes without an added reference.
+    // kResultOk; kResultIndexOutOfRange out of range. The type name comes
+    // without an added reference.
     static int GetValue(ObjectTree* tree, int index, String* typeName, void** value);
-    // An absolute path: -292 for one that is null, empty or relative.
+    // An absolute path: kResultOk; kResultBadPath for one that is null, empty
+    // or relative.
     static int FindNode(ObjectTree* tree, const char* path, ObjectNode** out);
-    // -283 for 0.
+    // kResultOk; kResultPoolSizeZero for 0.
     static int SetNodePoolSize(int count);
     static int SetDataObjectPoolSize(int count);
 

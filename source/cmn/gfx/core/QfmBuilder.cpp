@@ -167,11 +167,11 @@ public:
                     return false;
                 }
             }
-            StoreLE32(to, swap_ ? Swapped(value, 4) : value);
+            StoreLE32(to, swap_ ? SwapBytes(value, 4) : value);
         } else if (swap_ && size == 4) {
-            StoreLE32(to, Swapped(LoadLE32(from), 4));
+            StoreLE32(to, SwapBytes(LoadLE32(from), 4));
         } else if (swap_ && size == 2) {
-            StoreLE16(to, static_cast<std::uint16_t>(Swapped(LoadLE16(from), 2)));
+            StoreLE16(to, static_cast<std::uint16_t>(SwapBytes(LoadLE16(from), 2)));
         }
         return true;
     }

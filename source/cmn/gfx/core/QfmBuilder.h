@@ -33,36 +33,40 @@ public:
     void Clear();
 
     // Adds do not take ownership of the memory they name: it must stay as it
-    // is until Write. A failed add leaves the builder as it was; -98 without
-    // memory.
+    // is until Write. A failed add leaves the builder as it was;
+    // kResultOutOfMemory without memory.
     // The index of the new section.
     int AddSection(std::uint32_t user1, std::uint32_t user2);
-    // 1; -251 when the type is not declared, -250 for a section index out of range.
+    // kResultOk; kResultTypeNotDeclared when the type is not declared,
+    // kResultSectionIndex for a section index out of range.
     int AddInstance(int section, String typeName, const void* instance);
-    // 1, also for an entry already listed with the same type and data; -238
-    // when an entry of that asset name has another type or data.
+    // kResultOk, also for an entry already listed with the same type and
+    // data; kResultEntryRedefined when an entry of that asset name has
+    // another type or data.
     int AddEntry(String typeName, AssetName assetName, const void* data);
     // The slot, a 4-byte place in an instance, receives the imported object's
-    // address when the block is linked. 1, also when the slot is listed with
-    // the same symbol; -241 when it belongs to an import of another symbol.
+    // address when the block is linked. kResultOk, also when the slot is
+    // listed with the same symbol; kResultSlotBound when it belongs to an
+    // import of another symbol.
     int AddImport(String typeName, AssetName assetName, const void* slot);
     // Every section with its user values and instances, and every import slot,
     // of a block linked against this builder's registry; entries are not
-    // copied. 1; 0 for a block not linked there; an add's failure as it is
-    // (what was added before it stays).
+    // copied. kResultOk; kResultFailed for a block not linked there; an add's
+    // failure as it is (what was added before it stays).
     int CopyFrom(const void* block);
 
-    // Lays the block out: its size in bytes; 0 when an instance cannot be
-    // measured, a table would hold more than 65535 records or the block would
-    // pass 2 GB; -98 without memory.
+    // Lays the block out: its size in bytes; kResultFailed when an instance
+    // cannot be measured, a table would hold more than 65535 records or the
+    // block would pass 2 GB; kResultOutOfMemory without memory.
     int ComputeSize();
     // Writes the block laid out by the last ComputeSize into a buffer of that
     // size aligned to 128 bytes; with kOtherByteOrder every 2- and 4-byte value
-    // inside the instances is byte-swapped and the block says so. 1; -237 when
-    // the block would differ in size from the computed one (something was
-    // added, or an instance's counts or strings changed, since ComputeSize;
-    // nothing is written past the computed size); 0 when a pointer, slot or
-    // entry names memory in none of the builder's instances; -98 without memory.
+    // inside the instances is byte-swapped and the block says so. kResultOk;
+    // kResultBuiltSizeDiffers when the block would differ in size from the
+    // computed one (something was added, or an instance's counts or strings
+    // changed, since ComputeSize; nothing is written past the computed size);
+    // kResultFailed when a pointer, slot or entry names memory in none of the
+    // builder's instances; kResultOutOfMemory without memory.
     int Write(int byteOrder, void* block);
 
     int Size() const { return size_; }

@@ -42,8 +42,7 @@ StringRegion StringsOf(const void* block)
     }
     void* table = nullptr;
     if (StringTable::FindByKey(static_cast<std::int32_t>(Field32(block, kStrings)), &table) == kResultOk) {
-        std::int32_t size;
-        std::memcpy(&size, static_cast<std::uint8_t*>(table) + 4, sizeof size);
+        const auto size = static_cast<std::int32_t>(LoadLE32(static_cast<std::uint8_t*>(table) + 4));
         region.base = static_cast<std::uint8_t*>(table);
         region.end = region.base + size;
         region.table = table;

@@ -14,8 +14,9 @@ namespace ZkglCore {
 class QfmFile {
 public:
     // For a block as loaded (at least its 96-byte header, and as many bytes as
-    // its size field says): 1; -249 without the magic, -248 for another
-    // version, -247 when not 128-byte aligned (tested in that order); 0 when a
+    // its size field says): kResultOk; kResultBlockMagic without the magic,
+    // kResultBlockVersion for another version, kResultBlockAlignment when not
+    // 128-byte aligned (tested in that order); kResultBlockMalformed when a
     // table, section, sub-entry, slot or string reference lies outside it.
     // The references of a block whose string table is not loaded all read
     // "StringTableNotLoaded".
@@ -33,11 +34,13 @@ public:
 
     static void* FindFirstOfType(void* block, const char* typeText);
     static void* FindNextOfType(void* block);
-    // 1 when the entry at the remembered position has the remembered type, -242 otherwise.
+    // kResultOk when the entry at the remembered position has the remembered
+    // type, kResultNoFurtherEntry otherwise.
     static int CheckEntryType(const void* block);
 
     // Unlinks a split block when it is linked, takes it out of its parent's
-    // list and frees it; 1, or 0 for a block that is not a split block.
+    // list and frees it; kResultOk, or kResultFailed for a block that is not
+    // a split block.
     static int FreeSplitBlock(void* splitBlock);
 
     static std::uint32_t GetSize(const void* block);

@@ -226,7 +226,7 @@ void Runtime::ProcessDeferredReleases()
         moves_.RemoveAt(0);
         const int result = RequestMove(move.destination, move.source, move.release, move.moved, move.user);
         if (!Succeeded(result)) {
-            PrintToChannel(PRINT_CH_ZKGLCORE, "Runtime: waiting move of %p to %p failed (%d)\n",
+            PrintToChannel(kPrintChZkglCore, "Runtime: waiting move of %p to %p failed (%d)\n",
                            static_cast<void*>(move.source), static_cast<void*>(move.destination), result);
         }
     }

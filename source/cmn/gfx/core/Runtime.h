@@ -28,34 +28,40 @@ public:
 
     static constexpr int kPageCount = 4096;
 
-    // Creates the runtime and its registry with the built-in types: 1; -98
-    // without memory, or the declaration's failure (nothing is left then).
+    // Creates the runtime and its registry with the built-in types:
+    // kResultOk; kResultOutOfMemory without memory, or the declaration's
+    // failure (nothing is left then).
     static int Startup();
     // Unlinks every block and empties the registry (its failure is returned
     // and nothing destroyed), destroys registry and runtime and frees a grown
-    // callback pair table; 1.
+    // callback pair table; kResultOk.
     static int Shutdown();
 
     // Frames a removed block waits before its release; 0 releases at once.
     static void SetDeferFrames(int frames);
     static void SetMoveCallback(MoveStartRoutine routine);
 
-    // 1; -150 for size 0, -142 when the memory waits for its release, -151
-    // when it overlaps a registered range.
+    // kResultOk; kResultRangeEmpty for size 0, kResultReleasePending when the
+    // memory waits for its release, kResultRangeOverlaps when it overlaps a
+    // registered range.
     int AddMemoryRange(void* pointer, std::uint32_t size);
     // Registers a binary object block as a range of its size field and links
-    // it: 1; -142 as above, -151 when a range starts at the block; a link
-    // failure is returned and leaves no range.
+    // it: kResultOk; kResultReleasePending as above, kResultRangeOverlaps
+    // when a range starts at the block; a link failure is returned and leaves
+    // no range.
     int RegisterDataObject(void* block);
     // Resets the managed pointers into the range, unlinks a data block,
     // forgets the range and releases it (deferred when defer frames is set):
-    // 1; -143 for null, -148 when not registered.
+    // kResultOk; kResultNullPointer for null, kResultRangeUnknown when not
+    // registered.
     int RemoveMemoryRange(void* pointer, ReleaseRoutine release, void* user);
-    // Moves a registered range to the destination: 1 when done, 102 when
-    // queued until memory in the way is released; -143 null argument, -145
-    // the source already waits to move, -147 the source is not registered,
-    // -144 the destination overlaps a waiting move's, -146 it overlaps
-    // another range; a move's own failure is returned.
+    // Moves a registered range to the destination: kResultOk when done,
+    // kResultMoveQueued when queued until memory in the way is released;
+    // kResultNullPointer for a null argument, kResultMoveSourcePending when
+    // the source already waits to move, kResultMoveSourceUnknown when the
+    // source is not registered, kResultMoveDestinationPending when the
+    // destination overlaps a waiting move's, kResultMoveDestinationInUse when
+    // it overlaps another range; a move's own failure is returned.
     int RequestMove(void* destination, void* source, ReleaseRoutine release, MovedRoutine moved, void* user);
     // The frame tick: counts down the deferred releases, runs those due, and
     // issues the waiting moves again.

@@ -6,21 +6,14 @@
 //   6 u16  bit 15: table string; bits 0-14: bits 1-15 of the next header
 #pragma once
 
+#include "cmn/core/ByteOrder.h"
+
 #include <cstdint>
-#include <cstring>
 
 namespace ZkglCore::StringHeader {
 
 constexpr int kSize = 8;
 constexpr std::uint16_t kTableBit = 0x8000;
-
-inline std::uint16_t LoadLE16(const std::uint8_t* at)
-{
-    std::uint16_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-inline void StoreLE16(std::uint8_t* at, std::uint16_t value) { std::memcpy(at, &value, sizeof value); }
 
 inline std::uint8_t* OfText(const char* text) { return reinterpret_cast<std::uint8_t*>(const_cast<char*>(text)) - kSize; }
 inline const char* TextOf(const std::uint8_t* header) { return reinterpret_cast<const char*>(header + kSize); }

@@ -4,6 +4,7 @@
 #include "cmn/gfx/core/ResultCodes.h"
 #include "cmn/gfx/core/StringHeader.h"
 
+#include "cmn/core/ByteOrder.h"
 #include "cmn/core/Ptr32.h"
 
 #include <cstring>
@@ -21,14 +22,12 @@ TableRegistry g_tables;
 
 std::int32_t Field(const std::uint8_t* table, TableField field)
 {
-    std::int32_t value;
-    std::memcpy(&value, table + field, sizeof value);
-    return value;
+    return static_cast<std::int32_t>(LoadLE32(table + field));
 }
 
 void SetField(std::uint8_t* table, TableField field, std::int32_t value)
 {
-    std::memcpy(table + field, &value, sizeof value);
+    StoreLE32(table + field, static_cast<std::uint32_t>(value));
 }
 
 std::uint8_t* TableBytes(const void* table) { return static_cast<std::uint8_t*>(const_cast<void*>(table)); }
@@ -41,7 +40,7 @@ bool IsLoaded(const std::uint8_t* table)
 
 // Calls visit(header) for each entry of a table whose entries were checked.
 template <typename Visit>
-void ForEachEntry(std::uint8_t* table, Visit visit)
+void ForEachTableEntry(std::uint8_t* table, Visit visit)
 {
     std::uint32_t entry = StringTable::kFirstEntry;
     for (std::int32_t i = 0; i < Field(table, kTableCount); ++i) {
@@ -109,7 +108,7 @@ int StringTable::Load(void* block)
     SetField(table, kTableSlot, slot);
 
     SetDuplicateHead(table, nullptr);
-    ForEachEntry(table, [&](std::uint8_t* header) {
+    ForEachTableEntry(table, [&](std::uint8_t* header) {
         StringHeader::SetNext(header, nullptr);
         StringHeader::SetInTable(header, true);
         header[3] = static_cast<std::uint8_t>(slot);
@@ -133,7 +132,7 @@ int StringTable::Unload(void* block)
     g_tables.slots[Field(table, kTableSlot)] = nullptr;
     --g_tables.loaded;
     SetField(table, kTableSlot, 0);
-    ForEachEntry(table, [](std::uint8_t* header) {
+    ForEachTableEntry(table, [](std::uint8_t* header) {
         if (StringHeader::InTable(header)) StringHeader::Unlink(header);
     });
     return kResultOk;

@@ -23,12 +23,15 @@ public:
     static constexpr int kMaxTables = 256;
     static constexpr int kFirstEntry = 26;
 
-    // 1; -200 when 256 tables are loaded, -199 when this one is, 0 when its
+    // kResultOk; kResultTooManyStringTables when 256 tables are loaded,
+    // kResultStringTableLoaded when this one is, kResultFailed when its
     // entries do not lie within its size.
     static int Load(void* table);
-    // 1; -202 while its strings are referenced, -198 when it is not loaded.
+    // kResultOk; kResultStringTableReferenced while its strings are
+    // referenced, kResultStringTableNotLoaded when it is not loaded.
     static int Unload(void* table);
-    // 1 and the first loaded table with the key, or -201.
+    // kResultOk and the first loaded table with the key, or
+    // kResultNoStringTableWithKey.
     static int FindByKey(std::int32_t key, void** table);
     // Offset of the string's text in the table (its own entry or a duplicate
     // of it), 0 when the table holds no such text.

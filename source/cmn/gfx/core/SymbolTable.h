@@ -20,15 +20,18 @@ public:
     SymbolTable(const SymbolTable&) = delete;
     SymbolTable& operator=(const SymbolTable&) = delete;
 
-    // 1 and the value; -252 when the symbol is absent or undefined.
+    // kResultOk and the value; kResultSymbolNotDefined when the symbol is
+    // absent or undefined.
     int Lookup(String typeName, AssetName assetName, void** value) const;
-    // Creates the symbol when absent and stores the value; 1, or -98.
+    // Creates the symbol when absent and stores the value; kResultOk, or
+    // kResultOutOfMemory.
     int Define(String typeName, AssetName assetName, void* value);
     // The value becomes null and every waiting import's slots 0; a symbol with
     // no importers left is removed.
     void Undefine(String typeName, AssetName assetName);
     // Adds an import record of a linked block: its slots receive the value
-    // (when defined) and it waits for later definitions. 1, or -98.
+    // (when defined) and it waits for later definitions. kResultOk, or
+    // kResultOutOfMemory.
     int AddImporter(String typeName, AssetName assetName, std::uint8_t* import);
     // Takes an import record off its symbol and writes 0 into its slots.
     void RemoveImporter(String typeName, AssetName assetName, std::uint8_t* import);

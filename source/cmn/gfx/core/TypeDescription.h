@@ -47,9 +47,11 @@ public:
     TypeDescription(const TypeDescription&) = delete;
     TypeDescription& operator=(const TypeDescription&) = delete;
 
-    // Both give -240 on a scalar type, -251 without a member type, -239 for a
-    // first member aligned more strictly than the structure, -98 without
-    // memory, 0 for a negative count or an oversized structure.
+    // Both give kResultOk; kResultMembersOnBuiltin on a scalar type,
+    // kResultTypeNotDeclared without a member type, kResultMemberAlignment
+    // for a first member aligned more strictly than the structure,
+    // kResultOutOfMemory without memory, kResultFailed for a negative count
+    // or an oversized structure.
     int AddMember(TypeDescription* memberType, String name, int count);
     int AddVariableMember(TypeDescription* memberType, String name, String countPath);
 

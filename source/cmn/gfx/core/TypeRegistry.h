@@ -22,30 +22,34 @@ public:
     TypeRegistry(const TypeRegistry&) = delete;
     TypeRegistry& operator=(const TypeRegistry&) = delete;
 
-    // 1 at the end of the text; 0 on a syntax error; a member error code as it
-    // is. Declarations before the error stay declared.
+    // kResultOk at the end of the text; kResultFailed on a syntax error; a
+    // member's result code as it is. Declarations before the error stay
+    // declared.
     int ParseDeclarations(const char* text, int length);
     int ParseText(const char* text);
-    // The scalar types and "ExternalVariable"; 1.
+    // The scalar types and "ExternalVariable"; kResultOk.
     int RegisterBuiltinTypes();
 
     TypeDescription* Find(String name) const;
     // Declares a type of a name not yet declared; null without memory.
     TypeDescription* Declare(String name, int alignment);
-    // -251 when the type is not declared.
+    // kResultOk; kResultTypeNotDeclared when the type is not declared.
     int SetTypeHandlers(String name, TypeHandler link, TypeHandler unlink);
 
-    // Validates the block and links it (1); a linked block gives 1 at once.
+    // Validates the block and links it (kResultOk); a linked block gives
+    // kResultOk at once.
     int LinkDataBlock(void* block);
-    // 1, also for null or a block that is not linked.
+    // kResultOk, also for null or a block that is not linked.
     int UnlinkDataBlock(void* block);
     // The linked block after the given one (the first for null), or null.
     void* NextLinkedBlock(const void* block) const;
-    // Unlinks every block, empties the symbol table, destroys every type; 1.
+    // Unlinks every block, empties the symbol table, destroys every type;
+    // kResultOk.
     int UnlinkAll();
     // A split block holding the section of a linked block that contains the
-    // address (1); 0 when the address is in such a block but in none of its
-    // sections; 1 with nothing made when no linked block contains it.
+    // address (kResultOk); kResultFailed when the address is in such a block
+    // but in none of its sections; kResultOk with nothing made when no linked
+    // block contains it.
     int SplitBlockAt(const void* address, void** splitBlock);
 
     // A move of the memory [from, from + size) carries split chains along.

@@ -11,16 +11,16 @@ namespace ZkglRend {
 
 namespace {
 
-Device* gDevice = nullptr;
+Device* g_device = nullptr;
 
 std::uint32_t FormatOfDepth(int bits)
 {
     // A 32-bit mode without alpha reports 24 significant bits.
     switch (bits) {
     case 24:
-    case 32: return FORMAT_X8R8G8B8;
-    case 16: return FORMAT_R5G6B5;
-    default: return FORMAT_UNKNOWN;
+    case 32: return kFormatX8R8G8B8;
+    case 16: return kFormatR5G6B5;
+    default: return kFormatUnknown;
     }
 }
 
@@ -28,44 +28,44 @@ std::uint32_t FormatOfDepth(int bits)
 
 Device* GetDevice()
 {
-    if (!gDevice)
-        gDevice = new (std::nothrow) Device();
-    return gDevice;
+    if (!g_device)
+        g_device = new (std::nothrow) Device();
+    return g_device;
 }
 
 int Device::BeginFrame(int& result)
 {
     inFrame_ = true;
     if (frameState_ != FrameState::BetweenFrames)
-        return result = RESULT_BEGIN_NOT_ALLOWED;
+        return result = kResultBeginNotAllowed;
     frameState_ = FrameState::SceneOpen;
-    return result = RESULT_OK;
+    return result = kResultOk;
 }
 
 int Device::EndFrame(int& result)
 {
     inFrame_ = false;
     if (frameState_ != FrameState::SceneOpen)
-        return result = RESULT_END_WITHOUT_FRAME;
+        return result = kResultEndWithoutFrame;
     frameState_ = FrameState::BetweenFrames;
     ++frameCounter_;
     // Blocks removed while the graphics processor may still read them are
     // released by frame.
     if (ZkglCore::Runtime* runtime = ZkglCore::GetRuntime()) runtime->ProcessDeferredReleases();
-    return result = RESULT_OK;
+    return result = kResultOk;
 }
 
 int Device::IsInFrame(bool& inFrame) const
 {
     inFrame = inFrame_;
-    return RESULT_OK;
+    return kResultOk;
 }
 
 int Device::CheckCapabilities(int& result)
 {
     const Capabilities* record = nullptr;
     GetCapabilities(result, record);
-    return result = RESULT_OK;
+    return result = kResultOk;
 }
 
 int Device::GetCapabilities(int& result, const Capabilities*& record)
@@ -73,7 +73,7 @@ int Device::GetCapabilities(int& result, const Capabilities*& record)
     if (!capabilitiesMade_) {
         capabilitiesMade_ = true;
         const int count = platform::GetDisplayModeCount();
-        for (int i = 0; i < count && capabilities_.displayModeCount < Capabilities::MAX_DISPLAY_MODES; ++i) {
+        for (int i = 0; i < count && capabilities_.displayModeCount < Capabilities::kMaxDisplayModes; ++i) {
             platform::DisplayMode mode{};
             if (!platform::GetDisplayModeAt(i, &mode))
                 continue;
@@ -88,20 +88,20 @@ int Device::GetCapabilities(int& result, const Capabilities*& record)
                          });
     }
     record = &capabilities_;
-    return result = RESULT_OK;
+    return result = kResultOk;
 }
 
 int Device::Shutdown()
 {
-    if (gDevice == this)
-        gDevice = nullptr;
+    if (g_device == this)
+        g_device = nullptr;
     delete this;
-    return RESULT_OK;
+    return kResultOk;
 }
 
 int WaitForGpu()
 {
-    return RESULT_OK;
+    return kResultOk;
 }
 
 } // namespace ZkglRend

@@ -11,17 +11,17 @@ namespace ZkglRend {
 // Result codes; operations write them into their first out-parameter and
 // return them (1 success, 0 or negative an error).
 enum : int {
-    RESULT_OK = 1,
-    RESULT_NOT_SUPPORTED = -99,
-    RESULT_END_WITHOUT_FRAME = -11285,
-    RESULT_BEGIN_NOT_ALLOWED = -11288,
+    kResultOk = 1,
+    kResultNotSupported = -99,
+    kResultEndWithoutFrame = -11285,
+    kResultBeginNotAllowed = -11288,
 };
 
 // Pixel formats of display-mode entries.
 enum : std::uint32_t {
-    FORMAT_UNKNOWN = 0,
-    FORMAT_X8R8G8B8 = 22,
-    FORMAT_R5G6B5 = 23,
+    kFormatUnknown = 0,
+    kFormatX8R8G8B8 = 22,
+    kFormatR5G6B5 = 23,
 };
 
 struct DisplayModeEntry {
@@ -32,10 +32,10 @@ struct DisplayModeEntry {
 
 // What the device found the adapter able to do.
 struct Capabilities {
-    static constexpr int MAX_DISPLAY_MODES = 64;
+    static constexpr int kMaxDisplayModes = 64;
 
     std::int32_t displayModeCount = 0;
-    DisplayModeEntry displayModes[MAX_DISPLAY_MODES] = {};
+    DisplayModeEntry displayModes[kMaxDisplayModes] = {};
 };
 
 // Called on the lost-device reset path, before the device is reset.
@@ -52,7 +52,7 @@ public:
     // 1 when the device passed its capability check, else -99.
     int               CheckCapabilities(int& result);
     // Makes the capability record on first use, from the display modes the
-    // window system reports (the first MAX_DISPLAY_MODES of them), and hands
+    // window system reports (the first kMaxDisplayModes of them), and hands
     // it out; the record lives as long as the device.
     int               GetCapabilities(int& result, const Capabilities*& record);
     // Replaces the routine called before a reset; null calls none.

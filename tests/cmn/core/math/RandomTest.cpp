@@ -20,13 +20,13 @@ Sequence Draw()
 }
 
 // Drawn during static initialisation, before any test can touch the state.
-const Sequence g_atLoad = Draw();
+const Sequence kAtLoad = Draw();
 
 const Sequence kSeed0 = {0x559A51EF, 0x274EA7F9, 0xE827F7E5, 0x76B6563A, 0x7F1B3FF4};
 
 }  // namespace
 
-TEST(MathRandom, LoadTimeStateIsThatOfSeedZero) { EXPECT_EQ(g_atLoad, kSeed0); }
+TEST(MathRandom, LoadTimeStateIsThatOfSeedZero) { EXPECT_EQ(kAtLoad, kSeed0); }
 
 TEST(MathRandom, SeedsGiveTheirSequences)
 {

@@ -94,13 +94,13 @@ TEST_F(GfxBlocks, LinkingFixesValuesInPlaceAndUnlinkingRestoresTheBytes)
     ASSERT_EQ(QfmFile::Validate(block.Data()), kResultOk);
     ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);
     std::uint8_t* node = block.Data() + first;
-    EXPECT_EQ(Read32(node + 4), Address(node + kNodeStride));
-    EXPECT_STREQ(String::FromHandle(Read32(node + 8)).Text(), "alpha");
-    EXPECT_EQ(Read32(node + 12), 0xA001u);  // hashed id kept
-    EXPECT_STREQ(String::FromHandle(Read32(node + kNodeStride + 12)).Text(), "puck");
-    EXPECT_EQ(Read32(node + kNodeStride + 4), 0u);
-    EXPECT_EQ(String::Intern("beta"), String::FromHandle(Read32(node + kNodeStride + 8)));
-    String::Release(String::FromHandle(Read32(node + kNodeStride + 8)));
+    EXPECT_EQ(LoadLE32(node + 4), Address(node + kNodeStride));
+    EXPECT_STREQ(String::FromHandle(LoadLE32(node + 8)).Text(), "alpha");
+    EXPECT_EQ(LoadLE32(node + 12), 0xA001u);  // hashed id kept
+    EXPECT_STREQ(String::FromHandle(LoadLE32(node + kNodeStride + 12)).Text(), "puck");
+    EXPECT_EQ(LoadLE32(node + kNodeStride + 4), 0u);
+    EXPECT_EQ(String::Intern("beta"), String::FromHandle(LoadLE32(node + kNodeStride + 8)));
+    String::Release(String::FromHandle(LoadLE32(node + kNodeStride + 8)));
 
     EXPECT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);  // once only
     ASSERT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
@@ -116,27 +116,27 @@ TEST_F(GfxBlocks, ABlockInTheOtherByteOrderIsSwappedOnceAndNotBack)
     LibraryCopy block(TwoNodes(QfmBuilder::kOtherByteOrder), 128);
     ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);
     const std::uint8_t* node = block.Data() + first;
-    EXPECT_EQ(Read32(node), 11u);
+    EXPECT_EQ(LoadLE32(node), 11u);
     float weight;
     std::memcpy(&weight, node + 16, 4);
     EXPECT_EQ(weight, 1.5f);
-    EXPECT_EQ(Read16(node + 20), 0x1234);
+    EXPECT_EQ(LoadLE16(node + 20), 0x1234);
     EXPECT_EQ(node[22], 0x56);
-    EXPECT_STREQ(String::FromHandle(Read32(node + 8)).Text(), "alpha");
+    EXPECT_STREQ(String::FromHandle(LoadLE32(node + 8)).Text(), "alpha");
     ASSERT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
     // Native order now; the block still says it came in the other order.
     expected[12] = 1;
     EXPECT_EQ(block.Bytes(), expected);
     // Linked again, nothing is swapped a second time.
     ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);
-    EXPECT_EQ(Read32(block.Data() + first), 11u);
+    EXPECT_EQ(LoadLE32(block.Data() + first), 11u);
     registry->UnlinkDataBlock(block.Data());
 }
 
 TEST_F(GfxBlocks, VariableCountsAreReadThroughTheirPaths)
 {
     std::uint8_t* list = At(0);
-    Write16(list, 3);
+    StoreLE16(list, 3);
     for (std::uint32_t i = 0; i < 3; ++i) {
         std::uint8_t* node = list + 2 + kNodeSize * i;
         const std::string name = "n" + std::to_string(i);
@@ -152,8 +152,8 @@ TEST_F(GfxBlocks, VariableCountsAreReadThroughTheirPaths)
         ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk) << order;
         for (std::uint32_t i = 0; i < 3; ++i) {
             const std::uint8_t* node = block.Data() + at + 2 + kNodeSize * i;
-            EXPECT_EQ(String::FromHandle(Read32(node + 8)).Text(), "n" + std::to_string(i));
-            EXPECT_EQ(Read32(node + 4), i < 2 ? Address(node + kNodeSize) : 0u);
+            EXPECT_EQ(String::FromHandle(LoadLE32(node + 8)).Text(), "n" + std::to_string(i));
+            EXPECT_EQ(LoadLE32(node + 4), i < 2 ? Address(node + kNodeSize) : 0u);
         }
         ASSERT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
         if (order == 0) {
@@ -183,18 +183,18 @@ TEST_F(GfxBlocks, ImportsReceiveExportsWhicheverIsLinkedFirst)
     LibraryCopy exporter(exporterImage, 128), importer(importerImage, 128);
 
     ASSERT_EQ(registry->LinkDataBlock(importer.Data()), kResultOk);
-    EXPECT_EQ(Read32(importer.Data() + holderAt), 0u);
+    EXPECT_EQ(LoadLE32(importer.Data() + holderAt), 0u);
     void* value;
     EXPECT_EQ(registry->Symbols().Lookup(nodeType, id, &value), kResultSymbolNotDefined);
 
     ASSERT_EQ(registry->LinkDataBlock(exporter.Data()), kResultOk);
-    EXPECT_EQ(Read32(importer.Data() + holderAt), Address(exporter.Data() + nodeAt));
-    EXPECT_EQ(Read32(importer.Data() + holderAt + 4), Address(exporter.Data() + nodeAt));
+    EXPECT_EQ(LoadLE32(importer.Data() + holderAt), Address(exporter.Data() + nodeAt));
+    EXPECT_EQ(LoadLE32(importer.Data() + holderAt + 4), Address(exporter.Data() + nodeAt));
     EXPECT_EQ(registry->Symbols().Lookup(nodeType, id, &value), kResultOk);
     EXPECT_EQ(value, exporter.Data() + nodeAt);
 
     ASSERT_EQ(registry->UnlinkDataBlock(exporter.Data()), kResultOk);
-    EXPECT_EQ(Read32(importer.Data() + holderAt), 0u);
+    EXPECT_EQ(LoadLE32(importer.Data() + holderAt), 0u);
     EXPECT_EQ(registry->Symbols().Lookup(nodeType, id, &value), kResultSymbolNotDefined);
 
     // Linked the other way round: the import gets the value at once.
@@ -202,7 +202,7 @@ TEST_F(GfxBlocks, ImportsReceiveExportsWhicheverIsLinkedFirst)
     ASSERT_EQ(registry->UnlinkDataBlock(importer.Data()), kResultOk);
     EXPECT_EQ(importer.Bytes(), importerImage);
     ASSERT_EQ(registry->LinkDataBlock(importer.Data()), kResultOk);
-    EXPECT_EQ(Read32(importer.Data() + holderAt + 4), Address(exporter.Data() + nodeAt));
+    EXPECT_EQ(LoadLE32(importer.Data() + holderAt + 4), Address(exporter.Data() + nodeAt));
     registry->UnlinkAll();
     EXPECT_EQ(registry->Symbols().Count(), 0);
 }
@@ -219,7 +219,7 @@ TEST_F(GfxBlocks, HandlersRunOnEveryInstanceOfTheirTypeHoweverNested)
     EXPECT_FALSE(registry->Find(list)->WithoutHandlers());
     EXPECT_TRUE(registry->Find(plain)->WithoutHandlers());
 
-    Write16(At(100), 3);
+    StoreLE16(At(100), 3);
     QfmBuilder builder(registry);
     builder.AddSection(0, 0);
     builder.AddInstance(0, node, At(0));
@@ -316,18 +316,18 @@ TEST_F(GfxBlocks, StringsMayLiveInALoadedStringTable)
     const std::uint32_t at = FirstInstance(image, 0, 0);
     // Turned into a block whose strings live in the table with key 42: its
     // own texts stay behind, unused.
-    const std::uint32_t strings = Read32(&image[32]);
+    const std::uint32_t strings = LoadLE32(&image[32]);
     const auto toTable = [&](std::uint32_t field) {
-        const std::string text(reinterpret_cast<const char*>(&image[strings + Read32(&image[field])]));
+        const std::string text(reinterpret_cast<const char*>(&image[strings + LoadLE32(&image[field])]));
         const auto found = std::find(texts.begin(), texts.end(), text);
         ASSERT_NE(found, texts.end()) << text;
-        Write32(&image[field], table.textOffsets[found - texts.begin()]);
+        StoreLE32(&image[field], table.textOffsets[found - texts.begin()]);
     };
-    for (std::uint32_t i = 0; i < Read16(&image[38]); ++i) toTable(Read32(&image[20]) + 4 * i);
+    for (std::uint32_t i = 0; i < LoadLE16(&image[38]); ++i) toTable(LoadLE32(&image[20]) + 4 * i);
     toTable(at + 8);
     toTable(at + 12);
-    Write32(&image[32], 42);
-    Write16(&image[44], 0);
+    StoreLE32(&image[32], 42);
+    StoreLE16(&image[44], 0);
     LibraryCopy block(image, 128);
 
     // Without its table the block is well formed, and every text reads
@@ -338,7 +338,7 @@ TEST_F(GfxBlocks, StringsMayLiveInALoadedStringTable)
     EXPECT_EQ(block.Bytes(), image);
     ASSERT_EQ(StringTable::Load(tableBlock.Data()), kResultOk);
     ASSERT_EQ(registry->LinkDataBlock(block.Data()), kResultOk);
-    const String name = String::FromHandle(Read32(block.Data() + at + 8));
+    const String name = String::FromHandle(LoadLE32(block.Data() + at + 8));
     EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(name.Text()), tableBlock.Data() + table.textOffsets[2]);
     EXPECT_EQ(StringTable::Unload(tableBlock.Data()), kResultStringTableReferenced);
     ASSERT_EQ(registry->UnlinkDataBlock(block.Data()), kResultOk);
@@ -356,8 +356,8 @@ TEST_F(GfxBlocks, ABlockWhoseStringTableIsNotLoadedLinksWithThatText)
     builder.AddInstance(0, holder, At(0));
     builder.AddEntry(holder, AssetName::FromValue(0xC001), At(0));
     Bytes image = Build(builder);
-    Write32(&image[32], 9);  // the key of a table that was never loaded
-    Write16(&image[44], 0);
+    StoreLE32(&image[32], 9);  // the key of a table that was never loaded
+    StoreLE16(&image[44], 0);
     ASSERT_EQ(registry->ParseText("StringTableNotLoaded { ptr target; }"), kResultOk);
     LibraryCopy block(image, 128);
     EXPECT_EQ(QfmFile::Validate(block.Data()), kResultOk);
@@ -410,9 +410,9 @@ TEST_F(GfxBlocks, MalformedBlocksAreRefusedUntouched)
     builder.AddImport(node, AssetName::FromValue(3), second + 4);
     const Bytes base = Build(builder);
     const std::uint32_t at = FirstInstance(base, 0, 0);
-    const std::uint32_t entry = Read32(&base[28]), import = Read32(&base[24]);
-    const std::uint32_t slot = import + Read32(&base[import + 16]);
-    const std::uint32_t alpha = Read32(&base[at + 8]);
+    const std::uint32_t entry = LoadLE32(&base[28]), import = LoadLE32(&base[24]);
+    const std::uint32_t slot = import + LoadLE32(&base[import + 16]);
+    const std::uint32_t alpha = LoadLE32(&base[at + 8]);
 
     // A second sub-entry of nodes whose instance starts inside the first's.
     builder.Init(registry);
@@ -422,16 +422,16 @@ TEST_F(GfxBlocks, MalformedBlocksAreRefusedUntouched)
     builder.AddInstance(0, node, second);
     Bytes overlapping = Build(builder);
     {
-        const std::uint32_t sub = 96 + Read32(&overlapping[96 + 4]) + 32;
-        Write32(&overlapping[sub + 12], FirstInstance(overlapping, 0, 0) + 4 - sub);
+        const std::uint32_t sub = 96 + LoadLE32(&overlapping[96 + 4]) + 32;
+        StoreLE32(&overlapping[sub + 12], FirstInstance(overlapping, 0, 0) + 4 - sub);
     }
     // A list with room for one node that counts two.
-    Write16(At(256), 1);
+    StoreLE16(At(256), 1);
     builder.Init(registry);
     builder.AddSection(0, 0);
     builder.AddInstance(0, Hold("List"), At(256));
     Bytes counted = Build(builder);
-    Write16(&counted[FirstInstance(counted, 0, 0)], 2);
+    StoreLE16(&counted[FirstInstance(counted, 0, 0)], 2);
 
     const auto patched = [&](std::function<void(Bytes&)> change) {
         Bytes b = base;
@@ -440,26 +440,26 @@ TEST_F(GfxBlocks, MalformedBlocksAreRefusedUntouched)
     };
     struct Case { const char* name; Bytes bytes; int result; };
     const Case cases[] = {
-        {"size below the header", patched([](Bytes& b) { Write32(&b[8], 64); }), kResultBlockMalformed},
-        {"first section in the header", patched([](Bytes& b) { Write32(&b[16], 40); }), kResultBlockMalformed},
-        {"section past the type names", patched([](Bytes& b) { Write32(&b[96 + 16], 100000); }), kResultBlockMalformed},
+        {"size below the header", patched([](Bytes& b) { StoreLE32(&b[8], 64); }), kResultBlockMalformed},
+        {"first section in the header", patched([](Bytes& b) { StoreLE32(&b[16], 40); }), kResultBlockMalformed},
+        {"section past the type names", patched([](Bytes& b) { StoreLE32(&b[96 + 16], 100000); }), kResultBlockMalformed},
         {"section count", patched([](Bytes& b) { b[36] = 2; }), kResultBlockMalformed},
         {"sub-entry type index", patched([](Bytes& b) { b[96 + 20 + 2] = 5; }), kResultBlockMalformed},
-        {"instances past the section", patched([](Bytes& b) { Write32(&b[96 + 20 + 4], 3); }), kResultBlockMalformed},
-        {"pointer past the block", patched([&](Bytes& b) { Write32(&b[at + 4], static_cast<std::uint32_t>(b.size())); }),
+        {"instances past the section", patched([](Bytes& b) { StoreLE32(&b[96 + 20 + 4], 3); }), kResultBlockMalformed},
+        {"pointer past the block", patched([&](Bytes& b) { StoreLE32(&b[at + 4], static_cast<std::uint32_t>(b.size())); }),
          kResultBlockMalformed},
-        {"string reference past the block", patched([&](Bytes& b) { Write32(&b[at + 8], 0x10000); }), kResultBlockMalformed},
-        {"odd String", patched([&](Bytes& b) { Write32(&b[at + 8], 5); }), kResultBlockMalformed},
+        {"string reference past the block", patched([&](Bytes& b) { StoreLE32(&b[at + 8], 0x10000); }), kResultBlockMalformed},
+        {"odd String", patched([&](Bytes& b) { StoreLE32(&b[at + 8], 5); }), kResultBlockMalformed},
         {"unterminated strings", patched([](Bytes& b) { b.back() = 'x'; b[b.size() - 2] = 'x'; }), kResultBlockMalformed},
         {"type-name table past the block", patched([](Bytes& b) { b[38] = 200; }), kResultBlockMalformed},
-        {"undeclared type", patched([&](Bytes& b) { Write32(&b[Read32(&b[20])], alpha); }), kResultTypeNotDeclared},
-        {"entry data past the block", patched([&](Bytes& b) { Write32(&b[entry + 8], 1u << 20); }), kResultBlockMalformed},
-        {"slot outside the sections", patched([&](Bytes& b) { Write32(&b[slot], 8 - import); }), kResultBlockMalformed},
-        {"slot over a value", patched([&](Bytes& b) { Write32(&b[slot], at + 8 - import); }), kResultBlockMalformed},
+        {"undeclared type", patched([&](Bytes& b) { StoreLE32(&b[LoadLE32(&b[20])], alpha); }), kResultTypeNotDeclared},
+        {"entry data past the block", patched([&](Bytes& b) { StoreLE32(&b[entry + 8], 1u << 20); }), kResultBlockMalformed},
+        {"slot outside the sections", patched([&](Bytes& b) { StoreLE32(&b[slot], 8 - import); }), kResultBlockMalformed},
+        {"slot over a value", patched([&](Bytes& b) { StoreLE32(&b[slot], at + 8 - import); }), kResultBlockMalformed},
         {"overlapping instances", overlapping, kResultBlockMalformed},
         {"count past the section", counted, kResultBlockMalformed},
-        {"run-time fields set in the file", patched([](Bytes& b) { Write32(&b[68], 0x1000); }), kResultBlockMalformed},
-        {"another registry", patched([](Bytes& b) { Write32(&b[48], 0x1000); }), kResultBlockMalformed},
+        {"run-time fields set in the file", patched([](Bytes& b) { StoreLE32(&b[68], 0x1000); }), kResultBlockMalformed},
+        {"another registry", patched([](Bytes& b) { StoreLE32(&b[48], 0x1000); }), kResultBlockMalformed},
     };
     {
         LibraryCopy good(base, 128);
@@ -519,11 +519,11 @@ TEST_F(GfxBlocks, ASplitBlockKeepsOneSectionAliveOnItsOwn)
     ASSERT_EQ(QfmFile::GetEntry(split, 0, nullptr, nullptr, &copied), kResultOk);
     auto* second = static_cast<std::uint8_t*>(copied);
     auto* firstCopy = second - kNodeStride;
-    EXPECT_EQ(Read32(firstCopy), 100u);
-    EXPECT_EQ(Read32(firstCopy + 4), Address(second));
-    EXPECT_EQ(Read32(second + 4), Address(parent.Data() + farAt));
-    EXPECT_STREQ(String::FromHandle(Read32(firstCopy + 8)).Text(), "inside");
-    EXPECT_EQ(Read32(second + 12), 0xB001u);
+    EXPECT_EQ(LoadLE32(firstCopy), 100u);
+    EXPECT_EQ(LoadLE32(firstCopy + 4), Address(second));
+    EXPECT_EQ(LoadLE32(second + 4), Address(parent.Data() + farAt));
+    EXPECT_STREQ(String::FromHandle(LoadLE32(firstCopy + 8)).Text(), "inside");
+    EXPECT_EQ(LoadLE32(second + 12), 0xB001u);
     // The split's export now names its copy.
     void* value;
     EXPECT_EQ(registry->Symbols().Lookup(node, splitMe, &value), kResultOk);

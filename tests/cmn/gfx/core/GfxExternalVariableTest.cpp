@@ -140,9 +140,9 @@ protected:
     {
         std::uint8_t* source = arena + 0xF000;
         std::uint8_t* variable = source + variableAt;
-        Write32(variable, Name("Skel").Handle());
-        Write32(variable + 4, Name("skel").Handle());
-        Write32(variable + 16, 0x1238);  // an object address as stored: names nothing
+        StoreLE32(variable, Name("Skel").Handle());
+        StoreLE32(variable + 4, Name("skel").Handle());
+        StoreLE32(variable + 16, 0x1238);  // an object address as stored: names nothing
         image = OneInstanceBlock(type, source);
         at = FirstInstance(image, 0, 0) + variableAt;
         block = arena + 0x1000;

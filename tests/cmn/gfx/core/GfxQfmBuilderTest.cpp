@@ -97,7 +97,7 @@ class GfxQfmBuilder : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetAllocator(&memory);
+        SetAllocator(&libraryMemory);
         SetMemoryHooks(BudgetHookAllocate, BudgetHookFree);
         registry = new TypeRegistry;
         registry->RegisterBuiltinTypes();
@@ -111,7 +111,7 @@ protected:
         g_budget = -1;
         for (String s : texts) String::Release(s);
         delete registry;
-        EXPECT_EQ(memory.LiveBlocks(), 0);
+        EXPECT_EQ(libraryMemory.LiveBlocks(), 0);
         EXPECT_EQ(g_liveHookBlocks, 0);
         ReleaseAllocators();
         SetMemoryHooks(nullptr, nullptr);
@@ -133,16 +133,16 @@ protected:
         const Graph g{memory + at.a, memory + at.b, memory + at.holder, memory + at.list, memory + at.wide};
         PutNode(g.a, {11, g.b, Text("alpha").Handle(), 0xA001, 1.5f, 0x1234, 0x56});
         PutNode(g.b, {22, g.Item(0), Text("beta").Handle(), Text("puck").Handle(), -2.25f, 0xFFFE, 0xFF});
-        Write16(g.list, 3);
+        StoreLE16(g.list, 3);
         for (int i = 0; i < 3; ++i) {
             const std::string name = "n" + std::to_string(i);
             const void* next = i == 0 ? g.Item(1) : i == 2 ? g.a : nullptr;
             PutNode(g.Item(i), {100u + i, next, Text(name.c_str()).Handle(), 0, 0.0f, 0, 0});
         }
-        Write32(g.holder, Address(g.Item(1)));
-        Write64(g.wide, 0x0102030405060708ull);
+        StoreLE32(g.holder, Address(g.Item(1)));
+        StoreLE64(g.wide, 0x0102030405060708ull);
         for (int i = 0; i < 16; ++i) g.wide[8 + i] = static_cast<std::uint8_t>(i);
-        Write32(g.wide + 24, 0xCAFEF00Du);
+        StoreLE32(g.wide + 24, 0xCAFEF00Du);
         return g;
     }
 
@@ -210,42 +210,42 @@ protected:
         const auto* wide = static_cast<const std::uint8_t*>(EntryData(block, 3));
         for (const std::uint8_t* p : {a, list, holder, wide}) ASSERT_TRUE(inBlock(p));
         const auto item = [&](int i) { return list + 2 + kNodeSize * i; };
-        const auto* b = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(Read32(a + 4)));
+        const auto* b = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(LoadLE32(a + 4)));
         ASSERT_TRUE(inBlock(b));
 
-        EXPECT_EQ(Read32(a), 11u);
-        EXPECT_EQ(Read32(a + 8), Text("alpha").Handle());
-        EXPECT_EQ(Read32(a + 12), 0xA001u);
+        EXPECT_EQ(LoadLE32(a), 11u);
+        EXPECT_EQ(LoadLE32(a + 8), Text("alpha").Handle());
+        EXPECT_EQ(LoadLE32(a + 12), 0xA001u);
         float weight;
         std::memcpy(&weight, a + 16, 4);
         EXPECT_EQ(weight, 1.5f);
-        EXPECT_EQ(Read16(a + 20), 0x1234);
+        EXPECT_EQ(LoadLE16(a + 20), 0x1234);
         EXPECT_EQ(a[22], 0x56);
 
-        EXPECT_EQ(Read32(b), 22u);
-        EXPECT_EQ(Read32(b + 4), Address(item(0)));
-        EXPECT_EQ(Read32(b + 8), Text("beta").Handle());
-        EXPECT_EQ(Read32(b + 12), Text("puck").Handle());
+        EXPECT_EQ(LoadLE32(b), 22u);
+        EXPECT_EQ(LoadLE32(b + 4), Address(item(0)));
+        EXPECT_EQ(LoadLE32(b + 8), Text("beta").Handle());
+        EXPECT_EQ(LoadLE32(b + 12), Text("puck").Handle());
         std::memcpy(&weight, b + 16, 4);
         EXPECT_EQ(weight, -2.25f);
-        EXPECT_EQ(Read16(b + 20), 0xFFFE);
+        EXPECT_EQ(LoadLE16(b + 20), 0xFFFE);
 
-        EXPECT_EQ(Read16(list), 3);
+        EXPECT_EQ(LoadLE16(list), 3);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(Read32(item(i)), 100u + i);
-            EXPECT_EQ(Read32(item(i) + 8), Text(("n" + std::to_string(i)).c_str()).Handle());
+            EXPECT_EQ(LoadLE32(item(i)), 100u + i);
+            EXPECT_EQ(LoadLE32(item(i) + 8), Text(("n" + std::to_string(i)).c_str()).Handle());
         }
-        EXPECT_EQ(Read32(item(0) + 4), Address(item(1)));
-        EXPECT_EQ(Read32(item(1) + 4), 0u);
-        EXPECT_EQ(Read32(item(2) + 4), Address(a));  // across sections
-        EXPECT_EQ(Read32(holder), Address(item(1)));  // into the middle of an instance
+        EXPECT_EQ(LoadLE32(item(0) + 4), Address(item(1)));
+        EXPECT_EQ(LoadLE32(item(1) + 4), 0u);
+        EXPECT_EQ(LoadLE32(item(2) + 4), Address(a));  // across sections
+        EXPECT_EQ(LoadLE32(holder), Address(item(1)));  // into the middle of an instance
 
-        EXPECT_EQ(Read64(wide), 0x0102030405060708ull);
+        EXPECT_EQ(LoadLE64(wide), 0x0102030405060708ull);
         for (int i = 0; i < 16; ++i) EXPECT_EQ(wide[8 + i], i);
-        EXPECT_EQ(Read32(wide + 24), 0xCAFEF00Du);
+        EXPECT_EQ(LoadLE32(wide + 24), 0xCAFEF00Du);
     }
 
-    BudgetAllocator memory;
+    BudgetAllocator libraryMemory;
     TypeRegistry* registry = nullptr;
     std::vector<String> texts;
 };
@@ -256,24 +256,24 @@ TEST_F(GfxQfmBuilder, WrittenBlocksLinkBackToTheSameGraphInEitherByteOrder)
     const Bytes swapped = BuildGraph(kPlaces, QfmBuilder::kOtherByteOrder);
     ASSERT_FALSE(native.empty());
     ASSERT_EQ(native.size(), swapped.size());
-    EXPECT_EQ(Read16(&native[12]) | Read16(&native[14]), 0);
-    EXPECT_EQ(Read16(&swapped[12]), 1);
-    EXPECT_EQ(Read16(&swapped[14]), 1);
+    EXPECT_EQ(LoadLE16(&native[12]) | LoadLE16(&native[14]), 0);
+    EXPECT_EQ(LoadLE16(&swapped[12]), 1);
+    EXPECT_EQ(LoadLE16(&swapped[14]), 1);
     {
         // Inside the instances 2- and 4-byte values are swapped, others not;
         // the tables after the sections are the same.
         LibraryCopy n(native, 128), s(swapped, 128);
         const std::uint32_t a = static_cast<std::uint32_t>(static_cast<std::uint8_t*>(EntryData(n.Data(), 0)) - n.Data());
         const std::uint32_t wide = static_cast<std::uint32_t>(static_cast<std::uint8_t*>(EntryData(n.Data(), 3)) - n.Data());
-        EXPECT_EQ(Read32(&swapped[a]), __builtin_bswap32(11));
-        EXPECT_EQ(Read32(&swapped[a + 4]), __builtin_bswap32(Read32(&native[a + 4])));
-        EXPECT_EQ(Read32(&swapped[a + 8]), __builtin_bswap32(Read32(&native[a + 8])));
-        EXPECT_EQ(Read32(&swapped[a + 12]), __builtin_bswap32(0xA001));
-        EXPECT_EQ(Read16(&swapped[a + 20]), __builtin_bswap16(0x1234));
+        EXPECT_EQ(LoadLE32(&swapped[a]), __builtin_bswap32(11));
+        EXPECT_EQ(LoadLE32(&swapped[a + 4]), __builtin_bswap32(LoadLE32(&native[a + 4])));
+        EXPECT_EQ(LoadLE32(&swapped[a + 8]), __builtin_bswap32(LoadLE32(&native[a + 8])));
+        EXPECT_EQ(LoadLE32(&swapped[a + 12]), __builtin_bswap32(0xA001));
+        EXPECT_EQ(LoadLE16(&swapped[a + 20]), __builtin_bswap16(0x1234));
         EXPECT_EQ(swapped[a + 22], 0x56);
-        EXPECT_EQ(Read64(&swapped[wide]), 0x0102030405060708ull);
-        EXPECT_EQ(Read32(&swapped[wide + 24]), __builtin_bswap32(0xCAFEF00Du));
-        const std::uint32_t tables = Read32(&native[20]);
+        EXPECT_EQ(LoadLE64(&swapped[wide]), 0x0102030405060708ull);
+        EXPECT_EQ(LoadLE32(&swapped[wide + 24]), __builtin_bswap32(0xCAFEF00Du));
+        const std::uint32_t tables = LoadLE32(&native[20]);
         EXPECT_TRUE(std::equal(native.begin() + tables, native.end(), swapped.begin() + tables));
     }
     for (const Bytes* image : {&native, &swapped}) {
@@ -325,18 +325,18 @@ TEST_F(GfxQfmBuilder, OnlyRunsOfOneFixedSizeTypeShareASubEntry)
         const Bytes image = Build(builder);
         ASSERT_FALSE(image.empty()) << c.name;
         const std::uint8_t* section = &image[96];
-        EXPECT_EQ(Read16(section), c.plain ? 1 : 0) << c.name;
-        ASSERT_EQ(Read16(section + 2), c.subs.size()) << c.name;
+        EXPECT_EQ(LoadLE16(section), c.plain ? 1 : 0) << c.name;
+        ASSERT_EQ(LoadLE16(section + 2), c.subs.size()) << c.name;
         for (std::size_t i = 0; i < c.subs.size(); ++i) {
-            const std::uint8_t* sub = section + Read32(section + 4) + 16 * i;
+            const std::uint8_t* sub = section + LoadLE32(section + 4) + 16 * i;
             String type;
-            QfmFile::GetTypeName(image.data(), Read16(sub + 2), &type);
+            QfmFile::GetTypeName(image.data(), LoadLE16(sub + 2), &type);
             EXPECT_STREQ(type.Text(), c.subs[i].type) << c.name;
-            EXPECT_EQ(Read16(sub), registry->Find(type)->IsPlain() ? 1 : 0) << c.name;
-            const std::uint32_t first = static_cast<std::uint32_t>(sub - image.data()) + Read32(sub + 12);
+            EXPECT_EQ(LoadLE16(sub), registry->Find(type)->IsPlain() ? 1 : 0) << c.name;
+            const std::uint32_t first = static_cast<std::uint32_t>(sub - image.data()) + LoadLE32(sub + 12);
             EXPECT_EQ(first % registry->Find(type)->Alignment(), 0u) << c.name;
-            EXPECT_EQ(Read32(sub + 4), c.subs[i].count) << c.name;
-            EXPECT_EQ(Read32(sub + 8), c.subs[i].stride) << c.name;
+            EXPECT_EQ(LoadLE32(sub + 4), c.subs[i].count) << c.name;
+            EXPECT_EQ(LoadLE32(sub + 8), c.subs[i].stride) << c.name;
             // The gap between instances of a stride is padding.
             const int size = registry->Find(type)->Size();
             for (std::uint32_t k = 0; k + 1 < c.subs[i].count; ++k) {
@@ -378,9 +378,9 @@ TEST_F(GfxQfmBuilder, ImportsAndExportsBindAcrossBuiltBlocks)
     LibraryCopy memory(Bytes(256, 0));
     std::uint8_t* node = memory.Data();
     std::uint8_t* holders = memory.Data() + 64;
-    Write32(node, 99);
+    StoreLE32(node, 99);
     // The slots hold stale addresses: the block must not keep them.
-    for (int i = 0; i < 4; ++i) Write32(holders + 4 * i, Address(node));
+    for (int i = 0; i < 4; ++i) StoreLE32(holders + 4 * i, Address(node));
 
     QfmBuilder exporter(registry), importer(registry);
     AssetName puck("puck");
@@ -408,16 +408,16 @@ TEST_F(GfxQfmBuilder, ImportsAndExportsBindAcrossBuiltBlocks)
     EXPECT_EQ(slotCounts, (std::vector<int>{2, 1, 1}));
 
     ASSERT_EQ(registry->LinkDataBlock(imported.Data()), kResultOk);
-    const std::uint8_t* sub = imported.Data() + 96 + Read32(imported.Data() + 96 + 4);
-    const std::uint8_t* first = sub + Read32(sub + 12);  // the copied holders
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Read32(first + 4 * i), 0u) << i;
+    const std::uint8_t* sub = imported.Data() + 96 + LoadLE32(imported.Data() + 96 + 4);
+    const std::uint8_t* first = sub + LoadLE32(sub + 12);  // the copied holders
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(LoadLE32(first + 4 * i), 0u) << i;
     ASSERT_EQ(registry->LinkDataBlock(exported.Data()), kResultOk);
     const auto* copied = static_cast<const std::uint8_t*>(EntryData(exported.Data(), 0));
-    EXPECT_EQ(Read32(copied), 99u);
+    EXPECT_EQ(LoadLE32(copied), 99u);
     const std::uint32_t expected[] = {Address(copied), Address(copied), Address(copied), 0};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Read32(first + 4 * i), expected[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(LoadLE32(first + 4 * i), expected[i]) << i;
     ASSERT_EQ(registry->UnlinkDataBlock(exported.Data()), kResultOk);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Read32(first + 4 * i), 0u) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(LoadLE32(first + 4 * i), 0u) << i;
     registry->UnlinkAll();
     AssetName::Release(puck);
 }
@@ -553,16 +553,16 @@ TEST_F(GfxQfmBuilder, WritesThatCannotMatchTheLayoutAreRefused)
     const auto none = [](QfmBuilder&) {};
     const Case cases[] = {
         {"an add after the layout", none, [&](QfmBuilder& b) { b.AddInstance(0, Text("Node"), outside); }, kResultBuiltSizeDiffers},
-        {"a count that grew", none, [&](QfmBuilder&) { Write16(list, 3); }, kResultBuiltSizeDiffers},
-        {"a text not laid out", none, [&](QfmBuilder&) { Write32(node + 8, Text("beta").Handle()); }, kResultBuiltSizeDiffers},
-        {"a pointer to no instance", none, [&](QfmBuilder&) { Write32(node + 4, Address(outside)); }, kResultFailed},
+        {"a count that grew", none, [&](QfmBuilder&) { StoreLE16(list, 3); }, kResultBuiltSizeDiffers},
+        {"a text not laid out", none, [&](QfmBuilder&) { StoreLE32(node + 8, Text("beta").Handle()); }, kResultBuiltSizeDiffers},
+        {"a pointer to no instance", none, [&](QfmBuilder&) { StoreLE32(node + 4, Address(outside)); }, kResultFailed},
         {"entry data in no instance", [&](QfmBuilder& b) { b.AddEntry(Text("Node"), id, outside); }, none, kResultFailed},
         {"a slot in no instance", [&](QfmBuilder& b) { b.AddImport(Text("Node"), id, outside); }, none, kResultFailed},
     };
     for (const Case& c : cases) {
         std::memset(memory.Data(), 0, 512);
-        Write16(list, 2);
-        Write32(node + 8, Text("alpha").Handle());
+        StoreLE16(list, 2);
+        StoreLE32(node + 8, Text("alpha").Handle());
         QfmBuilder builder(registry);
         builder.AddSection(0, 0);
         builder.AddInstance(0, Text("List"), list);
@@ -584,7 +584,7 @@ TEST_F(GfxQfmBuilder, ALinkedBlockCopiedIntoABuilderIsWrittenAgainAsItWas)
     LibraryCopy memory(Bytes(1024, 0));
     const Graph g = MakeGraph(memory.Data(), kPlaces);
     std::uint8_t* second = memory.Data() + 960;
-    Write32(second, Address(g.a));
+    StoreLE32(second, Address(g.a));
     AssetName far("far");
     QfmBuilder builder(registry);
     AddGraph(builder, g, false);

@@ -7,6 +7,7 @@
 
 #include "GfxRuntimeFixture.h"
 
+#include "cmn/core/ByteOrder.h"
 #include "cmn/core/MemHelpers.h"
 
 #include <cstring>
@@ -300,8 +301,8 @@ protected:
         ASSERT_EQ(GetTypeRegistry()->ParseText("Self { i32 value; Self *self; }"), kResultOk);
         // The instance points at itself.
         std::uint8_t* source = At(0xF000);
-        Write32(source, 77);
-        Write32(source + 4, Address(source));
+        StoreLE32(source, 77);
+        StoreLE32(source + 4, Address(source));
         image = OneInstanceBlock("Self", source);
         instance = FirstInstance(image, 0, 0);
     }
@@ -310,12 +311,7 @@ protected:
         std::memcpy(At(offset), image.data(), image.size());
         return At(offset);
     }
-    std::uint32_t SelfField(const std::uint8_t* block) const
-    {
-        std::uint32_t v;
-        std::memcpy(&v, block + instance + 4, 4);
-        return v;
-    }
+    std::uint32_t SelfField(const std::uint8_t* block) const { return LoadLE32(block + instance + 4); }
     static std::uint32_t Low(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
 
     std::vector<std::uint8_t> image;
@@ -369,10 +365,10 @@ TEST_F(GfxRuntimeBlocks, AParentKeepsItsSplitBlockWhenLinkedAgainAndWhenItMoves)
 {
     std::uint8_t* first = At(0xE000);
     std::uint8_t* second = At(0xE040);
-    Write32(first, 1);
-    Write32(first + 4, Address(first));
-    Write32(second, 2);
-    Write32(second + 4, Address(first));
+    StoreLE32(first, 1);
+    StoreLE32(first + 4, Address(first));
+    StoreLE32(second, 2);
+    StoreLE32(second + 4, Address(first));
     QfmBuilder builder(GetTypeRegistry());
     builder.AddSection(0, 0);
     builder.AddSection(0, 0);
@@ -395,7 +391,7 @@ TEST_F(GfxRuntimeBlocks, AParentKeepsItsSplitBlockWhenLinkedAgainAndWhenItMoves)
     void* inSplit = nullptr;
     ASSERT_EQ(QfmFile::GetEntry(split, 0, nullptr, nullptr, &inSplit), kResultOk);
     const auto pointsAt = [&](const std::uint8_t* block) {
-        return Read32(static_cast<std::uint8_t*>(inSplit) + 4) == Address(block + firstAt);
+        return LoadLE32(static_cast<std::uint8_t*>(inSplit) + 4) == Address(block + firstAt);
     };
     EXPECT_TRUE(pointsAt(parent));
 
@@ -404,11 +400,11 @@ TEST_F(GfxRuntimeBlocks, AParentKeepsItsSplitBlockWhenLinkedAgainAndWhenItMoves)
 
     std::uint8_t* moved = At(0x6000);
     ASSERT_EQ(Rt().RequestMove(moved, parent, LogRelease, nullptr, nullptr), kResultOk);
-    EXPECT_EQ(Read32(moved + 48), Address(GetTypeRegistry())) << "the moved parent is linked";
+    EXPECT_EQ(LoadLE32(moved + 48), Address(GetTypeRegistry())) << "the moved parent is linked";
     EXPECT_TRUE(pointsAt(moved)) << "the split block points into the moved parent";
-    EXPECT_EQ(Read32(static_cast<std::uint8_t*>(split) + 68), Address(moved));
+    EXPECT_EQ(LoadLE32(static_cast<std::uint8_t*>(split) + 68), Address(moved));
     EXPECT_EQ(QfmFile::FreeSplitBlock(split), kResultOk);
-    EXPECT_EQ(Read32(moved + 60), 0u) << "freeing the split block leaves the moved parent without one";
+    EXPECT_EQ(LoadLE32(moved + 60), 0u) << "freeing the split block leaves the moved parent without one";
     EXPECT_EQ(Rt().RemoveMemoryRange(moved, LogRelease, nullptr), kResultOk);
 }
 

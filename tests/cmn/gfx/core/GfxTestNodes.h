@@ -2,6 +2,8 @@
 // them in memory and in written blocks.
 #pragma once
 
+#include "cmn/core/ByteOrder.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -16,12 +18,6 @@ constexpr char kGfxNodeDeclarations[] =
 constexpr std::uint32_t kNodeSize = 23;
 constexpr std::uint32_t kNodeStride = 24;
 
-inline std::uint16_t Read16(const std::uint8_t* at) { std::uint16_t v; std::memcpy(&v, at, 2); return v; }
-inline std::uint32_t Read32(const std::uint8_t* at) { std::uint32_t v; std::memcpy(&v, at, 4); return v; }
-inline std::uint64_t Read64(const std::uint8_t* at) { std::uint64_t v; std::memcpy(&v, at, 8); return v; }
-inline void Write16(std::uint8_t* at, std::uint16_t v) { std::memcpy(at, &v, 2); }
-inline void Write32(std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); }
-inline void Write64(std::uint8_t* at, std::uint64_t v) { std::memcpy(at, &v, 8); }
 // A 4-byte address as blocks hold it (library memory lies below 4 GB).
 inline std::uint32_t Address(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
 
@@ -37,20 +33,20 @@ struct NodeValues {
 
 inline void PutNode(std::uint8_t* at, const NodeValues& v)
 {
-    Write32(at, v.id);
-    Write32(at + 4, v.next ? Address(v.next) : 0);
-    Write32(at + 8, v.name);
-    Write32(at + 12, v.asset);
+    StoreLE32(at, v.id);
+    StoreLE32(at + 4, v.next ? Address(v.next) : 0);
+    StoreLE32(at + 8, v.name);
+    StoreLE32(at + 12, v.asset);
     std::memcpy(at + 16, &v.weight, 4);
-    Write16(at + 20, v.small);
+    StoreLE16(at + 20, v.small);
     at[22] = v.tiny;
 }
 
 // The block offset of the first instance of a sub-entry of a section.
 inline std::uint32_t FirstInstance(const std::vector<std::uint8_t>& block, int section, int sub)
 {
-    std::uint32_t at = Read32(&block[16]);
-    for (int s = 0; s < section; ++s) at += Read32(&block[at + 16]);
-    const std::uint32_t record = at + Read32(&block[at + 4]) + 16 * static_cast<std::uint32_t>(sub);
-    return record + Read32(&block[record + 12]);
+    std::uint32_t at = LoadLE32(&block[16]);
+    for (int s = 0; s < section; ++s) at += LoadLE32(&block[at + 16]);
+    const std::uint32_t record = at + LoadLE32(&block[at + 4]) + 16 * static_cast<std::uint32_t>(sub);
+    return record + LoadLE32(&block[record + 12]);
 }

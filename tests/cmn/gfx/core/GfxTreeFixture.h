@@ -81,11 +81,11 @@ protected:
         return node;
     }
     // A plain object of one element.
-    ZkglCore::DataObject* Plain(ZkglCore::ObjectNode* node, const char* type, const char* name, void* data,
+    ZkglCore::DataObject* Plain(ZkglCore::ObjectNode* node, const char* type, const char* name, void* bytes,
                                 int count = 1)
     {
         ZkglCore::DataObject* object = nullptr;
-        EXPECT_EQ(ZkglCore::ObjectNode::CreateObject(node, Name(type), Name(name), {}, data, 4, count,
+        EXPECT_EQ(ZkglCore::ObjectNode::CreateObject(node, Name(type), Name(name), {}, bytes, 4, count,
                                                      ZkglCore::kObjectPlain, nullptr, &object),
                   ZkglCore::kResultOk)
             << name;

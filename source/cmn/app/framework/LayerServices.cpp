@@ -1,0 +1,31 @@
+// The installed routines of the layers above the framework.
+#include "cmn/app/framework/LayerServices.h"
+
+namespace SYSTEM {
+
+namespace {
+MessagePumpRoutine g_pump = nullptr;
+InputServices g_input;
+}
+
+void SetMessagePump(MessagePumpRoutine pump)
+{
+    g_pump = pump;
+}
+
+MessagePumpRoutine GetMessagePump()
+{
+    return g_pump;
+}
+
+void SetInputServices(const InputServices& services)
+{
+    g_input = services;
+}
+
+const InputServices& GetInputServices()
+{
+    return g_input;
+}
+
+} // namespace SYSTEM

@@ -1,0 +1,27 @@
+// The framework's calls into the layers above it: the shell's message pump
+// and the input stack. Each layer installs its routines before a game runs
+// (the shell's game object does, and test fixtures), so that the framework
+// depends on neither; a routine that is not installed is skipped.
+#pragma once
+
+namespace SYSTEM {
+
+class System;
+
+// Takes at most one window message; its result is not used.
+using MessagePumpRoutine = int (*)();
+
+struct InputServices {
+    void (*create)(System& context) = nullptr;  // Game::Start, in the context system
+    void (*tick)() = nullptr;                   // once per elapsed simulation tick
+    void (*destroy)() = nullptr;                // Game::Shutdown
+};
+
+// Null removes the pump.
+void SetMessagePump(MessagePumpRoutine pump);
+MessagePumpRoutine GetMessagePump();
+// An empty record removes the input stack.
+void SetInputServices(const InputServices& services);
+const InputServices& GetInputServices();
+
+} // namespace SYSTEM

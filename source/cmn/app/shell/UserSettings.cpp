@@ -1,0 +1,4 @@
+// The program-wide user settings record.
+#include "cmn/app/shell/UserSettings.h"
+
+UserSettings g_userSettings;

@@ -1,0 +1,108 @@
+// The scene system's graphics context: start-up, shutdown, the device
+// parameter texts and the frame bracket over the device.
+#include "cmn/scene/SceneSystem.h"
+
+#include "cmn/gfx/rend/Camera.h"
+#include "cmn/gfx/rend/Device.h"
+#include "file/cmn/FileServices.h"
+#include "file/cmn/WholeFile.h"
+
+#include <new>
+
+namespace Plek {
+
+namespace {
+
+constexpr int kNotInFrame = -11913;
+
+System* g_system = nullptr;
+
+} // namespace
+
+System* GetSystem()
+{
+    return g_system;
+}
+
+void System::Create()
+{
+    if (!g_system)
+        g_system = new (std::nothrow) System();
+}
+
+void System::Destroy()
+{
+    delete g_system;
+    g_system = nullptr;
+}
+
+bool System::Startup(const char*, const char*)
+{
+    device_ = ZkglRend::GetDevice();
+    if (!device_)
+        return false;
+    perspectiveCamera_ = new (std::nothrow) ZkglRend::Camera();
+    return perspectiveCamera_ != nullptr;
+}
+
+void System::Shutdown()
+{
+    delete perspectiveCamera_;
+    perspectiveCamera_ = nullptr;
+    if (device_)
+        device_->Shutdown();
+    device_ = nullptr;
+}
+
+ParamText* System::LoadParamFile(const char* fileName)
+{
+    std::uint32_t size = 0;
+    void* block = FileReadWhole(fileName, &size, 0);
+    if (!block)
+        return nullptr;
+    ParamText* parameters = new (std::nothrow) ParamText{static_cast<char*>(block), size};
+    if (!parameters)
+        FileFree(block);
+    return parameters;
+}
+
+void System::FreeParams(ParamText* parameters)
+{
+    if (!parameters)
+        return;
+    FileFree(parameters->text);
+    delete parameters;
+}
+
+bool System::ApplyParams(const ParamText* parameters)
+{
+    if (!device_)
+        return false;
+    // A copy: the text may be freed while its values stay in force.
+    if (parameters)
+        appliedParams_.assign(parameters->text, parameters->size);
+    else
+        appliedParams_.clear();
+    return true;
+}
+
+int System::BeginFrame()
+{
+    if (!device_)
+        return kNotInFrame;
+    int result = 0;
+    device_->BeginFrame(result);
+    bool inFrame = false;
+    device_->IsInFrame(inFrame);
+    return inFrame ? ZkglRend::kResultOk : kNotInFrame;
+}
+
+int System::EndFrame()
+{
+    if (!device_)
+        return ZkglRend::kResultEndWithoutFrame;
+    int result = 0;
+    return device_->EndFrame(result);
+}
+
+} // namespace Plek
