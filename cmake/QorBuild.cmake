@@ -13,7 +13,7 @@ endif()
 # shares with its neighbours. The batch size was measured on two cores: larger
 # batches save little more and leave a core idle at the end of a target.
 set(CMAKE_UNITY_BUILD ON CACHE BOOL "Compile sources in batches")
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
 # A unity batch includes source files, and GCC then reads a type in a file's
 # anonymous namespace as one a header gives other files.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
