@@ -159,6 +159,8 @@ TEST_F(FileRequestQueue, CancellingAQueuedRequestCompletesItWithMinusOneAndItNev
     gate_.released.Set();
     EXPECT_EQ(FileWaitRequest(keptId), kFileStatusDone);
     EXPECT_EQ(FileWaitRequest(cancelledId), kFileStatusCancelled);
+    // The I/O thread marks a request done before it calls the routine.
+    ASSERT_TRUE(WaitFor([&] { return log.Events().size() == 2; }));
     EXPECT_EQ(log.Events(), (std::vector<std::string>{"cancelled -1", "kept 1"}));
     EXPECT_EQ(FileRequestResult(keptId), 6);
     EXPECT_EQ(FileRequestResult(cancelledId), 0);
