@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-// The file, or null when it cannot be opened (FILE_MODE_* flags).
+// The file, or null when it cannot be opened (kFileMode flags).
 FileNode* FileOpen(const char* path, std::uint32_t mode, std::uint8_t priority);
 // A chunked read at the offset (widened with its sign); the bytes read.
 std::uint32_t FileRead(FileNode* file, std::int32_t offset, void* buffer, std::uint32_t size, std::uint8_t priority);
