@@ -1,0 +1,4 @@
+// The game data block of the game in progress.
+#include "cmn/league/gamedata/GameData.h"
+
+constinit GameData g_gameData{};
