@@ -11,19 +11,17 @@
 
 class CAngle {
 public:
-    static constexpr float kDegreesToRadians = 0.017453292f;
-    static constexpr float kRadiansToDegrees = 57.295776f;
     // Angles closer than this are near each other (IsNear).
     static constexpr float kTolerance = 0.0001f;
 
     constexpr CAngle() = default;
     constexpr explicit CAngle(float radians) : value_(WrapAngle(radians)) {}
-    static constexpr CAngle FromDegrees(float degrees) { return CAngle(degrees * kDegreesToRadians); }
+    static constexpr CAngle FromDegrees(float degrees) { return CAngle(degrees * ZK::Math::kDegreesToRadians); }
 
     constexpr void Set(float radians) { value_ = WrapAngle(radians); }
     constexpr float Value() const { return value_; }
     // Not wrapped.
-    constexpr float Degrees() const { return value_ * kRadiansToDegrees; }
+    constexpr float Degrees() const { return value_ * ZK::Math::kRadiansToDegrees; }
     // The fraction of a turn, in [0, 1) but 1.0 for a value rounded to 2 pi.
     constexpr float TurnFraction() const { return value_ / ZK::Math::kTwoPi; }
 

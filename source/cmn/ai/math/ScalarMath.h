@@ -4,6 +4,8 @@
 // SafeAsin).
 #pragma once
 
+#include "cmn/core/math/Angle.h"
+
 #include <cstdint>
 
 float SinF(float x);
@@ -19,8 +21,8 @@ float FloorF(float x);
 // floor(x + 0.5).
 float RoundF(float x);
 
-inline float DegToRad(float x) { return x * 0.017453292f; }
-inline float RadToDeg(float x) { return x * 57.295776f; }
+inline float DegToRad(float x) { return x * ZK::Math::kDegreesToRadians; }
+inline float RadToDeg(float x) { return x * ZK::Math::kRadiansToDegrees; }
 
 // On equality the second argument.
 inline float MinF(float a, float b) { return a < b ? a : b; }

@@ -9,6 +9,8 @@ namespace ZK::Math {
 inline constexpr float kTwoPi = 6.2831855f;
 inline constexpr float kPi = 3.1415927f;
 inline constexpr float kHalfPi = 1.5707964f;
+inline constexpr float kDegreesToRadians = 0.017453292f;
+inline constexpr float kRadiansToDegrees = 57.295776f;
 
 // Cosines and sines this close to +-1 are taken as the ends of the arc:
 // 65535/65536.
