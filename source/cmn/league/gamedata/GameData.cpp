@@ -2,3 +2,4 @@
 #include "cmn/league/gamedata/GameData.h"
 
 constinit GameData g_gameData{};
+constinit GameDynamicStats g_gameDynamicStats{};
