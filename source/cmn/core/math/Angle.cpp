@@ -3,24 +3,22 @@
 
 #include <cmath>
 
-namespace {
-
-// The single-precision value; results depend on it not being recomputed in
-// double.
-constexpr float kTwoPi = 6.2831855f;
-
-}  // namespace
-
-float WrapAngle(float angle)
-{
-    if (angle >= 0.0f && angle < kTwoPi) return angle;
-    if (angle > 0.0f) return angle - kTwoPi;
-    // Negative or NaN; NaN stays NaN either way.
-    return angle >= -kTwoPi ? angle + kTwoPi : angle + kTwoPi + kTwoPi;
-}
-
 namespace ZK::Math {
 
 float Tan(float angle) { return std::tan(angle); }
 
 }  // namespace ZK::Math
+
+float SafeAcos(float x)
+{
+    if (x >= ZK::Math::kArcGuard) return 0.0f;
+    if (x < -ZK::Math::kArcGuard) return ZK::Math::kPi;
+    return std::acos(x);
+}
+
+float SafeAsin(float x)
+{
+    if (x >= ZK::Math::kArcGuard) return ZK::Math::kHalfPi;
+    if (x < -ZK::Math::kArcGuard) return -ZK::Math::kHalfPi;
+    return std::asin(x);
+}

@@ -40,6 +40,8 @@ double DeterminantDouble(const Matrix44& m)
 
 }  // namespace
 
+void Matrix33::SetIdentity(Matrix33* out) { Set(out, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f); }
+
 void Matrix33::Set(Matrix33* out, float m00, float m01, float m02, float m10, float m11, float m12, float m20,
                    float m21, float m22)
 {
@@ -182,6 +184,26 @@ void Matrix44::LookAt(const Vector3* eye, const Vector3* target, const Vector3* 
         out->m[2][i] = axis[i].z;
         out->m[3][i] = -eye->x * axis[i].x + -eye->y * axis[i].y + -eye->z * axis[i].z;
     }
+}
+
+void Matrix44::RotationX(float angle, Matrix44* out)
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    SetIdentity(out);
+    out->m[1][1] = c;
+    out->m[1][2] = s;
+    out->m[2][1] = -s;
+    out->m[2][2] = c;
+}
+
+void Matrix44::RotationY(float angle, Matrix44* out)
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    SetIdentity(out);
+    out->m[0][0] = c;
+    out->m[0][2] = -s;
+    out->m[2][0] = s;
+    out->m[2][2] = c;
 }
 
 void Matrix44::FromEuler(const Vector3* angles, Matrix44* out)

@@ -14,6 +14,7 @@ struct Quaternion;
 struct Matrix33 {
     float m[3][3];
 
+    static void SetIdentity(Matrix33* out);
     static void Set(Matrix33* out, float m00, float m01, float m02, float m10, float m11, float m12,
                     float m20, float m21, float m22);
     // May alias.
@@ -24,6 +25,9 @@ struct Matrix33 {
 // Row-major; an affine matrix has elements 3, 7 and 11 zero and 15 one.
 struct Matrix44 {
     float m[4][4];
+
+    float* Row(int i) { return m[i]; }
+    const float* Row(int i) const { return m[i]; }
 
     // out = a x b; may alias.
     static void Mul(const Matrix44* a, const Matrix44* b, Matrix44* out);
@@ -56,6 +60,10 @@ struct Matrix44 {
     // View matrix from eye towards target: the view looks along -z.
     static void LookAt(const Vector3* eye, const Vector3* target, const Vector3* up, Matrix44* out);
 
+    // Rotations about one axis by the angle. Turning the forward vector
+    // (0, 0, 1) by RotationY(h) gives (sin h, 0, cos h): the rink's heading h.
+    static void RotationX(float angle, Matrix44* out);
+    static void RotationY(float angle, Matrix44* out);
     // Rotation about x, then y, then z (static axes).
     static void FromEuler(const Vector3* angles, Matrix44* out);
     static void ToEuler(const Matrix44* m, Vector3* angles);

@@ -75,6 +75,12 @@ void Quaternion::FromEuler(const Vector3* angles, Quaternion* out)
     e.ToQuaternion(out);
 }
 
+void Quaternion::FromAxisAngle(const Vector3* axis, float angle, Quaternion* out)
+{
+    const float s = std::sin(angle / 2.0f);
+    *out = {axis->x * s, axis->y * s, axis->z * s, std::cos(angle / 2.0f)};
+}
+
 void Quaternion::ToAxisAngle(const Quaternion* q, Vector3* axis, float* angle)
 {
     const float a = 2.0f * std::acos(q->w);

@@ -26,6 +26,9 @@ struct Quaternion {
     static void GetYAxis(const Quaternion* q, Vector3* out);
     // Rotation about x, then y, then z (static axes), as Matrix44::FromEuler.
     static void FromEuler(const Vector3* angles, Quaternion* out);
+    // (axis sin(angle / 2), cos(angle / 2)); the axis is taken as given, not
+    // normalised.
+    static void FromAxisAngle(const Vector3* axis, float angle, Quaternion* out);
     // angle = 2 acos(w); no guard for angle 0.
     static void ToAxisAngle(const Quaternion* q, Vector3* axis, float* angle);
 

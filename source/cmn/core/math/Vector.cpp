@@ -1,6 +1,7 @@
 // Float vector operations of the maths library.
 #include "cmn/core/math/Vector.h"
 
+#include "cmn/core/math/Angle.h"
 #include "cmn/core/math/Detail.h"
 #include "cmn/core/math/Matrix.h"
 
@@ -14,9 +15,6 @@ namespace {
 
 constexpr float kTinyLength = 1.0f / 65536.0f;          // 2^-16
 constexpr float kTinyLengthSquared = 1.0f / 4294967296.0f;  // 2^-32
-// Cosines this close to +-1 are taken as parallel: 65535/65536.
-constexpr float kParallelCosine = 65535.0f / 65536.0f;
-constexpr float kPi = 3.1415927f;
 
 }  // namespace
 
@@ -48,6 +46,26 @@ void Vector4::Transform(const Vector4* v, const Matrix44* m, Vector4* out)
 void Vector4::SetTransformed(const Vector4* v, const Matrix44* m) { Transform(v, m, this); }
 
 void Vector4::ScaleInPlace(float s) { Scale(this, s, this); }
+
+void Vector4::SetPoint(const Vector3& p, float nw) { *this = {p.x, p.y, p.z, nw}; }
+
+float Vector4::Length() const { return std::sqrt(Detail::Dot4(*this, *this)); }
+
+void Vector4::Normalize(const Vector4* v, Vector4* out) { Detail::Normalize4(v, out); }
+
+void Vector4::CrossKeepW(const Vector4* a, const Vector4* b, Vector4* out)
+{
+    const float w = a->w;
+    Vector3::Cross(a, b, out);
+    out->w = w;
+}
+
+float Vector4::PlaneDistance(const Vector4* plane, const Vector3* p)
+{
+    return plane->x * p->x + plane->y * p->y + plane->z * p->z + plane->w;
+}
+
+float Vector3::Length() const { return std::sqrt(LengthSquared()); }
 
 void Vector3::Cross(const Vector4* a, const Vector4* b, Vector4* out)
 {
@@ -95,10 +113,7 @@ float Vector3::AngleTo(const Vector3* other) const
 {
     const float lengths = std::sqrt(Dot3(*this, *this)) * std::sqrt(Dot3(*other, *other));
     if (lengths < kTinyLength) return 0.0f;
-    const float c = Dot3(*this, *other) / lengths;
-    if (c >= kParallelCosine) return 0.0f;
-    if (c < -kParallelCosine) return kPi;
-    return std::acos(c);
+    return SafeAcos(Dot3(*this, *other) / lengths);
 }
 
 void Vector3::SetTransformed(const Vector3* v, const Matrix33* m)

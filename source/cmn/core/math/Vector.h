@@ -11,7 +11,31 @@ struct Matrix44;
 
 struct Vector2 {
     float x, y;
+
+    Vector2& operator+=(const Vector2& v)
+    {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    Vector2& operator-=(const Vector2& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
+    Vector2& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    // Multiplies by 1/s.
+    Vector2& operator/=(float s) { return *this *= 1.0f / s; }
+    float Dot(const Vector2& v) const { return x * v.x + y * v.y; }
 };
+
+struct Vector3;
 
 // Also a homogeneous point or direction.
 struct Vector4 {
@@ -27,10 +51,74 @@ struct Vector4 {
 
     void SetTransformed(const Vector4* v, const Matrix44* m);
     void ScaleInPlace(float s);
+
+    void Set(float nx, float ny, float nz, float nw) { *this = {nx, ny, nz, nw}; }
+    // The origin as a point: (0, 0, 0, 1).
+    void SetPoint() { *this = {0.0f, 0.0f, 0.0f, 1.0f}; }
+    void SetPoint(const Vector3& p, float nw = 1.0f);
+    Vector4& operator+=(const Vector4& v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        w += v.w;
+        return *this;
+    }
+    Vector4& operator-=(const Vector4& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        w -= v.w;
+        return *this;
+    }
+    // Over all four components.
+    float Length() const;
+    // out = v / Length(v) over all four components; may alias; no guard
+    // against a zero vector.
+    static void Normalize(const Vector4* v, Vector4* out);
+    // out.xyz = a.xyz cross b.xyz, out.w = a.w; may alias.
+    static void CrossKeepW(const Vector4* a, const Vector4* b, Vector4* out);
+    // Signed distance of p from the plane (normal xyz, offset w).
+    static float PlaneDistance(const Vector4* plane, const Vector3* p);
 };
 
 struct Vector3 {
     float x, y, z;
+
+    void Set(float nx, float ny, float nz) { *this = {nx, ny, nz}; }
+    static void Add(const Vector3* a, const Vector3* b, Vector3* out)
+    {
+        *out = {a->x + b->x, a->y + b->y, a->z + b->z};
+    }
+    static void Mul(const Vector3* v, float s, Vector3* out) { *out = {v->x * s, v->y * s, v->z * s}; }
+    // out = v x (1 / s): one division.
+    static void Div(const Vector3* v, float s, Vector3* out) { Mul(v, 1.0f / s, out); }
+    Vector3& operator+=(const Vector3& v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    Vector3& operator-=(const Vector3& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    void Scale(float s) { Mul(this, s, this); }
+    // Exact comparison of the components.
+    bool operator!=(const Vector3& v) const { return x != v.x || y != v.y || z != v.z; }
+    float Dot(const Vector3& v) const { return x * v.x + y * v.y + z * v.z; }
+    float LengthSquared() const { return Dot(*this); }
+    float Length() const;
+    float DistanceSquared(const Vector3& v) const
+    {
+        const Vector3 d{x - v.x, y - v.y, z - v.z};
+        return d.LengthSquared();
+    }
 
     // Cross product on 4-float records; out.w = 0; may alias.
     static void Cross(const Vector4* a, const Vector4* b, Vector4* out);
@@ -62,6 +150,11 @@ struct Vector3 {
     void CrossMatrix44(Matrix44* out) const;
     void SetZero();
 };
+
+inline float Dot(const Vector3& a, const Vector3& b) { return a.Dot(b); }
+inline float LengthSquared(const Vector3& v) { return v.LengthSquared(); }
+inline float Length(const Vector3& v) { return v.Length(); }
+inline float DistanceSquared(const Vector3& a, const Vector3& b) { return a.DistanceSquared(b); }
 
 // Distance from p to the segment a-b; true when the foot of p lies within the
 // segment (a zero-length segment gives the distance to a and false).

@@ -1,15 +1,12 @@
-// Angle helpers: the one-step wrap into [0, 2 pi) and the tangent.
+// Angle helpers: the one-step wrap into [0, 2 pi), the tangent and the
+// guarded arc functions.
 #include "cmn/core/math/Angle.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace {
-
-constexpr float kTwoPi = 6.2831855f;
-
-}  // namespace
+using ZK::Math::kTwoPi;
 
 TEST(MathWrapAngle, OneStepTable)
 {
@@ -44,4 +41,17 @@ TEST(MathTan, FloatTangent)
     EXPECT_EQ(ZK::Math::Tan(0.0f), 0.0f);
     EXPECT_NEAR(ZK::Math::Tan(0.7853982f), 1.0f, 1e-6f);
     EXPECT_NEAR(ZK::Math::Tan(-1.0f), -1.5574077f, 1e-6f);
+}
+
+TEST(MathSafeArcs, TheEndsOfTheArcAreExactWithoutTheLibrary)
+{
+    EXPECT_EQ(SafeAcos(1.0f), 0.0f);
+    EXPECT_EQ(SafeAcos(0.99999f), 0.0f);
+    EXPECT_EQ(SafeAcos(-1.0f), ZK::Math::kPi);
+    EXPECT_EQ(SafeAcos(-0.99998474f), std::acos(-0.99998474f));  // exactly the guard: not below it
+    EXPECT_EQ(SafeAcos(0.25f), std::acos(0.25f));
+    EXPECT_EQ(SafeAsin(0.99999f), ZK::Math::kHalfPi);
+    EXPECT_EQ(SafeAsin(-2.0f), -ZK::Math::kHalfPi);
+    EXPECT_EQ(SafeAsin(-0.25f), std::asin(-0.25f));
+    static_assert(WrapAngle(-ZK::Math::kTwoPi) == 0.0f);
 }

@@ -283,3 +283,28 @@ TEST(MathOrthonormalize, RebuildsAnOrthonormalFrameFromTheFirstTwoRows)
     Vector3::Cross(&skewed[0], &skewed[1], &z);
     ExpectNear(skewed[2], z);  // right-handed
 }
+
+TEST(MathMatrix44, AxisRotationsAndRows)
+{
+    Matrix44 x, y;
+    Matrix44::RotationX(0.5f, &x);
+    Matrix44::RotationY(-0.7f, &y);
+    ExpectNear(AxisRotation(0, 0.5f), Block(x));
+    ExpectNear(AxisRotation(1, -0.7f), Block(y));
+    EXPECT_EQ(x.m[3][3], 1.0f);
+    EXPECT_EQ(y.m[3][0], 0.0f);
+    // The forward vector turned by heading h points to (sin h, 0, cos h).
+    const float h = 2.0f;
+    Matrix44::RotationY(h, &y);
+    const Vector4 forward{0, 0, 1, 0};
+    Vector4 turned;
+    Vector4::Transform(&forward, &y, &turned);
+    ExpectNear({std::sin(h), 0, std::cos(h), 0}, turned);
+
+    EXPECT_EQ(y.Row(2), &y.m[2][0]);
+    EXPECT_EQ(static_cast<const Matrix44&>(y).Row(3)[3], 1.0f);
+
+    Matrix33 identity;
+    Matrix33::SetIdentity(&identity);
+    ExpectNear(AxisRotation(2, 0.0f), identity, 0);
+}

@@ -220,3 +220,14 @@ TEST(MathQuaternion, SlerpUnderFiveDegreesIsTheNormalisedLerp)
         }
     }
 }
+
+TEST(MathQuaternion, FromAxisAngleTakesTheAxisAsGiven)
+{
+    Quaternion q;
+    const Vector3 unitY{0, 1, 0};
+    Quaternion::FromAxisAngle(&unitY, -0.7f, &q);
+    ExpectNear(AxisAngle(unitY, -0.7f), q, 0);
+    const Vector3 longX{2, 0, 0};  // not normalised
+    Quaternion::FromAxisAngle(&longX, kHalfPi * 2.0f, &q);
+    ExpectNear({2.0f * std::sin(kHalfPi), 0, 0, std::cos(kHalfPi)}, q);
+}

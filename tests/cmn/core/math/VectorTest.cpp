@@ -236,3 +236,85 @@ TEST(MathPointSegmentDistance, ClampsToTheEndsAndReportsTheFoot)
         EXPECT_NEAR(distance, c.distance, 1e-6f);
     }
 }
+
+TEST(MathVector2, InPlaceArithmeticAndDot)
+{
+    ZK::Math::Vector2 v{1, 2};
+    v += {3, 4};
+    v -= {1, 1};
+    v *= 2.0f;
+    EXPECT_EQ(v.x, 6.0f);
+    EXPECT_EQ(v.y, 10.0f);
+    v /= 4.0f;  // times the reciprocal
+    EXPECT_EQ(v.x, 1.5f);
+    EXPECT_EQ(v.Dot({2, 1}), 5.5f);
+}
+
+TEST(MathVector3, ValueOperationsAndMeasures)
+{
+    Vector3 a;
+    a.Set(3, 4, 12);
+    const Vector3 b{1, 1, 1};
+    Vector3 r;
+    Vector3::Add(&a, &b, &r);
+    ExpectNear({4, 5, 13}, r, 0);
+    Vector3::Mul(&a, 2, &r);
+    ExpectNear({6, 8, 24}, r, 0);
+    r += b;
+    r -= Vector3{2, 2, 2};
+    ExpectNear({5, 7, 23}, r, 0);
+    r.Scale(0.5f);
+    ExpectNear({2.5f, 3.5f, 11.5f}, r, 0);
+    EXPECT_EQ(a.Dot(b), 19.0f);
+    EXPECT_EQ(ZK::Math::Dot(a, b), 19.0f);
+    EXPECT_EQ(a.LengthSquared(), 169.0f);
+    EXPECT_EQ(ZK::Math::Length(a), 13.0f);
+    EXPECT_EQ(ZK::Math::DistanceSquared(a, b), 4.0f + 9.0f + 121.0f);
+    EXPECT_FALSE((a != Vector3{3, 4, 12}));
+    EXPECT_TRUE((a != Vector3{3, 4, 12.5f}));
+}
+
+TEST(MathVector3, DivMultipliesByTheReciprocal)
+{
+    // 5 / 3 and 5 x (1 / 3) differ in the last bit; Div gives the latter.
+    const Vector3 v{5, 11, 13};
+    Vector3 r;
+    Vector3::Div(&v, 3.0f, &r);
+    const float third = 1.0f / 3.0f;
+    EXPECT_EQ(r.x, 5.0f * third);
+    EXPECT_NE(r.x, 5.0f / 3.0f);
+    EXPECT_EQ(r.y, 11.0f * third);
+}
+
+TEST(MathVector4, PointsLengthsCrossAndPlanes)
+{
+    Vector4 p;
+    p.SetPoint();
+    ExpectNear({0, 0, 0, 1}, p, 0);
+    p.SetPoint({1, 2, 3});
+    ExpectNear({1, 2, 3, 1}, p, 0);
+    p.SetPoint({1, 2, 3}, 5);
+    ExpectNear({1, 2, 3, 5}, p, 0);
+    p.Set(1, 2, 2, 4);
+    EXPECT_EQ(p.Length(), 5.0f);
+    p += Vector4{1, 1, 1, 1};
+    p -= Vector4{2, 2, 2, 2};
+    ExpectNear({0, 1, 1, 3}, p, 0);
+
+    Vector4 n;
+    const Vector4 v{0, 3, 0, 4};
+    Vector4::Normalize(&v, &n);
+    ExpectNear({0, 0.6f, 0, 0.8f}, n);
+    const Vector4 zero{0, 0, 0, 0};
+    Vector4::Normalize(&zero, &n);  // no guard
+    EXPECT_FALSE(std::isfinite(n.x));
+
+    Vector4 c{1, 0, 0, 7};
+    const Vector4 y{0, 1, 0, -3};
+    Vector4::CrossKeepW(&c, &y, &c);  // may alias
+    ExpectNear({0, 0, 1, 7}, c, 0);
+
+    const Vector4 plane{0, 1, 0, -10};  // y = 10
+    const Vector3 above{5, 12, -3};
+    EXPECT_EQ(Vector4::PlaneDistance(&plane, &above), 2.0f);
+}

@@ -1,0 +1,43 @@
+// The root of the actor tree.
+#include "cmn/ai/actors/AIObject.h"
+
+namespace {
+
+constexpr std::uint8_t kPerPlayByteAfterResetAll = 255;
+
+}  // namespace
+
+CAIObject::CAIObject(std::uint8_t slot) : slot_(slot) { CAIObject::ClearState(); }
+
+void CAIObject::ClearPrediction(CAIObject* target)
+{
+    prediction_.target = target;
+    for (float& angle : prediction_.angles) angle = 0.0f;
+}
+
+void CAIObject::ClearState()
+{
+    team_ = static_cast<std::uint8_t>(slot_ / 20);
+    stateCode_ = 0;
+    decisionInterval_ = 0.0f;
+    frozenTime_ = 0;
+    perPlayBefore_ = perPlayAfter_ = 0;
+    ClearPrediction(nullptr);
+    renderRecord_ = nullptr;
+}
+
+void CAIObject::ResetAll()
+{
+    perPlayBefore_ = perPlayAfter_ = kPerPlayByteAfterResetAll;
+    stateCode_ = 0;
+    team_ = static_cast<std::uint8_t>(slot_ / 20);
+    ClearPrediction(this);
+}
+
+void CAIObject::Reset()
+{
+    ClearState();
+    ClearPrediction(this);
+    frozenTime_ = 0;
+    perPlayBefore_ = perPlayAfter_ = 0;
+}

@@ -1,0 +1,78 @@
+// CAIObject: the root of the actor tree. Every participant of a match that
+// the AI moves or considers is one: players, referee, crowd member, coaches,
+// nets and puck, each with its slot (0-39 players, team = slot / 20; 40
+// referee, 41 crowd member, 42 and 43 coaches, 44 and 45 nets, 46 puck), its
+// kind and its body.
+#pragma once
+
+#include <cstdint>
+
+class ActorRecord;
+class CTrajectory;
+class DebugArchive;
+
+// The motion prediction of an actor.
+struct CAIPrediction {
+    class CAIObject* target;  // the object whose motion is predicted
+    std::uint8_t flag;
+    float angles[3];          // radians in [0, 2 pi)
+};
+
+// Actor kinds.
+enum ActorKind : std::int32_t {
+    kActorKindNone = -1,  // until the derived constructor sets it
+    kActorKindSkater = 0,
+    kActorKindGoalie = 1,
+    kActorKindCoach = 2,
+    kActorKindPuck = 3,
+    kActorKindNet = 4,
+    kActorKindReferee = 5,
+    kActorKindCrowd = 6,
+};
+
+class CAIObject {
+public:
+    virtual ~CAIObject() = default;
+    // Writes the object into the debug archive.
+    virtual void Archive(DebugArchive* archive) = 0;
+    // Between plays: ClearState, then prediction of itself, frozen time and
+    // per-play bytes 0.
+    virtual void Reset();
+    // At the start of a match and after a period.
+    virtual void ResetAll();
+    // The light reset inside Reset and on state changes.
+    virtual void ClearState();
+
+    CAIObject(const CAIObject&) = delete;
+    CAIObject& operator=(const CAIObject&) = delete;
+
+    std::int32_t GetKind() const { return kind_; }
+    std::uint8_t GetTeam() const { return team_; }
+    std::uint8_t GetSlot() const { return slot_; }
+    CTrajectory* GetBody() const { return body_; }
+    std::int32_t GetStateCode() const { return stateCode_; }
+    std::int32_t GetFrozenTime() const { return frozenTime_; }
+    float GetDecisionInterval() const { return decisionInterval_; }
+    const CAIPrediction& GetPrediction() const { return prediction_; }
+    std::uint8_t GetPerPlayByteBefore() const { return perPlayBefore_; }
+    std::uint8_t GetPerPlayByteAfter() const { return perPlayAfter_; }
+    ActorRecord* GetRenderRecord() const { return renderRecord_; }
+
+protected:
+    // Kind -1 until the derived class sets it; the slot never changes.
+    explicit CAIObject(std::uint8_t slot);
+
+    void ClearPrediction(CAIObject* target);
+
+    ActorRecord* renderRecord_ = nullptr;  // the rendering's record of the slot
+    CAIPrediction prediction_{};
+    float decisionInterval_ = 0.0f;
+    CTrajectory* body_ = nullptr;          // every actor has one, set by its class
+    std::int32_t kind_ = kActorKindNone;
+    std::int32_t frozenTime_ = 0;          // above 0: may not take part in play
+    std::uint8_t team_ = 0;                // slot / 20
+    std::int32_t stateCode_ = 0;
+    std::uint8_t perPlayBefore_ = 0;
+    std::uint8_t slot_;
+    std::uint8_t perPlayAfter_ = 0;        // non-zero bars the skater's puck-taking
+};

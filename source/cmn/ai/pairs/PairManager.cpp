@@ -1,0 +1,146 @@
+// The pair manager of two-actor interactions.
+#include "cmn/ai/pairs/PairManager.h"
+
+#include "cmn/ai/actors/AIObject.h"
+
+CPairManager* g_pairManager = nullptr;
+
+CPairManager::CPairManager(std::int32_t entries, std::int32_t records)
+    : entryCount_(entries), entries_(new CPairEntry[entries])
+{
+    CPairManager::AllocateRecords(records);
+    ResetAll();
+}
+
+CPairManager::~CPairManager()
+{
+    CPairManager::FreeRecords();
+    delete[] entries_;
+}
+
+void CPairManager::Reset()
+{
+    const std::int32_t count = recordCount_;
+    FreeRecords();
+    AllocateRecords(count);
+    // The old records are gone: no entry may keep a link to one.
+    for (std::int32_t i = 0; i < entryCount_; ++i) entries_[i].Reset();
+}
+
+CPairRecord* CPairManager::GetRecordAt(std::int32_t index)
+{
+    return index >= 0 && index < recordCount_ ? &records_[index] : nullptr;
+}
+
+void CPairManager::AllocateRecords(std::int32_t count)
+{
+    records_ = std::vector<CPairRecord>(static_cast<std::size_t>(count));
+    recordCount_ = count;
+}
+
+void CPairManager::FreeRecords()
+{
+    records_ = std::vector<CPairRecord>();
+    recordCount_ = 0;
+}
+
+CPairEntry* CPairManager::EntryAt(std::int32_t slot) const
+{
+    return slot >= 0 && slot < entryCount_ ? &entries_[slot] : nullptr;
+}
+
+const CPairEntry* CPairManager::GetEntry(std::int32_t slot) const { return EntryAt(slot); }
+
+const CPairEntry* CPairManager::EntryOf(const CAIObject* actor) const
+{
+    return EntryAt(actor ? actor->GetSlot() : 0);
+}
+
+bool CPairManager::HasEntryAt(std::int32_t slot) const
+{
+    const CPairEntry* entry = EntryAt(slot);
+    return entry && entry->record;
+}
+
+CPairRecord* CPairManager::GetRecord(const CAIObject* actor) const
+{
+    const CPairEntry* entry = EntryOf(actor);
+    return entry ? entry->record : nullptr;
+}
+
+CPairRecord* CPairManager::GetRecordForRole(const CAIObject* actor, PairRole role) const
+{
+    const CPairEntry* entry = EntryOf(actor);
+    CPairRecord* record = entry ? entry->record : nullptr;
+    return record && record->RoleOf(entry) == role ? record : nullptr;
+}
+
+std::int32_t CPairManager::GetPartnerSlot(std::int32_t slot) const
+{
+    const CPairEntry* entry = EntryAt(slot);
+    if (!entry || !entry->record) return -1;
+    const CPairEntry* partner = entry->record->PartnerOf(entry);
+    return partner ? partner->slot : -1;
+}
+
+CPairRecord* CPairManager::LinkSingle(std::int32_t slot)
+{
+    CPairEntry* entry = EntryAt(slot);
+    if (!entry || entry->record) return nullptr;
+    CPairRecord* record = FindFreeRecord();
+    if (!record) return nullptr;
+    record->Set(entry);
+    entry->record = record;
+    return record;
+}
+
+CPairRecord* CPairManager::LinkPair(std::int32_t first, std::int32_t second)
+{
+    CPairEntry* a = EntryAt(first);
+    CPairEntry* b = EntryAt(second);
+    if (!a || !b || a == b || a->record || b->record) return nullptr;
+    CPairRecord* record = FindFreeRecord();
+    if (!record) return nullptr;
+    record->Set(a, b);
+    a->record = b->record = record;
+    return record;
+}
+
+bool CPairManager::Unlink(std::int32_t slot)
+{
+    CPairEntry* entry = EntryAt(slot);
+    if (!entry) return false;
+    CPairRecord* record = entry->record;
+    entry->Reset();
+    if (!record) return false;
+    record->Remove(entry);
+    if (CPairEntry* partner = record->GetFirst()) {
+        record->Remove(partner);
+        partner->Reset();
+    }
+    record->Reset();
+    return true;
+}
+
+bool CPairManager::Detach(std::int32_t slot)
+{
+    CPairEntry* entry = EntryAt(slot);
+    if (!entry || !entry->record) return false;
+    entry->record->Remove(entry);
+    return true;
+}
+
+void CPairManager::ResetAll()
+{
+    for (std::int32_t i = 0; i < entryCount_; ++i) entries_[i] = {i, nullptr};
+    for (std::int32_t i = 0; i < recordCount_; ++i) records_[i].Reset();
+}
+
+CPairRecord* CPairManager::FindFreeRecord()
+{
+    for (std::int32_t i = 0; i < recordCount_; ++i) {
+        CPairRecord* record = GetRecordAt(i);
+        if (record && record->Count() == 0) return record;
+    }
+    return nullptr;
+}

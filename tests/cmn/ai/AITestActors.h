@@ -1,0 +1,91 @@
+// Small actors for the AI tests: a body that can be placed, turned and given
+// a speed; a player whose role, kind and nets are given; a referee, a plain
+// actor for the other slots, a net and a puck.
+#pragma once
+
+#include "cmn/ai/actors/Net.h"
+#include "cmn/ai/actors/Player.h"
+#include "cmn/ai/actors/Puck.h"
+#include "cmn/ai/bodies/Trajectory.h"
+
+namespace AITest {
+
+class Body : public CTrajectory {
+public:
+    using CTrajectory::CTrajectory;
+    void Place(float x, float y, float z, float facing = 0.0f)
+    {
+        position_ = {x, y, z};
+        facing_ = CAngle(facing);
+    }
+    void SetMotion(float speed) { speed_ = speed; }
+};
+
+class Skater : public tPlayer {
+public:
+    explicit Skater(std::uint8_t slot, std::int32_t role = 0, ActorKind kind = kActorKindSkater)
+        : tPlayer(slot), bodyOwned_(slot)
+    {
+        kind_ = kind;
+        handBit_ = role;
+        body_ = &bodyOwned_;
+    }
+    void Archive(DebugArchive*) override {}
+    bool HandTest() const override { return IsRoleZero(); }
+    tNet* GetAttackedNet() const override { return attacked_; }
+    tNet* GetOwnNet() const override { return own_; }
+
+    Body& PlacedBody() { return bodyOwned_; }
+    void SetNets(tNet* attacked, tNet* own)
+    {
+        attacked_ = attacked;
+        own_ = own;
+    }
+
+private:
+    Body bodyOwned_;
+    tNet* attacked_ = nullptr;
+    tNet* own_ = nullptr;
+};
+
+class Referee : public tCanSkate {
+public:
+    Referee() : tCanSkate(40) { kind_ = kActorKindReferee; }
+    void Archive(DebugArchive*) override {}
+    bool HandTest() const override { return false; }
+    tNet* GetAttackedNet() const override { return nullptr; }
+    tNet* GetOwnNet() const override { return nullptr; }
+    std::int32_t GetRole() const override { return 0; }
+};
+
+// Any actor of a slot, such as the crowd member or a coach.
+class SlotActor : public CAIObject {
+public:
+    SlotActor(std::uint8_t slot, ActorKind kind) : CAIObject(slot) { kind_ = kind; }
+    void Archive(DebugArchive*) override {}
+};
+
+class Net : public tNet {
+public:
+    explicit Net(std::uint8_t slot, float z) : tNet(slot), bodyOwned_(slot)
+    {
+        bodyOwned_.Place(0.0f, 0.0f, z);
+        body_ = &bodyOwned_;
+    }
+    void Archive(DebugArchive*) override {}
+
+private:
+    Body bodyOwned_;
+};
+
+class Puck : public tPuck {
+public:
+    Puck() : bodyOwned_(kSlot) { body_ = &bodyOwned_; }
+    void Archive(DebugArchive*) override {}
+    Body& PlacedBody() { return bodyOwned_; }
+
+private:
+    Body bodyOwned_;
+};
+
+}  // namespace AITest
