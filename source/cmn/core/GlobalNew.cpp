@@ -10,6 +10,17 @@
 #include <cstddef>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QOR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QOR_ASAN 1
+#endif
+#endif
+#ifdef QOR_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 void* TryAlloc(std::size_t size, std::size_t alignment)
@@ -44,6 +55,18 @@ void* AllocOrNull(std::size_t size, std::size_t alignment) noexcept
     }
 }
 
+// The address sanitizer marks the element count that new[] keeps in front of
+// an array of objects with destructors, and only its own heap clears the
+// mark again; ours reuse the block, so delete[] clears it before the block
+// goes back.
+void FreeArray(void* block) noexcept
+{
+#ifdef QOR_ASAN
+    if (block) ASAN_UNPOISON_MEMORY_REGION(block, sizeof(std::size_t));
+#endif
+    MemFree(block);
+}
+
 constexpr std::size_t kPlain = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 std::size_t Value(std::align_val_t alignment) { return static_cast<std::size_t>(alignment); }
 
@@ -65,14 +88,14 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
 }
 
 void operator delete(void* block) noexcept { MemFree(block); }
-void operator delete[](void* block) noexcept { MemFree(block); }
+void operator delete[](void* block) noexcept { FreeArray(block); }
 void operator delete(void* block, std::size_t) noexcept { MemFree(block); }
-void operator delete[](void* block, std::size_t) noexcept { MemFree(block); }
+void operator delete[](void* block, std::size_t) noexcept { FreeArray(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { MemFree(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { MemFree(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { FreeArray(block); }
 void operator delete(void* block, std::align_val_t) noexcept { MemFree(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { MemFree(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { FreeArray(block); }
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept { MemFree(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { MemFree(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { FreeArray(block); }
 void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { MemFree(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { MemFree(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { FreeArray(block); }

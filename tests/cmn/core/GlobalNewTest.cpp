@@ -210,3 +210,30 @@ TEST(MemoryModel, HeapBlocksBootstrapBlocksAndNewResultsLieBelow4GB)
 }
 
 } // namespace
+
+namespace {
+
+struct Counted {
+    ~Counted() { ++value; }
+    int value = 0;
+};
+
+} // namespace
+
+// An array of objects with destructors keeps its element count in front of
+// the elements; the sanitizer build marks that word, and a block that comes
+// back from the arena must be all the next owner's.
+TEST(GlobalNew, TheCountOfADeletedArrayDoesNotStayWithItsBlock)
+{
+    MemoryConfig config = SmallArena();
+    MemInit(config);
+    Counted* array = new Counted[5];
+    unsigned char* block = reinterpret_cast<unsigned char*>(array) - sizeof(std::size_t);
+    delete[] array;
+    void* again = MemAlloc(static_cast<int>(sizeof(std::size_t) + 5 * sizeof(Counted)), 0);
+    ASSERT_EQ(again, block) << "the heap hands the freed block out again";
+    std::memset(again, 0x5A, sizeof(std::size_t));
+    EXPECT_EQ(static_cast<unsigned char*>(again)[0], 0x5A);
+    MemFree(again);
+    MemShutdown();
+}
