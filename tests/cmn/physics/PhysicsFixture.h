@@ -1,20 +1,45 @@
-// The library-wide settings a physics test runs under, restored afterwards.
+// The library-wide settings a physics test runs under, restored afterwards: a
+// counting allocator that can be told to run dry, and gravity along -y as the
+// game sets it.
 #pragma once
 
+#include "cmn/physics/Allocator.h"
 #include "cmn/physics/Library.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace PhysicsTest {
 
-// Gravity along -y, as the game sets it.
-class UpGravity : public ::testing::Test {
-protected:
-    UpGravity() : saved_(Physics::GetGravityDirection()) { Physics::SetGravityDirection({0.0f, 1.0f, 0.0f, 0.0f}); }
-    ~UpGravity() override { Physics::SetGravityDirection(saved_); }
+// Each block is its own mapping below 4 GB (fixed pools link their blocks
+// through 4-byte slots), so a use after free faults at once.
+class CountingAllocator final : public Physics::Allocator {
+public:
+    void* Alloc(std::size_t size, const Physics::AllocOption& options) override;
+    void Free(void* block, std::int32_t flags) override;
+
+    int LiveBlocks() const { return liveBlocks_; }
+    int Allocations() const { return allocations_; }
+    // Allocations after the next n fail; a negative n lifts the limit.
+    void FailAfter(int n) { budget_ = n; }
 
 private:
-    Physics::Vector4 saved_;
+    int liveBlocks_ = 0;
+    int allocations_ = 0;
+    int budget_ = -1;
+};
+
+class LibraryFixture : public ::testing::Test {
+protected:
+    LibraryFixture();
+    ~LibraryFixture() override;
+
+    CountingAllocator allocator;
+
+private:
+    Physics::Allocator* savedAllocator_;
+    Physics::Vector4 savedGravity_;
 };
 
 }  // namespace PhysicsTest

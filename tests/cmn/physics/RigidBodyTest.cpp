@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kRigidBodyAiStep = 0.033333335f;
 
-class PhysicsRigidBody : public PhysicsTest::UpGravity {
+class PhysicsRigidBody : public PhysicsTest::LibraryFixture {
 protected:
     PhysicsRigidBody() : body(3) { body.SetLinearDamping(0.0f); }
 
