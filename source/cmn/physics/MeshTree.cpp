@@ -24,8 +24,8 @@ template <typename Face>
 void StoreFace(Face& face, const Vector3 (&corners)[Face::kCorners])
 {
     for (int i = 0; i < Face::kCorners; ++i) face.corners[i] = corners[i];
-    const Vector3 e0{corners[1].x - corners[0].x, corners[1].y - corners[0].y, corners[1].z - corners[0].z};
-    const Vector3 e1{corners[2].x - corners[1].x, corners[2].y - corners[1].y, corners[2].z - corners[1].z};
+    const Vector3 e0 = Sub3(corners[1], corners[0]);
+    const Vector3 e1 = Sub3(corners[2], corners[1]);
     Vector3 n;
     ZK::Math::Vector3::Cross3(&e0, &e1, &n);
     ZK::Math::Vector3::Normalize(&n, &face.normal);
@@ -93,9 +93,8 @@ struct MeshTree::Builder {
     {
         const Vector3* c = mesh.CornersOf(face);
         Vector3 sum{0.0f, 0.0f, 0.0f};
-        for (std::int32_t i = 0; i < mesh.CornerCount(); ++i) sum = {sum.x + c[i].x, sum.y + c[i].y, sum.z + c[i].z};
-        const float share = mesh.CornerCount() == 4 ? 0.25f : 0.33333334f;
-        return {sum.x * share, sum.y * share, sum.z * share};
+        for (std::int32_t i = 0; i < mesh.CornerCount(); ++i) sum = Add3(sum, c[i]);
+        return Scale3(sum, mesh.CornerCount() == 4 ? 0.25f : 0.33333334f);
     }
 
     void Bound(Node& node, const std::int32_t* list, std::int32_t n) const
@@ -234,10 +233,10 @@ std::int32_t MeshTree::QueryBox(const BoxShape& box, std::int32_t* out, std::int
 std::int32_t MeshTree::QuerySegment(const Segment& segment, std::int32_t* out, std::int32_t n)
 {
     const Vector3& d = segment.displacement;
-    const Vector3 middle{segment.start.x + d.x / 2.0f, segment.start.y + d.y / 2.0f, segment.start.z + d.z / 2.0f};
+    const Vector3 middle = MulAdd3(segment.start, 0.5f, d);
     const float halfX = std::fabs(d.x) / 2.0f + segment.radius, halfZ = std::fabs(d.z) / 2.0f + segment.radius;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    const Vector3 u = length > 0.0f ? Vector3{d.x / length, d.y / length, d.z / length} : Vector3{0.0f, 0.0f, 0.0f};
+    const float length = Length3(d);
+    const Vector3 u = length > 0.0f ? Scale3(d, 1.0f / length) : Vector3{0.0f, 0.0f, 0.0f};
     return Query(out, n, [&](const Node& node) {
         const float dx = node.centre.x - middle.x, dz = node.centre.z - middle.z;
         if (std::fabs(dx) - (halfX + node.halfExtents.x) > kSegmentSlack) return false;

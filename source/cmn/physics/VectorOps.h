@@ -57,6 +57,14 @@ inline Vector4 CrossCross(const Vector4& a, const Vector4& b) { return Cross(a, 
 
 inline Vector4 Reciprocal4(const Vector4& v) { return {1.0f / v.x, 1.0f / v.y, 1.0f / v.z, 1.0f / v.w}; }
 
+// The same over three-float records.
+inline Vector3 Add3(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vector3 Sub3(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3 Scale3(const Vector3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+inline Vector3 MulAdd3(const Vector3& a, float s, const Vector3& b) { return {a.x + s * b.x, a.y + s * b.y, a.z + s * b.z}; }
+inline float Dot3(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float Length3(const Vector3& v) { return std::sqrt(Dot3(v, v)); }
+
 // Component j (0 x, 1 y, 2 z, 3 w).
 inline float& Component(Vector4& v, int j) { return j == 0 ? v.x : j == 1 ? v.y : j == 2 ? v.z : v.w; }
 inline float Component(const Vector4& v, int j) { return j == 0 ? v.x : j == 1 ? v.y : j == 2 ? v.z : v.w; }
