@@ -4,7 +4,7 @@
 // the one pool, so a list append fails when the pool runs dry.
 #pragma once
 
-#include "cmn/core/VorPool.h"
+#include "cmn/physics/FixedPool.h"
 
 #include <cstdint>
 
@@ -20,25 +20,19 @@ class ListNodePool {
 public:
     static constexpr std::int32_t kCapacity = 256;
 
-    ListNodePool() = default;
-    ~ListNodePool() { Destroy(); }
-    ListNodePool(const ListNodePool&) = delete;
-    ListNodePool& operator=(const ListNodePool&) = delete;
-
     // The buffer from the library allocator; false when it has no room.
-    bool Create();
-    // Every node returns with the buffer; the lists must be empty by then.
-    void Destroy();
-    bool Exists() const { return buffer_ != nullptr; }
+    bool Create() { return pool_.Create(kCapacity, sizeof(ListNode)); }
+    // The lists must be empty by then.
+    void Destroy() { pool_.Destroy(); }
+    bool Exists() const { return pool_.Exists(); }
 
     // Null when every node is in use.
-    ListNode* Alloc();
-    void Free(ListNode* node);
+    ListNode* Alloc() { return static_cast<ListNode*>(pool_.Alloc()); }
+    void Free(ListNode* node) { pool_.Free(node); }
     std::uint32_t InUse() const { return pool_.InUse(); }
 
 private:
-    void* buffer_ = nullptr;
-    VorPool pool_{};
+    FixedPool pool_;
 };
 
 // Circular round a head node that lives in the list object, which must stay

@@ -1,26 +1,14 @@
 // The pair cache of the box separating-axis tests.
 #include "cmn/physics/PairCache.h"
 
-#include "cmn/physics/Allocator.h"
-
 namespace Physics {
 
-bool PairCache::Init()
-{
-    if (buffer_) return true;
-    buffer_ = PhysicsAlloc(sizeof(PairCacheEntry) * kEntries);
-    if (!buffer_) return false;
-    entries_.Init(buffer_, kEntries, sizeof(PairCacheEntry));
-    return true;
-}
+bool PairCache::Init() { return entries_.Create(kEntries, sizeof(PairCacheEntry)); }
 
 void PairCache::Release()
 {
-    if (!buffer_) return;
     Clear();
-    PhysicsFree(buffer_);
-    buffer_ = nullptr;
-    entries_ = VorPool{};
+    entries_.Destroy();
 }
 
 std::uint32_t PairCache::BucketOf(std::uintptr_t keyA, std::uintptr_t keyB)
@@ -36,7 +24,6 @@ PairCacheEntry* PairCache::Get(std::uintptr_t keyA, std::uintptr_t keyB)
         auto* entry = static_cast<PairCacheEntry*>(n->payload);
         if (entry->keyA == keyA && entry->keyB == keyB) return entry;
     }
-    if (!buffer_) return nullptr;
     auto* entry = static_cast<PairCacheEntry*>(entries_.Alloc());
     if (!entry) return nullptr;
     if (!bucket.PushFront(nodes_, entry)) {

@@ -5,7 +5,6 @@
 // library's list-node pool; an entry not used for three steps ages out.
 #pragma once
 
-#include "cmn/core/VorPool.h"
 #include "cmn/physics/ListNodePool.h"
 
 #include <cstdint>
@@ -60,8 +59,7 @@ private:
     static std::uint32_t BucketOf(std::uintptr_t keyA, std::uintptr_t keyB);
 
     ListNodePool& nodes_;
-    void* buffer_ = nullptr;
-    VorPool entries_{};
+    FixedPool entries_;
     NodeList buckets_[kBuckets];
 };
 
