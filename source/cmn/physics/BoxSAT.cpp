@@ -1,6 +1,7 @@
 // The box separating-axis tests and their contact normals.
 #include "cmn/physics/BoxSAT.h"
 
+#include "cmn/physics/Library.h"
 #include "cmn/physics/PairCache.h"
 #include "cmn/physics/Shapes.h"
 
@@ -183,6 +184,14 @@ bool OrientedBoxSweptSAT(const Vector4& displacement, const OrientedBoxShape& a,
 bool OrientedBoxFaceSAT(const OrientedBoxShape& a, const OrientedBoxShape& b, PairCacheEntry& entry)
 {
     return StaticSAT(entry, kFaceAxes, false, [&](std::int32_t k) { return ProjectOriented(a, b, k); });
+}
+
+bool OrientedBoxFaceSAT(const OrientedBoxShape& a, const OrientedBoxShape& b)
+{
+    CollisionWorld* world = GetCollisionWorld();
+    PairCacheEntry* cached = world ? world->GetPairCache(&a, &b) : nullptr;
+    PairCacheEntry scratch{0, 0, 0.0f, kPairUntested, -1, 0};
+    return OrientedBoxFaceSAT(a, b, cached ? *cached : scratch);
 }
 
 bool OrientedBoxContactNormal(Vector4* normal, float* separation, const OrientedBoxShape& a,

@@ -36,6 +36,9 @@ bool OrientedBoxSweptSAT(const Vector4& displacement, const OrientedBoxShape& a,
                          PairCacheEntry& entry);
 // Only the six face axes.
 bool OrientedBoxFaceSAT(const OrientedBoxShape& a, const OrientedBoxShape& b, PairCacheEntry& entry);
+// The same with the pair's entry in the collision world's cache; without a
+// world, or with its cache full, the test starts afresh and keeps nothing.
+bool OrientedBoxFaceSAT(const OrientedBoxShape& a, const OrientedBoxShape& b);
 
 // The entry's axis as a unit normal pointing from A's centre towards B's,
 // and its separation; false when the entry holds no usable axis.

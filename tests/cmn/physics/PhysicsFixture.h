@@ -1,10 +1,12 @@
 // The library-wide settings a physics test runs under, restored afterwards: a
-// counting allocator that can be told to run dry, and gravity along -y as the
-// game sets it.
+// counting allocator that can be told to run dry and gravity along -y as the
+// game sets it; and the library started as the game starts it.
 #pragma once
 
 #include "cmn/physics/Allocator.h"
+#include "cmn/physics/BodyHandle.h"
 #include "cmn/physics/Library.h"
+#include "cmn/physics/Shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,22 @@ protected:
 private:
     Physics::Allocator* savedAllocator_;
     Physics::Vector4 savedGravity_;
+};
+
+// The library started as the game starts it, with an ice plane at y = 0
+// (restitution 0.99, category 0) and the contact callback given; shut down
+// afterwards.
+class RunningLibrary : public LibraryFixture {
+protected:
+    explicit RunningLibrary(Physics::CollisionWorld::ContactCallback callback = nullptr);
+    ~RunningLibrary() override;
+
+    // The game's puck: mass 0.5, restitution 0.35, cylinder inertia, at the
+    // position; gravity as given.
+    static Physics::BodyDesc PuckDesc(const Physics::Vector4& position, float gravity = 9.8f);
+
+    Physics::StaticBodyHandle* ice = nullptr;
+    Physics::PlaneShape icePlane;
 };
 
 }  // namespace PhysicsTest
