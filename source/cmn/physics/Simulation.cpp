@@ -18,10 +18,10 @@ constexpr float kSeparationMargin = 0.002f;
 
 }  // namespace
 
-Simulation::Simulation(CollisionWorld& world) : world_(world), islands_{}, labels_{}, neighbourCount_{}, neighbours_{}
+Simulation::Simulation(CollisionWorld& world) : world_(world), islands_{}, graph_{}
 {
     ready_ = fixed_.Init(kMaxFixed) && solo_.Init(kMaxSolo) && grouped_.Init(kMaxGrouped) &&
-             floodStack_.Init(kMaxGrouped);
+             graph_.floodStack.Init(kMaxGrouped);
 }
 
 Simulation::~Simulation()
@@ -63,13 +63,47 @@ void Simulation::FillFixedSlots(Island& island)
     for (std::int32_t i = 0; i < fixed_.Count(); ++i) island.bodies[i] = fixed_[i];
 }
 
+void Simulation::ContactGraph::Reset()
+{
+    for (std::int32_t i = 0; i < kMaxGrouped; ++i) {
+        labels[i] = kUnvisited;
+        neighbourCount[i] = 0;
+    }
+}
+
+void Simulation::ContactGraph::AddEdge(std::int16_t a, std::int16_t b)
+{
+    neighbours[a][neighbourCount[a]++] = b;
+    neighbours[b][neighbourCount[b]++] = a;
+}
+
+std::int16_t Simulation::ContactGraph::LabelIslands(std::int32_t n)
+{
+    std::int16_t next = 0;
+    for (std::int16_t i = 0; i < n; ++i) {
+        if (labels[i] != kUnvisited) continue;
+        const std::int16_t island = next++;
+        floodStack.Clear();
+        labels[i] = kQueued;
+        floodStack.Push(i);
+        while (!floodStack.IsEmpty()) {
+            const std::int16_t node = floodStack.Pop();
+            labels[node] = island;
+            for (std::int16_t k = 0; k < neighbourCount[node]; ++k) {
+                const std::int16_t other = neighbours[node][k];
+                if (labels[other] != kUnvisited) continue;
+                labels[other] = kQueued;
+                floodStack.Push(other);
+            }
+        }
+    }
+    return next;
+}
+
 void Simulation::BuildIslands(float dt, std::int32_t* islandCount)
 {
     const std::int32_t n = grouped_.Count();
-    for (std::int32_t i = 0; i < kMaxGrouped; ++i) {
-        labels_[i] = kUnvisited;
-        neighbourCount_[i] = 0;
-    }
+    graph_.Reset();
     // Each body's sphere covers its shape wherever the speed limit lets it go.
     for (std::int32_t i = 0; i < n; ++i) {
         Body& b = *grouped_[i];
@@ -77,44 +111,25 @@ void Simulation::BuildIslands(float dt, std::int32_t* islandCount)
         const float reach = b.ShapeCount() > 0 ? b.GetShape(0)->GetBoundingRadius() : 0.0f;
         b.SetBoundingSphere(ToVector3(b.Current().position), reach + dt * kMaxBodySpeed);
     }
-    for (std::int32_t i = 0; i < n; ++i) {
-        for (std::int32_t j = i + 1; j < n; ++j) {
+    for (std::int16_t i = 0; i < n; ++i) {
+        for (std::int16_t j = static_cast<std::int16_t>(i + 1); j < n; ++j) {
             const Body& a = *grouped_[i];
             const Body& b = *grouped_[j];
             const Vector3 d = Sub3(a.GetBoundingCentre(), b.GetBoundingCentre());
             const float reach = a.GetBoundingRadius() + b.GetBoundingRadius();
-            if (Dot3(d, d) > reach * reach) continue;
-            neighbours_[i][neighbourCount_[i]++] = static_cast<std::int16_t>(j);
-            neighbours_[j][neighbourCount_[j]++] = static_cast<std::int16_t>(i);
+            if (Dot3(d, d) <= reach * reach) graph_.AddEdge(i, j);
         }
     }
-    std::int16_t next = 0;
+    const std::int16_t islands = graph_.LabelIslands(n);
+    for (std::int32_t i = 0; i < n; ++i) grouped_[i]->SetIsland(graph_.labels[i]);
+    for (std::int16_t k = 0; k < islands; ++k) FillFixedSlots(islands_[k]);
     for (std::int32_t i = 0; i < n; ++i) {
-        if (labels_[i] != kUnvisited) continue;
-        const std::int16_t island = next++;
-        floodStack_.Clear();
-        labels_[i] = kQueued;
-        floodStack_.Push(static_cast<std::int16_t>(i));
-        while (!floodStack_.IsEmpty()) {
-            const std::int16_t node = floodStack_.Pop();
-            labels_[node] = island;
-            for (std::int16_t k = 0; k < neighbourCount_[node]; ++k) {
-                const std::int16_t other = neighbours_[node][k];
-                if (labels_[other] != kUnvisited) continue;
-                labels_[other] = kQueued;
-                floodStack_.Push(other);
-            }
-        }
-    }
-    for (std::int32_t i = 0; i < n; ++i) grouped_[i]->SetIsland(labels_[i]);
-    for (std::int16_t k = 0; k < next; ++k) FillFixedSlots(islands_[k]);
-    for (std::int32_t i = 0; i < n; ++i) {
-        Island& island = islands_[labels_[i]];
+        Island& island = islands_[graph_.labels[i]];
         // A full island leaves the body out of this step.
         if (island.fixed + island.grouped >= kIslandSlots) continue;
         island.bodies[island.fixed + island.grouped++] = grouped_[i];
     }
-    *islandCount = next;
+    *islandCount = islands;
 }
 
 void Simulation::Step(float dt)
@@ -123,7 +138,6 @@ void Simulation::Step(float dt)
     BuildIslands(dt, &islandCount);
     for (std::int32_t k = 0; k < islandCount; ++k) {
         Island& island = islands_[k];
-        currentIsland_ = k;
         if (island.grouped == 0) continue;
         island.end = static_cast<std::int16_t>(island.fixed + island.grouped);
         StepIsland(island, dt);
@@ -131,7 +145,6 @@ void Simulation::Step(float dt)
     // Solo bodies one at a time in island 0, beside the fixed bodies only.
     Island& first = islands_[0];
     FillFixedSlots(first);
-    currentIsland_ = 0;
     for (std::int32_t i = 0; i < solo_.Count(); ++i) {
         first.bodies[first.fixed] = solo_[i];
         first.grouped = 1;

@@ -73,6 +73,21 @@ private:
     // Bodies in registration order.
     using BodyList = FixedArray<Body*>;
 
+    // Which grouped bodies may touch during the step: a label per body (-2
+    // unvisited, -1 queued, else its island) and its neighbours.
+    struct ContactGraph {
+        std::int16_t labels[kMaxGrouped];
+        std::int16_t neighbourCount[kMaxGrouped];
+        std::int16_t neighbours[kMaxGrouped][kMaxGrouped];
+        FixedArray<std::int16_t> floodStack;
+
+        void Reset();
+        void AddEdge(std::int16_t a, std::int16_t b);
+        // Floods the first n nodes into islands numbered from 0 in node
+        // order; returns their count.
+        std::int16_t LabelIslands(std::int32_t n);
+    };
+
     BodyList& ListOf(const Body& body);
     void BuildIslands(float dt, std::int32_t* islandCount);
     void FillFixedSlots(Island& island);
@@ -87,17 +102,11 @@ private:
     BodyList fixed_;
     BodyList solo_;
     BodyList grouped_;
-    // The contact graph of the grouped bodies: a label per node (-2
-    // unvisited, -1 queued, else its island) and the flood fill's stack.
-    std::int16_t labels_[kMaxGrouped];
-    std::int16_t neighbourCount_[kMaxGrouped];
-    std::int16_t neighbours_[kMaxGrouped][kMaxGrouped];
-    FixedArray<std::int16_t> floodStack_;
+    ContactGraph graph_;
     float lastRawStep_ = 0.0f;
     float timeDone_ = 0.0f;
     float timeTarget_ = 0.0f;
     std::int32_t stepCount_ = 0;
-    std::int32_t currentIsland_ = 0;
     std::int32_t bisections_ = 0;
     std::int32_t resolutions_ = 0;
     std::int32_t maxBisections_ = 0;
