@@ -71,6 +71,26 @@ TEST_F(PhysicsSimulation, BodiesApartFormIslandsOfTheirOwnAndAThirdMergesThem)
     EXPECT_EQ(1, b->GetBody().GetPreviousIsland());
 }
 
+TEST_F(PhysicsSimulation, AFullIslandLeavesItsLastBodyOutOfTheStep)
+{
+    // The ice and eight balls close together: one slot short.
+    for (int i = 0; i < Simulation::kIslandSlots; ++i) AddBall({0.6f * i, 5, 0, 1}, {1, 0, 0, 0});
+    Step(kSimulationAiStep);
+    for (int i = 0; i + 1 < Simulation::kIslandSlots; ++i)
+        EXPECT_NEAR(0.6f * i + kSimulationAiStep, balls[i]->GetState()->position.x, 1e-5f) << i;
+    EXPECT_EQ(0.6f * 7, balls.back()->GetState()->position.x);
+
+    // Fixed bodies keep one slot free in every island.
+    std::vector<StaticBodyHandle*> walls;
+    const float restitution = 0.5f;
+    for (int i = 1; i < Simulation::kMaxFixed; ++i) walls.push_back(CreateStaticBodyHandle(&restitution, 0, "wall"));
+    EXPECT_EQ(nullptr, CreateStaticBodyHandle(&restitution, 0, "wall"));
+    for (StaticBodyHandle* w : walls) {
+        EXPECT_NE(nullptr, w);
+        DestroyStaticBodyHandle(w);
+    }
+}
+
 TEST_F(PhysicsSimulation, ABallMeetingASleepingOneBouncesAndLeavesItAsleep)
 {
     BodyHandle* sleeper = AddBall({0, 5, 0, 1}, {});
