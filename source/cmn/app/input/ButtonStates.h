@@ -6,6 +6,8 @@
 
 #include "cmn/app/framework/InputFrameSource.h"
 
+class KeyboardTextEntry;
+
 namespace INPUT {
 
 class CButtonStates : public SYSTEM::InputFrameSource {
@@ -24,7 +26,12 @@ public:
 
     static constexpr int kQueueSize = 10;
 
+    // The keyboard text entry sets itself while it exists.
+    void              SetTextReceiver(KeyboardTextEntry* receiver) { textReceiver_ = receiver; }
+    KeyboardTextEntry* GetTextReceiver() const { return textReceiver_; }
+
 private:
+    KeyboardTextEntry* textReceiver_ = nullptr;
     int               queued_ = 0;
     int               pending_ = 0;
 };
