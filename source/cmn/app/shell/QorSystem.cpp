@@ -5,6 +5,7 @@
 #include "cmn/app/framework/QuitFlag.h"
 #include "cmn/app/input/ButtonStates.h"
 #include "cmn/app/input/InputSystem.h"
+#include "cmn/app/input/KeyboardTextEntry.h"
 #include "cmn/app/shell/Application.h"
 #include "cmn/app/shell/CharRing.h"
 #include "cmn/app/shell/MessagePump.h"
@@ -31,10 +32,12 @@ QorSystem::QorSystem(const GameSetUpRecord& setUp) : Game(setUp)
     g_instance = this;
     SYSTEM::SetMessagePump(PumpMessages);
     INPUT::InstallInputServices();
+    SetTextCharSource(GetChar);
 }
 
 QorSystem::~QorSystem()
 {
+    SetTextCharSource(nullptr);
     SYSTEM::SetInputServices({});
     SYSTEM::SetMessagePump(nullptr);
     g_instance = nullptr;

@@ -12,8 +12,9 @@
 
 class QorSystem : public SYSTEM::Game {
 public:
-    // While it exists, the framework's message pump is the shell's and its
-    // input stack the input system.
+    // While it exists, the framework's message pump is the shell's, its
+    // input stack the input system, and the text entry reads the window's
+    // character ring.
     explicit          QorSystem(const GameSetUpRecord& setUp);
                       ~QorSystem() override;
 
