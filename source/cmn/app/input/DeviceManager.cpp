@@ -142,27 +142,40 @@ void DeviceManager::TakeOn(const platform::InputDeviceInfo& info)
         PrintToChannel(kPrintChInput, "INPUT: no room for a device beyond %d\n", kMaxDevices);
         return;
     }
+    // The last of each kind made is kept; the references are set once the
+    // device is whole.
     Device* device = nullptr;
-    if (type == platform::kInputTypeMouse)
-        device = new Mouse(*this, info.instance);
-    else if (type == platform::kInputTypeKeyboard)
-        device = new Keyboard(*this, info.instance);
-    else
-        device = new GameController(*this, info.instance, nextControllerNumber_++);
+    if (type == platform::kInputTypeMouse) {
+        if (Mouse* mouse = new Mouse(*this, info.instance)) device = mouse_ = mouse;
+    } else if (type == platform::kInputTypeKeyboard) {
+        if (Keyboard* keyboard = new Keyboard(*this, info.instance)) device = keyboard_ = keyboard;
+    } else if (GameController* controller = new GameController(*this, info.instance, nextControllerNumber_++)) {
+        device = lastController_ = controller;
+    }
     if (!device) return;
     device->Acquire();
     if (config_.accept && !config_.accept(*device, config_.userData, config_)) delete device;
+}
+
+GameController* DeviceManager::LastController() const
+{
+    return static_cast<GameController*>(lastController_);
+}
+
+Mouse* DeviceManager::GetMouse() const
+{
+    return static_cast<Mouse*>(mouse_);
+}
+
+Keyboard* DeviceManager::GetKeyboard() const
+{
+    return static_cast<Keyboard*>(keyboard_);
 }
 
 bool DeviceManager::Register(Device& device)
 {
     if (deviceCount_ == kMaxDevices) return false;
     devices_[deviceCount_++] = &device;
-    switch (device.GetKind()) {
-    case kDeviceKeyboard: keyboard_ = static_cast<Keyboard*>(&device); break;
-    case kDeviceMouse: mouse_ = static_cast<Mouse*>(&device); break;
-    case kDeviceGameController: lastController_ = static_cast<GameController*>(&device); break;
-    }
     return true;
 }
 

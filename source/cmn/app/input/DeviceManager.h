@@ -50,9 +50,9 @@ public:
     // that have arrived; polls every device.
     void              Update();
     // The last of each kind made, or null.
-    GameController*   LastController() const { return lastController_; }
-    Mouse*            GetMouse() const { return mouse_; }
-    Keyboard*         GetKeyboard() const { return keyboard_; }
+    GameController*   LastController() const;
+    Mouse*            GetMouse() const;
+    Keyboard*         GetKeyboard() const;
     DeviceEvent*      NextEvent() { return ring_ ? ring_->NextEvent() : nullptr; }
 
     int               DeviceCount() const { return deviceCount_; }
@@ -61,7 +61,8 @@ public:
     // Null when the platform's device system could not start.
     platform::InputDeviceSystem* GetDeviceSystem() const { return system_; }
 
-    // For the devices: registration, their events and the effect slots.
+    // For the devices: registration (a device registers as it is made, a
+    // 33rd is not), their events and the effect slots.
     bool              Register(Device& device);
     void              Unregister(Device& device);
     bool              PushEvent(const DeviceEvent& event) { return ring_ && ring_->Push(event); }
@@ -88,9 +89,10 @@ private:
     int               references_ = 1;
     Device*           devices_[kMaxDevices] = {};
     int               deviceCount_ = 0;
-    Mouse*            mouse_ = nullptr;
-    Keyboard*         keyboard_ = nullptr;
-    GameController*   lastController_ = nullptr;
+    // Kept as devices: a device leaves while its own part is gone already.
+    Device*           mouse_ = nullptr;
+    Device*           keyboard_ = nullptr;
+    Device*           lastController_ = nullptr;
     EventRing*        ring_ = nullptr;
     platform::InputDeviceSystem* system_ = nullptr;
     Effect*           effects_ = nullptr;
