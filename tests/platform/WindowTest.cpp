@@ -81,6 +81,26 @@ TEST(PlatformLatin1, ConvertsWithinCapacity)
     EXPECT_STREQ(out, "abcdef");
 }
 
+TEST(PlatformLatin1, ConvertsFromUtf8LeavingOutWhatLatin1Lacks)
+{
+    const struct {
+        const char* utf8;
+        int capacity;
+        const char* latin1;
+    } cases[] = {
+        {"Microsoft\xC2\xAE Pad", 32, "Microsoft\xAE Pad"},
+        {"a\xE2\x84\xA2" "b", 32, "ab"},        // a trade mark sign
+        {"a\xC3" "b", 32, "ab"},                 // a broken sequence
+        {"abcdef", 4, "abc"},
+        {"\xF0\x9F\x98\x80", 8, ""},
+    };
+    for (const auto& c : cases) {
+        char out[32];
+        platform::Utf8ToLatin1(c.utf8, out, c.capacity);
+        EXPECT_STREQ(out, c.latin1) << c.utf8;
+    }
+}
+
 TEST_F(PlatformWindow, CursorStartsAsTheArrowAndNullHidesIt)
 {
     platform::CursorHandle* arrow = platform::LoadArrowCursor();

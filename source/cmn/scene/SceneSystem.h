@@ -10,6 +10,7 @@
 namespace ZkglRend {
 class Camera;
 class Device;
+class FrameBuffer;
 }
 
 namespace Plek {
@@ -49,10 +50,15 @@ public:
 
     ZkglRend::Device* GetDevice() const { return device_; }
     ZkglRend::Camera* GetPerspectiveCamera() const { return perspectiveCamera_; }
+    // The frame buffer the screen shows, whose size is the screen's; null
+    // until the device has made one.
+    ZkglRend::FrameBuffer* GetMainFrameBuffer() const { return mainFrameBuffer_; }
+    void              SetMainFrameBuffer(ZkglRend::FrameBuffer* frameBuffer) { mainFrameBuffer_ = frameBuffer; }
 
 private:
     ZkglRend::Device* device_ = nullptr;
     ZkglRend::Camera* perspectiveCamera_ = nullptr;
+    ZkglRend::FrameBuffer* mainFrameBuffer_ = nullptr;
     std::string       appliedParams_;
 };
 

@@ -25,6 +25,7 @@ bool g_started = false;
 bool g_headless = false;
 CursorHandle* g_arrow = nullptr;
 CursorHandle* g_cursor = nullptr;  // the one set last; null: hidden
+WindowHandle* g_mainWindow = nullptr;
 char g_error[256] = "";
 
 // Events the window system produces itself (creation, destruction, several
@@ -55,19 +56,9 @@ void SetError(const char* what)
 // Queues one Char event per character of a UTF-8 text that Latin-1 can hold.
 void QueueText(const char* text)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        std::uint32_t code;
-        int length;
-        if (*p < 0x80) { code = *p; length = 1; }
-        else if ((*p & 0xE0) == 0xC0) { code = *p & 0x1F; length = 2; }
-        else if ((*p & 0xF0) == 0xE0) { code = *p & 0x0F; length = 3; }
-        else { code = *p & 0x07; length = 4; }
-        int i = 1;
-        for (; i < length && (p[i] & 0xC0) == 0x80; ++i) code = (code << 6) | (p[i] & 0x3F);
-        p += i;
-        if (i == length && code <= 0xFF) Queue({WindowEventType::Char, 0, 0, code});
-    }
+    char latin1[sizeof(SDL_TextInputEvent::text)];
+    Utf8ToLatin1(text, latin1, sizeof latin1);
+    for (const char* p = latin1; *p; ++p) Queue({WindowEventType::Char, 0, 0, static_cast<unsigned char>(*p)});
 }
 
 // Keys that type a control character.
@@ -211,6 +202,27 @@ void Latin1ToUtf8(const char* text, char* out, int capacity)
     if (capacity > 0) out[n] = '\0';
 }
 
+void Utf8ToLatin1(const char* text, char* out, int capacity)
+{
+    int n = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        std::uint32_t code;
+        int length;
+        if (*p < 0x80) { code = *p; length = 1; }
+        else if ((*p & 0xE0) == 0xC0) { code = *p & 0x1F; length = 2; }
+        else if ((*p & 0xF0) == 0xE0) { code = *p & 0x0F; length = 3; }
+        else { code = *p & 0x07; length = 4; }
+        int i = 1;
+        for (; i < length && (p[i] & 0xC0) == 0x80; ++i) code = (code << 6) | (p[i] & 0x3F);
+        p += i;
+        if (i != length || code > 0xFF) continue;
+        if (n + 1 >= capacity) break;
+        out[n++] = static_cast<char>(code);
+    }
+    if (capacity > 0) out[n] = '\0';
+}
+
 WindowHandle* CreateMainWindow(const WindowDesc& desc)
 {
     if (!g_started) {
@@ -227,7 +239,8 @@ WindowHandle* CreateMainWindow(const WindowDesc& desc)
     }
     SDL_StartTextInput();
     Queue({WindowEventType::Create});
-    return new WindowHandle{window};
+    g_mainWindow = new WindowHandle{window};
+    return g_mainWindow;
 }
 
 void DestroyMainWindow(WindowHandle* window)
@@ -235,8 +248,14 @@ void DestroyMainWindow(WindowHandle* window)
     if (!window) return;
     SDL_StopTextInput();
     SDL_DestroyWindow(window->window);
+    if (g_mainWindow == window) g_mainWindow = nullptr;
     delete window;
     Queue({WindowEventType::Destroy});
+}
+
+WindowHandle* GetActiveWindow()
+{
+    return g_mainWindow && SDL_GetKeyboardFocus() == g_mainWindow->window ? g_mainWindow : nullptr;
 }
 
 void SetWindowTitle(WindowHandle* window, const char* text)

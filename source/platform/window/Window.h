@@ -56,6 +56,8 @@ bool WindowSystemIsHeadless();
 // Null when the window cannot be made; WindowSystemError() tells why.
 WindowHandle* CreateMainWindow(const WindowDesc& desc);
 void DestroyMainWindow(WindowHandle* window);
+// The main window while it has the input focus, else null.
+WindowHandle* GetActiveWindow();
 void SetWindowTitle(WindowHandle* window, const char* title);
 // Headless, the window system reports the Minimize event a display would.
 void MinimizeWindow(WindowHandle* window);
@@ -98,5 +100,8 @@ void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind);  
 
 // Latin-1 to UTF-8, for texts handed to the window system.
 void Latin1ToUtf8(const char* text, char* out, int capacity);
+// UTF-8 to Latin-1, for texts the system hands over; characters that Latin-1
+// lacks, and broken sequences, are left out. The text is cut to fit.
+void Utf8ToLatin1(const char* text, char* out, int capacity);
 
 } // namespace platform

@@ -201,16 +201,18 @@ void Game::Start()
     StartHook();
 }
 
+// The input stack goes before "SystemContext": its update object lives in
+// that system's update list.
 void Game::Shutdown()
 {
+    if (const InputServices& input = GetInputServices(); input.destroy)
+        input.destroy();
     if (contextSystem_) {
         RemoveSystem(*contextSystem_);
         contextSystem_.reset();
     }
     RenderSystem::Destroy();
     ShutdownHook();
-    if (const InputServices& input = GetInputServices(); input.destroy)
-        input.destroy();
     systems_.Clear();
 }
 

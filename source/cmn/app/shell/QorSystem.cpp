@@ -5,6 +5,8 @@
 #include "cmn/app/framework/QuitFlag.h"
 #include "cmn/app/input/ButtonStates.h"
 #include "cmn/app/input/InputSystem.h"
+#include "cmn/app/input/KeyboardTextEntry.h"
+#include "cmn/app/input/PadActions.h"
 #include "cmn/app/shell/Application.h"
 #include "cmn/app/shell/CharRing.h"
 #include "cmn/app/shell/MessagePump.h"
@@ -31,10 +33,12 @@ QorSystem::QorSystem(const GameSetUpRecord& setUp) : Game(setUp)
     g_instance = this;
     SYSTEM::SetMessagePump(PumpMessages);
     INPUT::InstallInputServices();
+    SetTextCharSource(GetChar);
 }
 
 QorSystem::~QorSystem()
 {
+    SetTextCharSource(nullptr);
     SYSTEM::SetInputServices({});
     SYSTEM::SetMessagePump(nullptr);
     g_instance = nullptr;
@@ -58,6 +62,7 @@ void QorSystem::Start()
     ClearCharRing();
     INPUT::CButtonStates::Create();
     Game::Start();
+    INPUT::CPadActions::Create();
     // Lets "SystemContext" step once per input frame.
     viewport_ = std::make_unique<SYSTEM::ClockedRenderMember>(*GetContextSystem(), "QorSystemViewport");
     viewport_->SetEnabled(true);
@@ -66,6 +71,7 @@ void QorSystem::Start()
 void QorSystem::Shutdown()
 {
     viewport_.reset();
+    INPUT::CPadActions::Destroy();
     Game::Shutdown();
     INPUT::DestroyControllerLayer();
     StopTickTimer();

@@ -1,8 +1,8 @@
 // QorSystem: the game object, the one SYSTEM::Game that the program runs,
 // and RunGame, which makes it and runs it until the program quits. As yet it
 // starts only the framework's own parts (tick timer, render system, input
-// frame source, "SystemContext" with its viewport) and runs one session that
-// ends when the quit flag is raised.
+// frame source and pad actions, "SystemContext" with its viewport) and runs
+// one session that ends when the quit flag is raised.
 #pragma once
 
 #include "cmn/app/framework/Game.h"
@@ -12,8 +12,9 @@
 
 class QorSystem : public SYSTEM::Game {
 public:
-    // While it exists, the framework's message pump is the shell's and its
-    // input stack the input system.
+    // While it exists, the framework's message pump is the shell's, its
+    // input stack the input system, and the text entry reads the window's
+    // character ring.
     explicit          QorSystem(const GameSetUpRecord& setUp);
                       ~QorSystem() override;
 

@@ -1,0 +1,36 @@
+// The events the input system sends and takes through listener lists: an
+// event id with a pointer to its payload. Device changes go to the input
+// system's listeners; device commands come from the game's event emitter.
+#pragma once
+
+#include <cstdint>
+
+namespace INPUT {
+
+struct ListenerEvent {
+    std::uint32_t     id;
+    void*             data;
+};
+
+constexpr std::uint32_t kDeviceChangeEventId = 0x346D39FC;
+// The payload: four 32-bit arguments, the first the slot.
+constexpr std::uint32_t kDeviceCommandEventId = 0x10FCA97B;
+
+enum DeviceChangeKind : std::int32_t {
+    kDeviceAdded = 0,
+    kDeviceRemoved = 1,
+};
+
+constexpr int kDeviceChangeNameSize = 32;
+
+// The payload of a device-change event.
+struct DeviceChange {
+    std::int32_t      slot;
+    std::int32_t      change;
+    std::int32_t      isPad;          // 0 for the keyboard
+    char              name[kDeviceChangeNameSize];   // at most 31 characters
+    std::int32_t      buttonCount;
+    std::int32_t      hatCount;
+};
+
+} // namespace INPUT
