@@ -119,7 +119,8 @@ bool Database::Load(MemoryStream& stream)
 
     const bool hasParameters = stream.ExpectMarker("#PSS");
     if (hasParameters) {
-        if (!parameters_.Read(stream)) return Fail(LoadError::BadParameterSets, "the parameter sets cannot be read");
+        if (!parameters_.ReadParameterSets(stream))
+            return Fail(LoadError::BadParameterSets, "the parameter sets cannot be read");
         stream.ExpectMarker("#PSE");
     }
     const bool hasModules = stream.ExpectMarker("#TLS");
@@ -128,7 +129,7 @@ bool Database::Load(MemoryStream& stream)
         stream.ExpectMarker("#TLE");
     }
     LookupEngineEvents();
-    if ((hasParameters || hasModules) && !parameters_.AssignSlots(context_, &unboundCount_))
+    if ((hasParameters || hasModules) && !parameters_.AssignParameterSlots(context_, &unboundCount_))
         return Fail(LoadError::SlotAssignment, "not every parameter gets a variable slot");
     if (!ReadDeletions(stream)) return false;
     if (stream.ExpectMarker("#DiS")) {

@@ -48,7 +48,7 @@ ParameterSet* ParameterTable::FindOrAddSet(const char* name, std::int32_t room)
     return set->parameters.Reserve(set->parameters.Count() + room, 1) ? set : nullptr;
 }
 
-bool ParameterTable::Read(DataStream& stream)
+bool ParameterTable::ReadParameterSets(DataStream& stream)
 {
     std::int32_t setCount = 0;
     if (stream.ReadInt32(&setCount) != 4 || !stream.Holds(setCount, kLeastEntryBytes)) return false;
@@ -77,7 +77,7 @@ bool ParameterTable::Read(DataStream& stream)
     return true;
 }
 
-bool ParameterTable::AssignSlots(const VariableContext* context, std::int32_t* unbound)
+bool ParameterTable::AssignParameterSlots(const VariableContext* context, std::int32_t* unbound)
 {
     // Every slot is assigned afresh, so a second load numbers the same way.
     bound_ = numbered_ = 0;

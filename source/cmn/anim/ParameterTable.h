@@ -41,11 +41,11 @@ public:
     // The body of "#PSS" after its marker, replacing what the table held
     // when it declares at least one set. False when it cannot be read whole
     // or memory runs out.
-    bool Read(DataStream& stream);
+    bool ReadParameterSets(DataStream& stream);
     // Gives every parameter its slot; see Database::Load. The number of
     // parameters that no declaration of the context matched goes to
     // *unbound. False when not all of them could be numbered.
-    bool AssignSlots(const VariableContext* context, std::int32_t* unbound);
+    bool AssignParameterSlots(const VariableContext* context, std::int32_t* unbound);
 
     // Index of the set with that name regardless of case, -1 when none.
     std::int32_t FindParameterSet(const char* name) const;

@@ -117,7 +117,10 @@ protected:
             database.RegisterClass(probe);
     }
 
-    bool Load(const animdb::Bytes& image) { return database_.LoadFile(image.data(), static_cast<std::uint32_t>(image.size())); }
+    bool Load(const animdb::Bytes& image)
+    {
+        return database_.LoadFile(image.data(), static_cast<std::uint32_t>(image.size()));
+    }
 
     template <typename R = ProbeRecord>
     R* RecordOf(std::uint32_t id) const

@@ -99,7 +99,8 @@ TEST_F(AnimDatabaseTest, RecordMarkersAreOptional)
 TEST_F(AnimDatabaseTest, ADottedClassNameReadsAsItsLastPart)
 {
     RegisterProbeClasses(database_);
-    ASSERT_TRUE(Load(DatabaseWriter().Add({"Editor.Graph.State", 4, ProbeBody(1)}).Add({"Graph.", 5, ProbeBody(2)}).Build()));
+    ASSERT_TRUE(Load(
+        DatabaseWriter().Add({"Editor.Graph.State", 4, ProbeBody(1)}).Add({"Graph.", 5, ProbeBody(2)}).Build()));
     ASSERT_NE(RecordOf(4), nullptr);
     EXPECT_STREQ(RecordOf(4)->GetClassName(), "State");
     EXPECT_EQ(RecordOf(5), nullptr) << "nothing after the dot names no class";
