@@ -2,7 +2,7 @@
 #include "cmn/anim/AnimManager.h"
 
 #include "cmn/anim/Database.h"
-#include "cmn/anim/Record.h"
+#include "cmn/anim/Project.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ void AnimManager::RegisterDatabase(const Dravo::Database& database)
 {
     Dravo::HandleList projects(1, 1);
     if (database.CollectByKind(projects, Dravo::kKindProject, nullptr) > 0)
-        project_ = projects.Get(0) ? projects.Get(0)->GetOfKind(Dravo::kKindProject) : nullptr;
+        project_ = projects.Get(0) ? static_cast<const Dravo::Project*>(projects.Get(0)->GetOfKind(Dravo::kKindProject))
+                                   : nullptr;
 }
 
 void AnimManager::Shutdown()

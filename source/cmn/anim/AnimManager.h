@@ -7,6 +7,7 @@
 
 namespace Dravo {
 class Database;
+class Project;
 class Record;
 } // namespace Dravo
 
@@ -15,14 +16,14 @@ public:
     // Takes the database's first project record (kind 26) as the project;
     // nothing when the database has none.
     void RegisterDatabase(const Dravo::Database& database);
-    const Dravo::Record* GetProject() const { return project_; }
+    const Dravo::Project* GetProject() const { return project_; }
     // Frees the manager; the next GetAnimManager makes a new one.
     void Shutdown();
     // A record that its database destroys stops being the project.
     static void RecordDestroyed(const Dravo::Record* record);
 
 private:
-    const Dravo::Record* project_ = nullptr;
+    const Dravo::Project* project_ = nullptr;
 };
 
 // The manager, made from animation memory on first use (null only when that

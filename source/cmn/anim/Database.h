@@ -57,6 +57,9 @@ public:
     // Registers every record class of the program, in the documented order,
     // here and in the global class list.
     static void RegisterGlobalObjects(Database& database);
+    // Binds every raw animation again by its name, once the animation banks
+    // are loaded (those read before found nothing); nothing for null.
+    static void InstantiateKind19Records(Database* database);
     // Ignored once 64 classes are registered.
     void RegisterClass(const RecordClass* recordClass);
     void UnregisterClass(const RecordClass* recordClass);
