@@ -32,7 +32,8 @@ DatabaseWriter Records()
                                                                {{0, 0, 0}, {10, 5, 1}, {20, 10, 2}, {30, 15, 3}})})
         .Add({"AnimationBank", 3, Body().Bool(true).HandleList({2, 4}).String("bank0.qfm")})
         .Add({"RawAnimation", 4,
-              Body().Float(10).Float(60).EulerTrajectory(0, 1, 0.5f, {{0, 0, 0, 0, 0, 0}, {1, 2, 3, 0.1f, 0.2f, 0.3f}})})
+              Body().Float(10).Float(60).EulerTrajectory(0, 1, 0.5f,
+                                                         {{0, 0, 0, 0, 0, 0}, {1, 2, 3, 0.1f, 0.2f, 0.3f}})})
         .Add({"RawAnimation", 5,
               Body().Float(10).Float(60).QuaternionTrajectory(0, 1, 1, {{0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0}})})
         .Add({"RawAnimation", 6,
