@@ -3,65 +3,23 @@
 // animations found by name, never by the manager's file look-ups.
 #include "file/manager/FileManagerFixture.h"
 
+#include "AnimationBankImage.h"
+
 #include "cmn/anim/AnimBankHandler.h"
-#include "cmn/gfx/core/Allocation.h"
-#include "cmn/gfx/core/AssetName.h"
-#include "cmn/gfx/core/QfmBuilder.h"
-#include "cmn/gfx/core/ResultCodes.h"
 #include "cmn/gfx/core/Runtime.h"
-#include "cmn/gfx/core/String.h"
 #include "cmn/gfx/core/TypeName.h"
-#include "cmn/gfx/core/TypeRegistry.h"
 #include "support/LowMemoryAllocator.h"
-
-namespace {
-
-// The frames and rate of the one animation record of Bank.
-constexpr std::int32_t kFrames = 30;
-constexpr std::int32_t kRate = 60;
-
-// A bank of one section holding one animation record, exported under the
-// name. The builder reads the record from library memory, as it would from
-// a loaded block.
-std::vector<std::uint8_t> Bank(ZkglCore::TypeRegistry* registry, const char* animation)
-{
-    auto* record = static_cast<std::int32_t*>(ZkglCore::Allocate(8, 16, 0, 0));
-    record[0] = kFrames;
-    record[1] = kRate;
-    const ZkglCore::String type = ZkglCore::String::Intern("ZkglAnim::Animation_0");
-    ZkglCore::AssetName name(animation);
-    ZkglCore::QfmBuilder builder(registry);
-    builder.AddSection(0, 0);
-    EXPECT_EQ(builder.AddInstance(0, type, record), ZkglCore::kResultOk);
-    EXPECT_EQ(builder.AddEntry(type, name, record), ZkglCore::kResultOk);
-    const int size = builder.ComputeSize();
-    std::vector<std::uint8_t> image;
-    if (size > 0) {
-        void* block = ZkglCore::Allocate(size, 128, 0, 0);
-        EXPECT_EQ(builder.Write(0, block), ZkglCore::kResultOk);
-        const auto* bytes = static_cast<const std::uint8_t*>(block);
-        image.assign(bytes, bytes + size);
-        ZkglCore::Free(block, size);
-    }
-    builder.Clear();
-    ZkglCore::AssetName::Release(name);
-    ZkglCore::String::Release(type);
-    ZkglCore::Free(record, 8);
-    EXPECT_FALSE(image.empty());
-    return image;
-}
-
-// The two fields of an animation record the handler served.
-bool HoldsTheRecord(const void* found)
-{
-    const auto* record = static_cast<const std::int32_t*>(found);
-    return record && record[0] == kFrames && record[1] == kRate;
-}
-
-} // namespace
 
 // Named after the class it tests, inside a namespace of its own.
 namespace anim_bank_tests {
+
+using animbank::HoldsTheRecord;
+
+// A bank exported under one name.
+std::vector<std::uint8_t> Bank(ZkglCore::TypeRegistry* registry, const char* animation)
+{
+    return animbank::Image(registry, {animation});
+}
 
 class AnimBankHandler : public FileManagerTest {
 protected:
@@ -77,7 +35,7 @@ protected:
         ZkglCore::Runtime::SetMoveCallback(nullptr);
         ASSERT_EQ(ZkglCore::Runtime::Startup(), ZkglCore::kResultOk);
         registry_ = ZkglCore::GetTypeRegistry();
-        ASSERT_EQ(registry_->ParseText("ZkglAnim::Animation_0 { i32 frames; i32 rate; }"), ZkglCore::kResultOk);
+        ASSERT_EQ(registry_->ParseText(animbank::kAnimationType), ZkglCore::kResultOk);
     }
     void TearDown() override
     {

@@ -1,0 +1,100 @@
+// Fuzzes the animation database loader: the input is a database image,
+// loaded with every record class of the program (names copied out of the
+// image for inputs of odd size), queried, given a variable block, its clips'
+// trajectories sampled, and cleared. Every block of
+// animation memory is a guarded mapping below 4 GB, and none is larger than
+// the game's arena could give; nothing may stay allocated or registered.
+#include "cmn/anim/AnimManager.h"
+#include "cmn/anim/Database.h"
+#include "cmn/anim/RawAnimation.h"
+#include "cmn/anim/Record.h"
+#include "cmn/anim/RecordRegistry.h"
+#include "cmn/anim/Trajectory.h"
+#include "cmn/anim/VariableContext.h"
+#include "cmn/anim/Variables.h"
+#include "cmn/behaviour/Engine.h"
+#include "cmn/behaviour/Registry.h"
+#include "cmn/behaviour/StdTypes.h"
+#include "cmn/core/Print.h"
+#include "support/GuardedVorAllocator.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+GuardedVorAllocator g_fuzzAllocator;
+Dravo::VariableContext g_fuzzContext;
+int g_blocksBetweenInputs = 0;  // the context's declarations
+
+void QuietEngine(const char*) {}
+
+// Every answer of the trajectory, at the ends, between and beyond them.
+void SampleEverywhere(const Dravo::Trajectory& trajectory)
+{
+    for (const float time : {-1.0f, 0.0f, 0.3f, 0.5f, 1.0f, 7.5f, 1e30f}) {
+        for (const bool mirror : {false, true}) {
+            float position[3];
+            float rotation[4];
+            float x = 0;
+            float z = 0;
+            float heading = 0;
+            trajectory.SamplePose(time, position, rotation, mirror);
+            trajectory.SampleEuler(time, position, rotation, mirror);
+            trajectory.Sample2D(time, &x, &z, &heading, mirror);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    YOM::EngineConfig config;
+    config.print = QuietEngine;
+    config.registryMode = 1;
+    if (!YOM::StartEngineCore(config)) std::abort();
+    EnablePrintChannel(kPrintChZkglAnim, false);
+    g_fuzzAllocator.SetLargestBlock(std::size_t{8} << 20);
+    SetAnimAllocator(&g_fuzzAllocator);
+    if (!g_fuzzContext.CreateVariables(4) ||
+        !Dravo::VariableContext::DefineVariable("motion:speed", YOM::kTypeFloat, 0))
+        std::abort();
+    g_blocksBetweenInputs = g_fuzzAllocator.Live();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > UINT32_MAX) return 0;
+    {
+        Dravo::Database database;
+        if (!database.Initialise(&g_fuzzContext)) std::abort();
+        Dravo::Database::RegisterGlobalObjects(database);
+        database.SetCopyNames(size & 1);
+        database.LoadFile(data, static_cast<std::uint32_t>(size));
+        std::size_t names = 0;
+        for (std::int32_t i = 0; i < database.RecordCount(); ++i) {
+            const Dravo::Record* record = database.GetRecord(i);
+            if (database.FindRecordById(record->GetId()) != record) std::abort();
+            if (const char* name = database.FindRecord(record)) names += std::strlen(name);
+            names += std::strlen(record->GetClassName());
+        }
+        for (int kind = 0; kind < 32; ++kind) database.CountByKind(kind, nullptr);
+        (void)names;
+        for (std::int32_t i = 0; i < database.RecordCount(); ++i) {
+            const Dravo::Record* record = database.GetRecord(i);
+            if (record->GetKind() != Dravo::kKindRawAnimation) continue;
+            if (const Dravo::Trajectory* trajectory = static_cast<const Dravo::RawAnimation*>(record)->GetTrajectory())
+                SampleEverywhere(*trajectory);
+        }
+        YOM::RegistryFolder* provider = YOM::GetRegistry()->FindFolder("fuzz", true);
+        delete Dravo::CreateVariableBlock(database, 1, &provider, nullptr);
+        database.Clear();
+    }
+    GetAnimManager()->Shutdown();
+    Dravo::ClearGlobalClasses();
+    if (g_fuzzAllocator.Live() != g_blocksBetweenInputs) std::abort();
+    return 0;
+}
