@@ -150,7 +150,10 @@ std::uint8_t ReadPriority(const StreamBlock& s) { return s.urgent ? s.urgentPrio
 // Bytes the fill may grow by.
 std::size_t FreeRoom(const StreamBlock& s)
 {
-    if (s.wrapped) return s.consumer > s.fill + kWrapGap ? static_cast<std::size_t>(s.consumer - s.fill - kWrapGap) : 0;
+    if (s.wrapped) {
+        const std::size_t gap = static_cast<std::size_t>(s.consumer - s.fill);
+        return gap > kWrapGap ? gap - kWrapGap : 0;
+    }
     return s.ringEnd - kRingSlack > s.fill ? static_cast<std::size_t>(s.ringEnd - kRingSlack - s.fill) : 0;
 }
 
