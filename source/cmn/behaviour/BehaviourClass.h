@@ -30,8 +30,13 @@ class NodeContext {
 public:
     virtual ~NodeContext() = default;
     virtual void FireOutput(NodeInstance* node, int output) = 0;
-    // Null when the input has no value.
+    // Null when the input has no value. A node's value inputs are its class's,
+    // then one per extra word of the node (its extra value pins).
     virtual const void* GetInput(NodeInstance* node, int input) = 0;
+    // The declared type word of a value input: the class's for its own
+    // inputs, the node's extra word after them; 0 when there is none. The
+    // value GetInput gives holds at least that type's size.
+    virtual std::uint32_t InputType(NodeInstance* node, int input) = 0;
     virtual void SetOutput(NodeInstance* node, int output, const void* value) = 0;
     virtual int ActivationInputCount(NodeInstance* node) = 0;
     virtual int ExtraActivationOutputCount(NodeInstance* node) = 0;

@@ -2,6 +2,7 @@
 #include "cmn/behaviour/Engine.h"
 
 #include "cmn/behaviour/MemoryPool.h"
+#include "cmn/behaviour/NativeLibraries.h"
 #include "cmn/behaviour/Registry.h"
 #include "cmn/behaviour/StdTypes.h"
 
@@ -23,6 +24,7 @@ bool StartEngineCore(const EngineConfig& config)
 
 void StopEngineCore()
 {
+    UnregisterBehaviourLibraries();
     ResetRegistry();
     UnregisterStdTypesModule();
     ShutdownMemory();

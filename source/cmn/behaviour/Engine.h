@@ -10,8 +10,8 @@ namespace YOM {
 // False, with nothing left allocated, when the pools or the standard types
 // cannot be made.
 bool StartEngineCore(const EngineConfig& config);
-// Resets the registry, drops the standard types, frees the pools and drops
-// the host.
+// Unregisters the built-in libraries, resets the registry, drops the
+// standard types, frees the pools and drops the host.
 void StopEngineCore();
 
 } // namespace YOM

@@ -394,6 +394,10 @@ Driver* RegisteredDataObject::AttachDriver(UpdateList* owner)
     if (!extra_->driver) {
         extra_->driver = new Driver(this);
         if (extra_->driver && owner) owner->AddChild(extra_->driver);
+    } else if (!extra_->driver->Parent() && owner) {
+        // The driver's first owner is gone (its update list unlinked it):
+        // the new owner updates it, or its watchers would never compute.
+        owner->AddChild(extra_->driver);
     }
     Driver* driver = extra_->driver;
     DropExtraIfEmpty();

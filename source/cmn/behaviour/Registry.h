@@ -144,7 +144,8 @@ public:
     const DataObjectValidator* Validator() const;
 
     // The driver of the value, made as a child of the owner's update list
-    // unless one exists; null when memory runs out.
+    // unless one exists (one left without a parent joins the owner's list);
+    // null when memory runs out.
     Driver* AttachDriver(UpdateList* owner);
     Driver* GetDriver() const;
 

@@ -192,8 +192,14 @@ void ScriptInstance::FireOutput(NodeInstance* node, int output)
 const void* ScriptInstance::GetInput(NodeInstance* node, int input)
 {
     const NodeRecord record = script_.Node(node->NodeIndex());
-    if (input < 0 || input >= record.Class().ValueInputs()) return nullptr;
+    if (input < 0 || input >= record.ValueInputCount()) return nullptr;
     return Evaluate(record.InputRef(input));
+}
+
+std::uint32_t ScriptInstance::InputType(NodeInstance* node, int input)
+{
+    const NodeRecord record = script_.Node(node->NodeIndex());
+    return input >= 0 && input < record.ValueInputCount() ? record.InputType(input) : 0;
 }
 
 void ScriptInstance::SetOutput(NodeInstance* node, int output, const void* value)

@@ -38,6 +38,7 @@ public:
 
     void FireOutput(NodeInstance* node, int output) override;
     const void* GetInput(NodeInstance* node, int input) override;
+    std::uint32_t InputType(NodeInstance* node, int input) override;
     void SetOutput(NodeInstance* node, int output, const void* value) override;
     int ActivationInputCount(NodeInstance* node) override;
     int ExtraActivationOutputCount(NodeInstance* node) override;

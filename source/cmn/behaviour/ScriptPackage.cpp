@@ -111,9 +111,11 @@ private:
             if (!nodeClass) return kYomErrUnresolved;
             nodeClasses_.push_back(nodeClass);
             const std::uint8_t* n = At(node);
+            // Input references: the class's value inputs, then one per extra
+            // word (the node's extra value inputs).
             const std::uint64_t size = NodeRecord::kFixedSize + 4 * (std::uint64_t{n[26]} + n[27]) +
                                        8 * (std::uint64_t{static_cast<std::uint32_t>(nodeClass.ActivationOutputs())} + n[25]) +
-                                       8 * std::uint64_t{static_cast<std::uint32_t>(nodeClass.ValueInputs())};
+                                       8 * (std::uint64_t{static_cast<std::uint32_t>(nodeClass.ValueInputs())} + n[26]);
             if (!Claim(node, size)) return kYomErrBadImage;
         }
         return kYomOk;
@@ -189,8 +191,11 @@ private:
                 if (!CheckConnection(connections + 8 * o)) return false;
             }
             const std::uint64_t inputs = connections + 8 * std::uint64_t{static_cast<std::uint32_t>(outputs)};
-            for (int i = 0; i < nodeClasses_[n].ValueInputs(); ++i) {
-                if (!CheckRef(inputs + 8 * i, nodeClasses_[n].InputType(i))) return false;
+            const int fixed = nodeClasses_[n].ValueInputs();
+            for (int i = 0; i < fixed + node[26]; ++i) {
+                const std::uint32_t type = i < fixed ? nodeClasses_[n].InputType(i)
+                                                     : LoadLE32(node + NodeRecord::kFixedSize + 4 * (i - fixed));
+                if (!CheckRef(inputs + 8 * i, type)) return false;
             }
         }
         return true;

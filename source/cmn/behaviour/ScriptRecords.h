@@ -35,7 +35,16 @@ public:
     int ExtraValueOutputs() const { return bytes_[27]; }
     const std::uint8_t* OutputConnection(int index) const { return LoadPtr<std::uint8_t>(bytes_ + 28) + 8 * index; }
     const std::uint8_t* InputRef(int index) const { return LoadPtr<std::uint8_t>(bytes_ + 32) + 8 * index; }
+    std::uint32_t ExtraWord(int index) const { return LoadLE32(LoadPtr<std::uint8_t>(bytes_ + 36) + 4 * index); }
     int ActivationOutputCount() const { return Class().ActivationOutputs() + ExtraActivationOutputs(); }
+    // The class's value inputs, then one per extra word: the extra words are
+    // the types of the node's extra value inputs.
+    int ValueInputCount() const { return Class().ValueInputs() + ExtraWords(); }
+    std::uint32_t InputType(int index) const
+    {
+        const int fixed = Class().ValueInputs();
+        return index < fixed ? Class().InputType(index) : ExtraWord(index - fixed);
+    }
     int ValueOutputCount() const { return Class().ValueOutputs() + ExtraValueOutputs(); }
     // The class's output types, then the node's extra ones.
     std::uint32_t OutputType(int index) const

@@ -1,19 +1,14 @@
-// The standard types module: written with the module writer at engine
-// start, copied into engine memory (registration links pointers into it, so
-// it must stay writable and below 4 GB) and registered like any module.
+// The standard types module, a built-in module of the engine.
 #include "cmn/behaviour/StdTypes.h"
 
-#include "cmn/behaviour/EngineHost.h"
+#include "cmn/behaviour/BuiltInModule.h"
 #include "cmn/behaviour/ModuleRecords.h"
 #include "cmn/behaviour/ModuleWriter.h"
-#include "cmn/behaviour/TypeLibrary.h"
-
-#include <cstring>
 
 namespace YOM {
 namespace {
 
-std::uint8_t* g_image = nullptr;
+BuiltInModule g_stdTypesModule;
 
 ImageBytes Floats(std::initializer_list<float> values)
 {
@@ -72,25 +67,12 @@ ImageBytes WriteStdTypes()
 
 bool RegisterStdTypesModule()
 {
-    UnregisterStdTypesModule();
-    const ImageBytes bytes = WriteStdTypes();
-    auto* image = static_cast<std::uint8_t*>(EngineAlloc(bytes.size(), "StdTypesModule"));
-    if (!image) return false;
-    std::memcpy(image, bytes.data(), bytes.size());
-    if (LibraryTable::RegisterModule(image, bytes.size()) != kYomOk) {
-        EngineFree(image);
-        return false;
-    }
-    g_image = image;
-    return true;
+    return g_stdTypesModule.Register(WriteStdTypes(), "StdTypesModule");
 }
 
 void UnregisterStdTypesModule()
 {
-    if (!g_image) return;
-    LibraryTable::UnregisterModule(g_image);
-    EngineFree(g_image);
-    g_image = nullptr;
+    g_stdTypesModule.Unregister();
 }
 
 } // namespace YOM

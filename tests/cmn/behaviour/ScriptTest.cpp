@@ -99,6 +99,7 @@ class HostContext : public NodeContext {
 public:
     void FireOutput(NodeInstance*, int output) override { g_log.push_back("graph out " + std::to_string(output)); }
     const void* GetInput(NodeInstance*, int) override { return nullptr; }
+    std::uint32_t InputType(NodeInstance*, int) override { return 0; }
     void SetOutput(NodeInstance*, int output, const void* value) override
     {
         g_log.push_back("graph value " + std::to_string(output) + "=" + std::to_string(IntOf(value)));
@@ -353,6 +354,15 @@ TEST_F(Scripts, ABadPackageIsRefusedWithNothingRegisteredOrWrittenOutside)
         {"a call that calls itself", [](Script& s) { s.calls[0].arguments[1] = {kRefCall, 0, 0}; }, kYomErrBadImage},
         {"a constant too small for its reader", [](Script& s) { s.constants[0] = {}; }, kYomErrBadImage},
         {"a node missing its input references", [](Script& s) { s.nodes[0].inputs.pop_back(); }, kYomErrBadImage},
+        {"a node missing the input of its extra word", [](Script& s) { s.nodes[0].extraWords = {kInt}; },
+         kYomErrBadImage},
+        {"an extra input smaller than its word",
+         [](Script& s) {
+             s.nodes[0].extraWords = {kInt};
+             s.nodes[0].inputs.push_back({kRefData, 0, 1});
+             s.dataRefs = {{kByte, "small"}};
+         },
+         kYomErrBadImage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
