@@ -59,7 +59,9 @@ private:
     float value_ = 0.0f;
 };
 
-// The constant angles that the AI compares against and copies.
+// The constant angles that the AI compares against and copies, as the
+// program stores them (225 and 315 degrees are a step above the nearest
+// float of their exact values).
 inline constexpr CAngle kZeroAngle{0.0f};
 inline constexpr CAngle kAngle5Degrees{0.0872664626f};
 inline constexpr CAngle kAngle10Degrees{0.1745329252f};
@@ -72,6 +74,6 @@ inline constexpr CAngle kAngle60Degrees{1.0471975512f};
 inline constexpr CAngle kAngle90Degrees{1.5707963268f};
 inline constexpr CAngle kAngle135Degrees{2.3561944902f};
 inline constexpr CAngle kAngle180Degrees{3.1415926536f};
-inline constexpr CAngle kAngle225Degrees{3.9269908170f};
+inline constexpr CAngle kAngle225Degrees{3.9269910f};
 inline constexpr CAngle kAngle270Degrees{4.7123889804f};
-inline constexpr CAngle kAngle315Degrees{5.4977871438f};
+inline constexpr CAngle kAngle315Degrees{5.4977875f};
