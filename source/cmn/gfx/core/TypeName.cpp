@@ -2,6 +2,7 @@
 // registrations of the library's record pools.
 #include "cmn/gfx/core/TypeName.h"
 
+#include "cmn/gfx/core/BuiltinVertexFormats.h"
 #include "cmn/gfx/core/ObjectPool.h"
 
 #include <cassert>
@@ -53,10 +54,12 @@ void RegisterStartupData()
     pools.dataObjects.Init(1000, 76, 4);
     pools.listCells.Init(100, kListCellSize, 4);
     pools.variableBindings.Init(1000, 8, 4);
+    ZkglRend::RegisterBuiltinVertexFormats();
 }
 
 void ReleaseStartupData()
 {
+    ZkglRend::UnregisterBuiltinVertexFormats();
     for (int i = kRegisteredNameCount - 1; i >= 0; --i) {
         String::Release(g_registered[i]);
         g_registered[i] = String();
