@@ -2,8 +2,9 @@
 // 1): "simple" (static geometry welded into shared vertices), "kiv" (flat
 // geometry of the UI movie runtime), "skinned" (geometry skinned by a matrix
 // palette, batched per bone-signature set) and "simpledot3" (static geometry
-// with a tangent frame). Start-up registers them, after the library's
-// start-up data; the list then runs "simpledot3", "skinned", "kiv", "simple".
+// with a tangent frame). The library's start-up registration
+// (RegisterStartupData) registers them; the list then runs "simpledot3",
+// "skinned", "kiv", "simple".
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "cmn/gfx/core/BuiltinVertexFormats.h"
 #include "cmn/gfx/core/ObjectPool.h"
+#include "cmn/gfx/core/RenderMethodRuntime.h"
 
 #include <cassert>
 
@@ -55,6 +56,7 @@ void RegisterStartupData()
     pools.listCells.Init(100, kListCellSize, 4);
     pools.variableBindings.Init(1000, 8, 4);
     ZkglRend::RegisterBuiltinVertexFormats();
+    ZkglRend::RegisterRenderMethodRuntimes();
 }
 
 void ReleaseStartupData()
