@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class BaseRMSType;
+class BaseRenderMethodPlatformVariable;
 class RenderMethod;
 class RenderMethodInputVariable;
 
@@ -85,6 +86,9 @@ public:
     void SetStreamFlags(std::uint32_t flags) { streamFlags_ = flags; }
     const RenderMethodInputVariable* GetBoundVariable() const { return boundVariable_; }
     void SetBoundVariable(const RenderMethodInputVariable* variable) { boundVariable_ = variable; }
+    // The platform variable an output fills, bound by the geometry builder.
+    const BaseRenderMethodPlatformVariable* GetOutputVariable() const { return outputVariable_; }
+    void SetOutputVariable(const BaseRenderMethodPlatformVariable* variable) { outputVariable_ = variable; }
     // An indexed attribute's values are known through index maps, not by value.
     bool IsIndexed() const { return indexed_; }
     void SetIndexed(bool indexed) { indexed_ = indexed; }
@@ -133,6 +137,7 @@ private:
     std::uint32_t streamFlags_ = 0;
     IndexMap* firstMap_ = nullptr;
     const RenderMethodInputVariable* boundVariable_ = nullptr;
+    const BaseRenderMethodPlatformVariable* outputVariable_ = nullptr;
     bool indexed_ = false;
     VertexFormat& owner_;
     std::int32_t packConverter_ = 0;
