@@ -6,7 +6,7 @@
 
 #include "support/LowMemoryAllocator.h"
 
-#include "cmn/core/MemHelpers.h"
+#include "FuzzedBlock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,13 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     registry->SetTypeHandlers(node, Handle, Handle);
     ZkglCore::String::Release(node);
 
-    const int bytes = static_cast<int>(size);
-    auto* block = static_cast<std::uint8_t*>(ZkglCore::Allocate(bytes, 128, 0, 0));
-    MemCopy(block, data, size);
-    // The block's size field never claims more than the memory it has.
-    std::uint32_t claimed;
-    std::memcpy(&claimed, block + 8, 4);
-    if (claimed > size) std::memcpy(block + 8, &size, 4);
+    std::uint8_t* block = CopyFuzzedBlock(data, size);
 
     ZkglCore::QfmFile::Validate(block);
     if (registry->LinkDataBlock(block) == 1) {
@@ -68,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         registry->UnlinkDataBlock(block);
     }
     delete registry;
-    ZkglCore::Free(block, bytes);
+    ZkglCore::Free(block, static_cast<int>(size));
     if (allocator.LiveBlocks() != 0) std::abort();
     return 0;
 }

@@ -2,6 +2,7 @@
 // member being type { "*" } name [ "[" count or count path "]" ] ";".
 #include "cmn/gfx/core/DeclarationLexer.h"
 #include "cmn/gfx/core/ResultCodes.h"
+#include "cmn/gfx/core/ScopedString.h"
 #include "cmn/gfx/core/TypeRegistry.h"
 
 #include <algorithm>
@@ -9,19 +10,6 @@
 
 namespace ZkglCore {
 namespace {
-
-// Holds a String reference for the length of a parse step.
-class TempString {
-public:
-    explicit TempString(const char* text) : string_(String::Intern(text)) {}
-    ~TempString() { String::Release(string_); }
-    TempString(const TempString&) = delete;
-    TempString& operator=(const TempString&) = delete;
-    String Get() const { return string_; }
-
-private:
-    String string_;
-};
 
 class Parser {
 public:
@@ -51,7 +39,7 @@ private:
         }
         if (!token.Is('{')) return kResultFailed;
 
-        const TempString typeName(name.text);
+        const ScopedString typeName(name.text);
         if (typeName.Get().IsNull()) return kResultOutOfMemory;
         if (registry_.Find(typeName.Get())) return SkipBody();
         TypeDescription* type = registry_.Declare(typeName.Get(), alignment);
@@ -84,8 +72,8 @@ private:
             token = lexer_.Next();
         }
         if (token.kind != TokenKind::Identifier) return kResultFailed;
-        const TempString memberName(token.text);
-        const TempString typeName(pointer ? "ptr" : memberType.text);
+        const ScopedString memberName(token.text);
+        const ScopedString typeName(pointer ? "ptr" : memberType.text);
         if (memberName.Get().IsNull() || typeName.Get().IsNull()) return kResultOutOfMemory;
         TypeDescription* member = registry_.Find(typeName.Get());
 
@@ -103,7 +91,7 @@ private:
             char path[Token::kMaxText + 1];
             token = CountPath(token, path, sizeof path);
             if (token.kind == TokenKind::Error) return kResultFailed;
-            const TempString countPath(path);
+            const ScopedString countPath(path);
             if (countPath.Get().IsNull()) return kResultOutOfMemory;
             result = type.AddVariableMember(member, memberName.Get(), countPath.Get());
         }

@@ -2,7 +2,9 @@
 // registrations of the library's record pools.
 #include "cmn/gfx/core/TypeName.h"
 
+#include "cmn/gfx/core/BuiltinVertexFormats.h"
 #include "cmn/gfx/core/ObjectPool.h"
+#include "cmn/gfx/core/RenderMethodRuntime.h"
 
 #include <cassert>
 
@@ -53,10 +55,13 @@ void RegisterStartupData()
     pools.dataObjects.Init(1000, 76, 4);
     pools.listCells.Init(100, kListCellSize, 4);
     pools.variableBindings.Init(1000, 8, 4);
+    ZkglRend::RegisterBuiltinVertexFormats();
+    ZkglRend::RegisterRenderMethodRuntimes();
 }
 
 void ReleaseStartupData()
 {
+    ZkglRend::UnregisterBuiltinVertexFormats();
     for (int i = kRegisteredNameCount - 1; i >= 0; --i) {
         String::Release(g_registered[i]);
         g_registered[i] = String();

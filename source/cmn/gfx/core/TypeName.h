@@ -1,7 +1,8 @@
 // Registered type names: every type name the program uses is a static String
 // interned once at start-up, without allocation. RegisterStartupData makes
-// these registrations (and the library's record pools) and must run before
-// any other use of the library; ReleaseStartupData is its exit routine.
+// these registrations (and the library's record pools, the built-in vertex
+// formats and the render-method descriptors) and must run before any other
+// use of the library; ReleaseStartupData is its exit routine.
 #pragma once
 
 #include "cmn/gfx/core/RegisteredNames.h"

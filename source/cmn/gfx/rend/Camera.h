@@ -1,6 +1,10 @@
 // ZkglRend::Camera: renders a viewport into a frame buffer. As yet it keeps
-// its projection and its clear request and draws nothing.
+// its projection and its clear request and draws nothing. Its projection
+// matrix and its view x projection matrix (identity until the view and
+// projection setters keep them) are what the render methods read.
 #pragma once
+
+#include "cmn/core/math/Matrix.h"
 
 #include <cstdint>
 
@@ -21,6 +25,8 @@ public:
     bool              IsClearRequested() const { return clearRequested_; }
     std::uint32_t     GetClearColour() const { return clearColour_; }
     std::uint32_t     GetClearFlags() const { return clearFlags_; }
+    const ZK::Math::Matrix44* GetViewProjectionMatrix() const { return &viewProjection_; }
+    const ZK::Math::Matrix44* GetProjectionMatrix() const { return &projection_; }
 
 private:
     float             fieldOfView_ = 0.0f;
@@ -30,6 +36,8 @@ private:
     bool              clearRequested_ = false;
     std::uint32_t     clearColour_ = 0;
     std::uint32_t     clearFlags_ = 0;
+    ZK::Math::Matrix44 projection_ = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    ZK::Math::Matrix44 viewProjection_ = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 };
 
 } // namespace ZkglRend

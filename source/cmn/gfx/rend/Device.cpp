@@ -1,7 +1,14 @@
 // The device singleton and its frame state machine.
 #include "cmn/gfx/rend/Device.h"
 
+#include "cmn/gfx/core/GeometryRecords.h"
+#include "cmn/gfx/core/RenderMethodRuntime.h"
 #include "cmn/gfx/core/Runtime.h"
+#include "cmn/gfx/core/ScopedString.h"
+#include "cmn/gfx/core/TypeRegistry.h"
+#include "cmn/gfx/rend/RenderMethodInstance.h"
+#include "cmn/gfx/rend/StateCache.h"
+#include "platform/d3d/D3dDevice.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
@@ -31,6 +38,74 @@ Device* GetDevice()
     if (!g_device)
         g_device = new (std::nothrow) Device();
     return g_device;
+}
+
+int Device::Init(int& result, const char*)
+{
+    if (d3d_) return result = kResultOk;
+    d3d_ = platform::D3dDevice::Create();
+    stateCache_ = d3d_ ? new (std::nothrow) StateCache(*d3d_) : nullptr;
+    if (!stateCache_ || StartRenderMethods() != kResultOk) {
+        StopRenderMethods();
+        delete stateCache_;
+        stateCache_ = nullptr;
+        if (d3d_) d3d_->Release();
+        d3d_ = nullptr;
+        return result = kResultOutOfMemory;
+    }
+    return result = kResultOk;
+}
+
+// Each descriptor gets pass-count vertex declarations and programs; a
+// declaration the device refuses stays null.
+int Device::StartRenderMethods()
+{
+    ZkglCore::TypeRegistry* registry = ZkglCore::GetTypeRegistry();
+    const ZkglCore::ScopedString pointerType("ptr");
+    for (RenderMethodRuntime* d = RenderMethodRuntime::GetListHead(); d; d = d->GetNext()) {
+        const std::uint32_t passes = d->GetPassCount();
+        void** declarations = new (std::nothrow) void*[passes]();
+        void** programs = declarations ? new (std::nothrow) void*[passes]() : nullptr;
+        if (!programs) {
+            delete[] declarations;
+            return kResultOutOfMemory;
+        }
+        d->SetCreatedObjects(declarations, programs);
+        for (std::uint32_t p = 0; p < passes; ++p) {
+            platform::VertexDeclaration* declaration = nullptr;
+            d3d_->CreateVertexDeclaration(d->GetVertexDeclaration(p), &declaration);
+            declarations[p] = declaration;
+            programs[p] = new (std::nothrow) RenderMethodInstance(d->GetShaderBlock(p));
+            if (!programs[p]) return kResultOutOfMemory;
+        }
+        if (passes) stateCache_->SetVertexDeclaration(static_cast<platform::VertexDeclaration*>(declarations[0]));
+        if (!registry) continue;
+        ZkglCore::AssetName name(d->GetName());
+        const int defined = registry->Symbols().Define(pointerType.Get(), name, d->GetRoutines());
+        ZkglCore::AssetName::Release(name);
+        if (defined != kResultOk) return kResultOutOfMemory;
+    }
+    if (registry && ZkglRend::DefineGeometryFunctions(*registry) != kResultOk) return kResultOutOfMemory;
+    return kResultOk;
+}
+
+void Device::StopRenderMethods()
+{
+    for (RenderMethodRuntime* d = RenderMethodRuntime::GetListHead(); d; d = d->GetNext()) {
+        void** declarations = d->GetCreatedDeclarations();
+        void** programs = d->GetCreatedPrograms();
+        if (!declarations) continue;
+        for (std::uint32_t p = 0; p < d->GetPassCount(); ++p) {
+            delete static_cast<RenderMethodInstance*>(programs[p]);
+            auto* declaration = static_cast<platform::VertexDeclaration*>(declarations[p]);
+            if (!declaration) continue;
+            stateCache_->Forget(declaration);
+            declaration->Release();
+        }
+        delete[] programs;
+        delete[] declarations;
+        d->SetCreatedObjects(nullptr, nullptr);
+    }
 }
 
 int Device::BeginFrame(int& result)
@@ -93,6 +168,13 @@ int Device::GetCapabilities(int& result, const Capabilities*& record)
 
 int Device::Shutdown()
 {
+    if (d3d_) {
+        StopRenderMethods();
+        delete stateCache_;
+        stateCache_ = nullptr;
+        d3d_->Release();
+        d3d_ = nullptr;
+    }
     if (g_device == this)
         g_device = nullptr;
     delete this;

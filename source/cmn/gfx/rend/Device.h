@@ -1,17 +1,26 @@
 // ZkglRend::Device: the graphics device singleton and its frame cycle.
 // As yet it draws nothing: frames are bracketed and counted, and the device
 // never loses itself, so the lost-device reset path is never taken. Its
-// capability record lists the display's modes.
+// capability record lists the display's modes. Starting it gives every
+// registered render method its device objects and publishes what loaded
+// geometry imports.
 #pragma once
 
 #include <cstdint>
 
+namespace platform {
+class D3dDevice;
+}
+
 namespace ZkglRend {
+
+class StateCache;
 
 // Result codes; operations write them into their first out-parameter and
 // return them (1 success, 0 or negative an error).
 enum : int {
     kResultOk = 1,
+    kResultOutOfMemory = -98,
     kResultNotSupported = -99,
     kResultEndWithoutFrame = -11285,
     kResultBeginNotAllowed = -11288,
@@ -43,6 +52,15 @@ using ResetCallback = void (*)();
 
 class Device {
 public:
+    // Starts the software device and its state cache, makes the vertex
+    // declarations and programs of every registered render method (the first
+    // declaration of each becomes current), and defines, in the graphics
+    // runtime's registry, each method's routine table as the "ptr" symbol of
+    // its name and the functions geometry imports; slots already waiting for
+    // them are filled. 1 (also when already started); -98 without memory.
+    int               Init(int& result, const char* parameters);
+    bool              IsStarted() const { return d3d_ != nullptr; }
+    StateCache*       GetStateCache() const { return stateCache_; }
     // Between frames to scene open; -11288 when a frame is open already.
     int               BeginFrame(int& result);
     // Ends the scene and presents it, then runs the graphics runtime's
@@ -59,11 +77,15 @@ public:
     void              SetResetCallback(ResetCallback routine) { resetCallback_ = routine; }
     ResetCallback     GetResetCallback() const { return resetCallback_; }
     unsigned          GetFrameCount() const { return frameCounter_; }
-    // Shuts the device down and destroys the singleton.
+    // Releases the render methods' device objects, shuts the device down
+    // and destroys the singleton.
     int               Shutdown();
 
 private:
     enum class FrameState { SceneOpen = 0, BetweenFrames = 2 };
+
+    int               StartRenderMethods();
+    void              StopRenderMethods();
 
     FrameState        frameState_ = FrameState::BetweenFrames;
     bool              inFrame_ = false;
@@ -71,6 +93,8 @@ private:
     bool              capabilitiesMade_ = false;
     Capabilities      capabilities_;
     ResetCallback     resetCallback_ = nullptr;
+    platform::D3dDevice* d3d_ = nullptr;
+    StateCache*       stateCache_ = nullptr;
 };
 
 // The singleton, made on first use; null when memory for it cannot be had.

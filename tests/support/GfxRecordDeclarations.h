@@ -1,0 +1,43 @@
+// Declarations of the graphics records that the program's type declaration
+// file gives in the game: the render-method records and their parameter
+// types, and the compiled geometry records with the element types of the
+// streams, in the layouts of the program's classes.
+#pragma once
+
+constexpr char kGfxRenderMethodDeclarations[] =
+    "BaseRMSType { String name; i32 elementSize; String text0; String text1; String elementType; }"
+    "PCRMSType { BaseRMSType base; i32 field0; i32 field1; i32 field2; i32 field3; }"
+    "RenderMethodInputVariable { i32 kind; ptr parameterType; String parameterTypeName; i32 streamValue;"
+    " String streamName; AssetName streamAsset; i32 arrayCount; String arrayText; String text; }"
+    "BaseRenderMethodPlatformVariable { i32 kind; i32 nameCount; String *names; ptr parameterType;"
+    " String parameterTypeName; String outputName; i32 fixedCount; String text; i32 defaultCount;"
+    " i32 slotFlag; i32 hasOutput; i32 extra0; i32 extra1; }"
+    "GcVertexBind { i32 word0; i32 word1; i32 word2; }"
+    "GcShaderSection { i32 id; i32 bindCount; GcVertexBind *binds; }"
+    "PlatformShaders { i32 sectionCount; i32 platform; GcShaderSection *sections; }"
+    "RenderMethod { i32 platform; String name; i32 inputCount; RenderMethodInputVariable *inputs;"
+    " String vertexFormat; i32 platformCount; BaseRenderMethodPlatformVariable *platformVariables;"
+    " PlatformShaders *shaders; }";
+
+constexpr char kGfxGeometryDeclarations[] =
+    "Vec2 { f32 x; f32 y; }"
+    "Vec3 { f32 x; f32 y; f32 z; }"
+    "Vec4 { f32 x; f32 y; f32 z; f32 w; }"
+    "Mat4 { f32 m[16]; }"
+    "BoundingInfo { i32 words[10]; }"
+    "Material { ptr runtime; i32 reserved0; i32 reserved1; ptr slots; f32 box[6]; i32 streamHeaderCount;"
+    " ptr streamHeaders; }"
+    "Geometry { String typeName; i32 reserved0; i32 reserved1; ptr variableAccessor; AssetName name;"
+    " i32 materialCount; ptr materials; i32 reserved2; i32 reserved3; i32 zero[4]; i8 location; i8 pad[3];"
+    " i8 compiled[4]; ptr bounds; i32 minusOne; ptr streamNames; }"
+    "PCVertexBuffer { i32 byteSize; i32 elementSize; ptr data; i32 reserved0; i32 reserved1; i32 usage;"
+    " i32 reserved2; }"
+    "PCIndexBuffer { i32 byteSize; i32 elementSize; ptr data; i32 reserved0; i32 usage; i32 reserved1; }"
+    "PCDataBuffers { ptr indexBuffer; i32 reserved0; i32 vertexCount; i32 vertexBufferCount; i32 reserved1;"
+    " ptr vertexBuffers[vertexBufferCount]; }"
+    "StreamBatch { i32 elementCount; ptr destination; ptr remap; ptr slot; }"
+    "StreamHeader { String name; ptr next; i32 sourceElementSize; i32 destinationElementSize;"
+    " i32 destinationElementSize2; i32 packConverter; i32 unpackConverter; i32 sourceElementCount;"
+    " i32 batchCount; StreamBatch batches[batchCount]; }"
+    "StreamHeaderArray { i32 count; StreamHeader headers[count]; }"
+    "StringArray { i32 count; String names[count]; }";
