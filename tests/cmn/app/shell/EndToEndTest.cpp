@@ -1,7 +1,8 @@
-// The built qorgame, started headless: a single instance that runs until a
-// termination signal or the terminal's hang-up, exits 0 and gives its guard
-// back; a second copy that returns at once, also when the runtime folder is
-// missing; a window that cannot be made ends the program with 1.
+// The built qorgame, started headless: a single instance that starts its game
+// object (reporting each archive it lacks once) and runs until a termination
+// signal or the terminal's hang-up, exits 0 and gives its guard back; a second
+// copy that returns at once, also when the runtime folder is missing; a window
+// that cannot be made ends the program with 1.
 #include "support/TempDir.h"
 
 #include "platform/process/InstanceGuard.h"
@@ -36,6 +37,8 @@ constexpr auto kStartTimeout = 120s;
 constexpr auto kExitTimeout = 60s;
 
 constexpr const char* kReadyLine = "Processing command qor2005\n";
+// The last archive the game object's start mounts; none is there.
+constexpr const char* kStartedLine = "MountBigFile: preload/fmisc.bnd is not there\n";
 constexpr const char* kAlreadyRunningLine = "qorgame is already running; this copy ends.\n";
 
 // One started qorgame: its output (stdout and stderr together) and its end.
@@ -165,10 +168,13 @@ void RunsUntilSignalled(int signal, const std::vector<std::string>& extraEnv = {
     EXPECT_EQ(second.Output(), kAlreadyRunningLine) << "a second copy must not start the game";
 
     EXPECT_FALSE(first.WaitForExit(0s)) << "the first copy must still run: " << first.Output();
+    ASSERT_TRUE(first.WaitForOutput(kStartedLine, kStartTimeout)) << first.Output();
     first.Signal(signal);
     ASSERT_TRUE(first.WaitForExit(kExitTimeout)) << first.Output();
     EXPECT_TRUE(first.ExitedWith(0)) << first.Output();
     EXPECT_TRUE(GuardIsFree(runtime.Path().string()));
+    const std::string& output = first.Output();
+    EXPECT_EQ(output.rfind(kStartedLine), output.find(kStartedLine)) << "reported once: " << output;
 }
 
 TEST(ProgramEntryEndToEnd, RunsHeadlessUntilSigtermAndLetsNoSecondCopyRun)
