@@ -2,7 +2,8 @@
 #include "cmn/app/shell/QorServices.h"
 
 #include "cmn/app/input/ButtonStates.h"
-#include "cmn/app/shell/UserSettings.h"
+#include "cmn/app/settings/UserSettings.h"
+#include "cmn/app/shell/StartUpChecks.h"
 #include "cmn/audio/GameAudio.h"
 #include "cmn/fe/KivHostOverrides.h"
 #include "cmn/league/GameClocks.h"

@@ -254,7 +254,10 @@ void QorSystem::Start()
 
 void QorSystem::StartSystems()
 {
-    if (!services_.startAudioDevice()) return FailStartUp("the audio device");
+    if (!services_.startAudioDevice()) {
+        startUpFailureShown_ = true;
+        return FailStartUp("the audio or graphics device");
+    }
     services_.showBootScreen();
     ClearCharRing();
     services_.createButtonStates();
@@ -277,7 +280,10 @@ void QorSystem::StartSystems()
     if (!viewport_ || !simObject_) return FailStartUp("the context system's members");
     viewport_->SetEnabled(true);
     services_.readUserSettings();
-    if (!services_.finishAudioStart()) FailStartUp("the audio device");
+    if (!services_.finishAudioStart()) {
+        startUpFailureShown_ = true;
+        FailStartUp("the audio or graphics device");
+    }
 }
 
 // Safe after a start-up that stopped at any step: what was not made is not
@@ -467,7 +473,7 @@ bool RunGame()
     {
         QorSystem game(setUp);
         ran = game.Run();
-        if (!ran) ReportStartUpFailure(game.GetStartUpFailure());
+        if (!ran && !game.IsStartUpFailureShown()) ReportStartUpFailure(game.GetStartUpFailure());
     }
     SetCodecMemory(codecMemory);
     MemShutdown();

@@ -94,6 +94,9 @@ public:
     // other codes and other values are ignored.
     YOM::Listener&    GetSessionFlowListener() { return sessionFlow_; }
 
+    // True when what ended start-up showed its own box (the device checks).
+    bool              IsStartUpFailureShown() const { return startUpFailureShown_; }
+
     const QorServices& GetServices() const { return services_; }
     SYSTEM::SystemAllocator* GetSystemAllocator() const { return systemAllocator_; }
     BigBlockHeap*     GetBigBlockHeap() const { return bigBlockHeap_; }
@@ -140,6 +143,7 @@ private:
     bool              loadingScreenShown_ = false;
     bool              legalScreens_ = false;
     bool              frontEndStarted_ = false;
+    bool              startUpFailureShown_ = false;
 };
 
 // Prints every argument, slot 0 included, as "Processing command %s" on the
@@ -167,6 +171,7 @@ void SetMatchSizeClasses();
 void BeginLoadingScreen(std::uint32_t requestedTick, int kind);
 
 // Titles the main window "QOR06", reserves the memory, makes the game object
-// and runs it; returns when its main loop has ended, false (after a message
-// box that says what could not be made) when start-up failed.
+// and runs it; returns when its main loop has ended, false when start-up
+// failed (after a message box: the device checks' own, else one that says
+// what could not be made).
 bool RunGame();

@@ -2,7 +2,8 @@
 // object (reporting each archive it lacks once) and runs until a termination
 // signal or the terminal's hang-up, exits 0 and gives its guard back; a second
 // copy that returns at once, also when the runtime folder is missing; a window
-// that cannot be made ends the program with 1.
+// that cannot be made, or an audio driver that does not exist, ends the
+// program with 1.
 #include "support/TempDir.h"
 
 #include "platform/process/InstanceGuard.h"
@@ -46,7 +47,8 @@ class Game {
 public:
     Game(const std::string& runtimeDir, const std::vector<std::string>& extraEnv = {})
     {
-        std::vector<std::string> replaced = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+        std::vector<std::string> replaced = {"DISPLAY",         "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
+                                             "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "SDL_VIDEODRIVER"};
         for (const std::string& e : extraEnv) replaced.push_back(e.substr(0, e.find('=')));
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -55,6 +57,9 @@ public:
             if (std::find(replaced.begin(), replaced.end(), name) == replaced.end()) env.push_back(entry);
         }
         env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
+        // The settings and saves of the game's user stay in the test's folder.
+        env.push_back("XDG_CONFIG_HOME=" + runtimeDir + "/config");
+        env.push_back("XDG_DATA_HOME=" + runtimeDir + "/data");
         for (const std::string& e : extraEnv) env.push_back(e);
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
@@ -209,6 +214,20 @@ TEST(ProgramEntryEndToEnd, AMissingRuntimeFolderStillLetsNoSecondCopyRun)
     first.Signal(SIGTERM);
     ASSERT_TRUE(first.WaitForExit(kExitTimeout)) << first.Output();
     EXPECT_TRUE(first.ExitedWith(0)) << first.Output();
+}
+
+TEST(ProgramEntryEndToEnd, WithoutAnAudioDeviceTheGameSaysSoAndEndsWithOne)
+{
+    TempDir runtime;
+    Game game(runtime.Path().string(), {"SDL_AUDIODRIVER=no-such-driver"});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForExit(kExitTimeout));
+    EXPECT_TRUE(game.ExitedWith(1)) << game.Output();
+    EXPECT_NE(game.Output().find("QOR\u00ae06: QOR\u00ae06 could not initialize a\n required audio device\n"),
+              std::string::npos)
+        << game.Output();
+    EXPECT_EQ(game.Output().find("cannot start"), std::string::npos) << "one box only: " << game.Output();
+    EXPECT_TRUE(GuardIsFree(runtime.Path().string()));
 }
 
 TEST(ProgramEntryEndToEnd, AWindowThatCannotBeMadeEndsWithOne)

@@ -27,7 +27,9 @@
 #include "file/manager/Loader.h"
 #include "platform/fs/FsDrives.h"
 #include "platform/memory/LowMemory.h"
+#include "platform/registry/Registry.h"
 #include "platform/window/Window.h"
+#include "support/ScopedVariable.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,7 @@ protected:
         RecordCurrentThread();
         platform::FsSetInstallFolder(install_.Path().string());
         platform::FsResetDrives();
+        platform::RegistryReload();
         g_gameCalls.clear();
         g_gameCalls.reserve(128);
         g_audioDevicePresent = true;
@@ -135,6 +138,7 @@ protected:
         SetCurrentApplication(nullptr);
         ClearQuitRequest();
         TextManager::SetLanguage(0);
+        platform::RegistryReload();
         platform::FsSetInstallFolder("");
         platform::FsResetDrives();
         platform::WindowSystemShutdown();
@@ -150,6 +154,8 @@ protected:
     }
 
     TempDir install_;
+    TempDir config_;
+    ScopedVariable configHome_{"XDG_CONFIG_HOME", config_.Path().string()};
     MemoryConfig memory_;
 };
 
@@ -296,7 +302,7 @@ TEST_F(GameObject, AStartUpThatCannotGoOnEndsThroughShutdown)
         bool audio;
         const char* failure;
     } cases[] = {
-        {"no audio device", kArenaSize, false, "the audio device"},
+        {"no audio device", kArenaSize, false, "the audio or graphics device"},
         {"no room for the fixed-page buffer", 4 << 20, true, "the fixed-page buffer \"FPA Heap1\""},
     };
     for (const auto& c : cases) {
