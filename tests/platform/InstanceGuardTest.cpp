@@ -2,6 +2,7 @@
 // folders, refusal to a second holder in this or another process, and the
 // answer when no lock can be taken anywhere.
 #include "platform/process/InstanceGuard.h"
+#include "support/ScopedVariable.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,32 +19,6 @@ using platform::InstanceGuard;
 using Result = InstanceGuard::Result;
 
 namespace {
-
-// Sets a variable for the test's time and restores it after.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        Set(value);
-    }
-    ~ScopedVariable() { Set(old_); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-    void Set(const std::optional<std::string>& value) const
-    {
-        if (value) {
-            setenv(name_, value->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class PlatformProcess : public ::testing::Test {
 protected:

@@ -396,3 +396,9 @@ CodecStatus SquonkCodec::ReadHeader(const void* block, std::size_t blockSize, st
         *packedSize = status == CodecStatus::Ok ? end : 0;
     return status;
 }
+
+bool IsPackedData(const void* bytes, std::size_t size)
+{
+    const auto* in = static_cast<const std::uint8_t*>(bytes);
+    return in && size >= 2 && in[1] == kMagic && (in[0] & kIdMask) == SquonkCodec::kHeaderId;
+}

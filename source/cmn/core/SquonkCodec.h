@@ -45,3 +45,8 @@ public:
     CodecStatus ReadHeader(const void* block, std::size_t blockSize, std::uint32_t* unpackedSize,
                            std::size_t* packedSize) const;
 };
+
+// True when the bytes begin as a stream of this codec does: the second byte
+// 0xFB and the first, under the mask 0x7E, the header id. Fewer than two
+// bytes are not packed.
+bool IsPackedData(const void* bytes, std::size_t size);

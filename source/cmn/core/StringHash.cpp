@@ -34,3 +34,22 @@ std::uint32_t MakeFourCharId(const char* text)
     }
     return id;
 }
+
+std::uint32_t HashNameDjb2(const char* text)
+{
+    std::uint32_t h = 5381;
+    for (const char* p = text ? text : ""; *p; ++p) h = h * 33 + static_cast<unsigned char>(*p);
+    return h;
+}
+
+std::uint32_t MakeTwoNameKey(const char* first, const char* second, std::uint32_t kind)
+{
+    const std::uint32_t a = HashNameDjb2(first) & 0xFFFF;
+    const std::uint32_t b = HashNameDjb2(second) & 0xFFFF;
+    return ((a << 13) & 0xFFFFFF) | (b & 0x1FFF) | (kind << 24);
+}
+
+std::uint32_t PackKey(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    return (((a & 0xFFFFFF) | (c << 11)) << 13) | b;
+}

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -186,17 +187,40 @@ const char* WindowSystemError()
     return g_error;
 }
 
-void Latin1ToUtf8(const char* text, char* out, int capacity)
+namespace {
+
+// Code page 1250's characters 0x80 to 0xFF.
+constexpr std::uint16_t kCp1250High[128] = {
+    0x20AC, 0xFFFD, 0x201A, 0xFFFD, 0x201E, 0x2026, 0x2020, 0x2021, 0xFFFD, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164,
+    0x017D, 0x0179, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122, 0x0161, 0x203A,
+    0x015B, 0x0165, 0x017E, 0x017A, 0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7, 0x00A8, 0x00A9,
+    0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, 0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, 0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139,
+    0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, 0x0110, 0x0143, 0x0147, 0x00D3,
+    0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, 0x0155, 0x00E1,
+    0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, 0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD,
+    0x0163, 0x02D9,
+};
+
+} // namespace
+
+void ToUtf8(const char* text, TextEncoding encoding, char* out, int capacity)
 {
     int n = 0;
     for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        const int need = *p < 0x80 ? 1 : 2;
+        const unsigned code = *p < 0x80 || encoding == TextEncoding::Latin1 ? *p : kCp1250High[*p - 0x80];
+        const int need = code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
         if (n + need >= capacity) break;
         if (need == 1) {
-            out[n++] = static_cast<char>(*p);
+            out[n++] = static_cast<char>(code);
+        } else if (need == 2) {
+            out[n++] = static_cast<char>(0xC0 | (code >> 6));
+            out[n++] = static_cast<char>(0x80 | (code & 0x3F));
         } else {
-            out[n++] = static_cast<char>(0xC0 | (*p >> 6));
-            out[n++] = static_cast<char>(0x80 | (*p & 0x3F));
+            out[n++] = static_cast<char>(0xE0 | (code >> 12));
+            out[n++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out[n++] = static_cast<char>(0x80 | (code & 0x3F));
         }
     }
     if (capacity > 0) out[n] = '\0';
@@ -221,6 +245,11 @@ void Utf8ToLatin1(const char* text, char* out, int capacity)
         out[n++] = static_cast<char>(code);
     }
     if (capacity > 0) out[n] = '\0';
+}
+
+void Latin1ToUtf8(const char* text, char* out, int capacity)
+{
+    ToUtf8(text, TextEncoding::Latin1, out, capacity);
 }
 
 WindowHandle* CreateMainWindow(const WindowDesc& desc)
@@ -400,12 +429,12 @@ void SetPowerSettings(const PowerSettings& settings)
         SDL_DisableScreenSaver();
 }
 
-void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind)
+void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind, TextEncoding encoding)
 {
     char utf8Title[256];
     char utf8Text[2048];
-    Latin1ToUtf8(title ? title : "", utf8Title, sizeof utf8Title);
-    Latin1ToUtf8(text ? text : "", utf8Text, sizeof utf8Text);
+    ToUtf8(title ? title : "", encoding, utf8Title, sizeof utf8Title);
+    ToUtf8(text ? text : "", encoding, utf8Text, sizeof utf8Text);
     if (g_started && !g_headless) {
         const Uint32 flags = kind == MessageBoxKind::Error     ? SDL_MESSAGEBOX_ERROR
                              : kind == MessageBoxKind::Warning ? SDL_MESSAGEBOX_WARNING

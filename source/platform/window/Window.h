@@ -95,10 +95,18 @@ struct PowerSettings {
 PowerSettings GetPowerSettings();
 void SetPowerSettings(const PowerSettings& settings);
 
-enum class MessageBoxKind { Information, Warning, Error };
-void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind);  // Latin-1 texts
+// The 8-bit sets the game's texts are stored in.
+enum class TextEncoding { Latin1, Cp1250 };
 
-// Latin-1 to UTF-8, for texts handed to the window system.
+enum class MessageBoxKind { Information, Warning, Error };
+// Both texts in the encoding.
+void ShowMessageBox(const char* title, const char* text, MessageBoxKind kind,
+                    TextEncoding encoding = TextEncoding::Latin1);
+
+// To UTF-8, for texts handed to the window system: as many whole characters
+// as fit, always terminated. Bytes code page 1250 leaves unassigned become
+// U+FFFD.
+void ToUtf8(const char* text, TextEncoding encoding, char* out, int capacity);
 void Latin1ToUtf8(const char* text, char* out, int capacity);
 // UTF-8 to Latin-1, for texts the system hands over; characters that Latin-1
 // lacks, and broken sequences, are left out. The text is cut to fit.

@@ -1,6 +1,7 @@
 // The main loop: sessions, the frame order and frame timing.
 #include "cmn/app/framework/Game.h"
 
+#include "cmn/app/framework/AudioHook.h"
 #include "cmn/app/framework/InputFrameSource.h"
 #include "cmn/app/framework/LayerServices.h"
 #include "cmn/app/framework/QuitFlag.h"
@@ -11,6 +12,7 @@
 #include "cmn/gfx/rend/Device.h"
 
 #include <cassert>
+#include <new>
 
 namespace SYSTEM {
 
@@ -25,10 +27,10 @@ constexpr int kSystemBucket = 0;
 
 // The framework's own system, first in the list. Its "SystemUpdate" runs
 // first in every frame's Update pass: one window message through the
-// installed pump, then the due timer
-// callbacks. (The window pointer's size refresh goes before them, and the
-// frame scratch object's and the audio hook's per-frame calls after them,
-// once those objects exist.)
+// installed pump, the due timer callbacks, then the audio hook's per-frame
+// update. (The window pointer's size refresh goes before them, and the frame
+// scratch object's per-frame call before the audio hook's, once those
+// objects exist.)
 class SystemContext : public System {
 public:
     explicit SystemContext(const SystemDescription& description)
@@ -45,6 +47,8 @@ private:
             if (MessagePumpRoutine pump = GetMessagePump())
                 pump();
             ServiceTimerCallbacks();
+            if (AudioHook* hook = GetAudioHook())
+                hook->Update();
         }
     };
 
@@ -74,11 +78,20 @@ void Game::SetFrameClock(FrameClock* clock)
     frameClock_ = clock ? clock : &g_cycleCounter;
 }
 
-void Game::Run()
+void Game::FailStartUp(const char* what)
+{
+    if (!startUpFailure_) startUpFailure_ = what;
+}
+
+bool Game::Run()
 {
     RecordCurrentThread();
     Init();
-    Start();
+    if (!StartUpFailed()) Start();
+    if (StartUpFailed()) {
+        Shutdown();
+        return false;
+    }
     countsPerSecond_ = static_cast<double>(static_cast<float>(frameClock_->CountsPerSecond()));
     if (countsPerSecond_ <= 0.0)
         FatalError("The frame clock has no rate\n");
@@ -92,6 +105,7 @@ void Game::Run()
         EndSession();
     } while (!QuitRequested());
     Shutdown();
+    return true;
 }
 
 void Game::RunFrame()
@@ -194,7 +208,11 @@ void Game::Start()
 {
     SystemDescription description;
     description.reserved = 1;
-    contextSystem_ = std::make_unique<SystemContext>(description);
+    contextSystem_.reset(new (std::nothrow) SystemContext(description));
+    if (!contextSystem_) {
+        FailStartUp("the system \"SystemContext\"");
+        return;
+    }
     AddSystem(*contextSystem_);
     if (const InputServices& input = GetInputServices(); input.create)
         input.create(*contextSystem_);

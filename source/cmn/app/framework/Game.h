@@ -25,8 +25,9 @@ public:
     Game&             operator=(const Game&) = delete;
 
     // The whole life of the game: Init, Start, sessions until the quit flag
-    // is raised (tested after each session), Shutdown.
-    void              Run();
+    // is raised (tested after each session), Shutdown. When Init or Start
+    // failed, Run goes straight to Shutdown and returns false.
+    bool              Run();
 
     virtual void      Init() = 0;
     // Makes the system list's default bucket, sets the tick rate and creates
@@ -52,14 +53,24 @@ public:
     System*           GetContextSystem() const { return contextSystem_.get(); }
     // Raised to end the current session after this frame.
     void              SetSessionEnd() { sessionEnd_ = true; }
+    bool              IsSessionEnd() const { return sessionEnd_; }
     // Cleared while the window is minimised: every pass but rendering runs.
     void              SetRenderEnabled(bool enabled) { renderEnabled_ = enabled; }
     bool              IsRenderEnabled() const { return renderEnabled_; }
     // Null: the processor's cycle counter. The clock must outlive Run.
     void              SetFrameClock(FrameClock* clock);
 
+    const GameSetUpRecord& GetSetUp() const { return setUp_; }
+
+    // What could not be made when start-up failed, else null.
+    const char*       GetStartUpFailure() const { return startUpFailure_; }
+
 protected:
     GameSetUpRecord&  SetUp() { return setUp_; }
+    // Ends start-up: names what could not be made (a static text); the
+    // first failure is kept.
+    void              FailStartUp(const char* what);
+    bool              StartUpFailed() const { return startUpFailure_ != nullptr; }
     // A frame lasts at least this many whole ticks (busy wait).
     void              SetMinimumFrameTicks(std::int32_t ticks) { minimumFrameTicks_ = ticks; }
 
@@ -73,6 +84,7 @@ private:
     PriorityListOf<System> systems_;
     std::unique_ptr<System> contextSystem_;
     bool              sessionEnd_ = false;
+    const char*       startUpFailure_ = nullptr;
     bool              renderEnabled_ = true;
     std::int32_t      minimumFrameTicks_ = 0;
     GameSetUpRecord   setUp_;

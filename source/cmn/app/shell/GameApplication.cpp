@@ -4,7 +4,7 @@
 
 #include "cmn/app/shell/DisplayRect.h"
 #include "cmn/app/shell/QorSystem.h"
-#include "cmn/app/shell/UserSettings.h"
+#include "cmn/app/settings/UserSettings.h"
 #include "cmn/core/DebugOptions.h"
 #include "cmn/fe/PauseObject.h"
 #include "cmn/gfx/rend/Device.h"

@@ -1,40 +1,150 @@
 // QorSystem: the game object, the one SYSTEM::Game that the program runs,
-// and RunGame, which makes it and runs it until the program quits. As yet it
-// starts only the framework's own parts (tick timer, render system, input
-// frame source and pad actions, "SystemContext" with its viewport) and runs
-// one session that ends when the quit flag is raised.
+// and RunGame, which makes it and runs it until the program quits. Init sets
+// up the heaps, the behaviour engine's core, the tick timer and the file
+// system; Start mounts the preload archives, starts the framework, the input
+// objects, the game's program-wide holders and the loading screen, and reads
+// the settings; Shutdown undoes both in reverse. The sessions run between.
 #pragma once
 
 #include "cmn/app/framework/Game.h"
-#include "cmn/app/framework/RenderMember.h"
+#include "cmn/app/shell/QorServices.h"
+#include "cmn/behaviour/ListenerList.h"
+#include "file/cmn/FileServices.h"
 
-#include <memory>
+#include <cstdint>
+
+class BigBlockHeap;
+class EngineAllocator;
+class FileLayerAllocator;
+class FileManagerAllocator;
+class ForwardingAllocator;
+namespace SYSTEM {
+class ClockedRenderMember;
+class SystemAllocator;
+class Task;
+} // namespace SYSTEM
+
+// A message of the front end's flow: its code and a pointer to its 32-bit
+// value.
+struct FlowMessage {
+    std::uint32_t     code;
+    const void*       data;
+};
 
 class QorSystem : public SYSTEM::Game {
 public:
+    // The only code the session-flow listener takes.
+    static constexpr std::uint32_t kSessionFlowCode = 0x48d8683;
+    enum Mode : std::int32_t {
+        kModeMatch = 0,
+        kModeFrontEnd = 1,
+        kModeOnlineFrontEnd = 2,
+    };
+    static constexpr int kContainerNodes = 256;
+    static constexpr int kMixBufferSize = 307200;
+
     // While it exists, the framework's message pump is the shell's, its
     // input stack the input system, and the text entry reads the window's
-    // character ring.
-    explicit          QorSystem(const GameSetUpRecord& setUp);
+    // character ring. The services are copied.
+    explicit          QorSystem(const GameSetUpRecord& setUp, const QorServices& services = GetDefaultQorServices());
                       ~QorSystem() override;
 
     // The game object while it exists, else null.
     static QorSystem* Instance();
 
-    // The scene configuration "plek.cfg" when windowed, "plekFE.cfg" full
-    // screen; starts the 60 Hz tick timer.
     void              Init() override;
     void              Start() override;
     void              Shutdown() override;
-    void              StartHook() override {}
-    void              ShutdownHook() override {}
-    void              PreRender() override {}
+    // Starts and stops the game's audio: the mix buffer, the speaker mode,
+    // the audio hook and the game's audio event sink attached to it.
+    void              StartHook() override;
+    void              ShutdownHook() override;
+    // In the match and the online front end the render system clears all.
+    void              PreRender() override;
     void              PreFrame() override {}
-    // Ends the session once the quit flag is raised.
+    // Until the sessions are built, the one session ends once the quit flag
+    // is raised.
     void              PostFrame() override;
 
+    void              SetRenderSkipTicks(std::int32_t ticks) { SetUp().renderSkipTicks = ticks; }
+    void              ClearRenderSkipTicks() { SetUp().renderSkipTicks = 0; }
+    void              SuspendRender() { SetUp().renderSuspended = true; }
+    void              ResumeRender() { SetUp().renderSuspended = false; }
+    std::int32_t      GetRenderSkipTicks() const { return GetSetUp().renderSkipTicks; }
+    bool              IsRenderSuspended() const { return GetSetUp().renderSuspended; }
+
+    // Lets the system allocator check every block heap and reports the use
+    // of its buffers on the memory channel; false when a heap fails.
+    bool              CheckHeaps();
+
+    // Set by the game flow while it holds a replay.
+    void              SetReplayHold(bool hold) { replayHold_ = hold; }
+    bool              IsReplayHeld() const { return replayHold_; }
+    // Set by the front end's session once it has started.
+    void              SetFrontEndStarted(bool started) { frontEndStarted_ = started; }
+    bool              HasFrontEndStarted() const { return frontEndStarted_; }
+    void              SetLoadingScreenShown(bool shown) { loadingScreenShown_ = shown; }
+    bool              IsLoadingScreenShown() const { return loadingScreenShown_; }
+    bool              AreLegalScreensEnabled() const { return legalScreens_; }
+    std::int32_t      GetMode() const { return mode_; }
+    std::int32_t      GetNextMode() const { return nextMode_; }
+    void              SetNextMode(std::int32_t mode) { nextMode_ = mode; }
+
+    // The listener the UI systems tell the front end's flow: value 0 freezes
+    // and 1 unfreezes the camera system, 2 ends the session; messages of
+    // other codes and other values are ignored.
+    YOM::Listener&    GetSessionFlowListener() { return sessionFlow_; }
+
+    // True when what ended start-up showed its own box (the device checks).
+    bool              IsStartUpFailureShown() const { return startUpFailureShown_; }
+
+    const QorServices& GetServices() const { return services_; }
+    SYSTEM::SystemAllocator* GetSystemAllocator() const { return systemAllocator_; }
+    BigBlockHeap*     GetBigBlockHeap() const { return bigBlockHeap_; }
+    ForwardingAllocator* GetFontAllocator() const { return fontAllocator_; }
+    ForwardingAllocator* GetPhysicsAllocator() const { return physicsAllocator_; }
+    ForwardingAllocator* GetShapeAllocator() const { return shapeAllocator_; }
+
 private:
-    std::unique_ptr<SYSTEM::ClockedRenderMember> viewport_;
+    class SessionFlowListener : public YOM::Listener {
+    public:
+        explicit      SessionFlowListener(QorSystem& game) : game_(game) {}
+        int           OnNotify(void* argument) override;
+
+    private:
+        QorSystem&    game_;
+    };
+
+    void              CreateHeaps();
+    void              ReleaseHeaps();
+    void              SetUpFileSystem();
+    void              TearDownFileSystem();
+    void              StartEngine();
+    // Start's steps while "preload/fmisc.bnd" is mounted.
+    void              StartSystems();
+
+    QorServices       services_;
+    SessionFlowListener sessionFlow_;
+    FileLayerAllocator* fileLayerAllocator_ = nullptr;
+    FileManagerAllocator* fileManagerAllocator_ = nullptr;
+    FileServices      savedFileServices_;
+    SYSTEM::SystemAllocator* systemAllocator_ = nullptr;
+    BigBlockHeap*     bigBlockHeap_ = nullptr;
+    ForwardingAllocator* fontAllocator_ = nullptr;
+    ForwardingAllocator* physicsAllocator_ = nullptr;
+    ForwardingAllocator* shapeAllocator_ = nullptr;
+    EngineAllocator*  engineAllocator_ = nullptr;
+    bool              engineStarted_ = false;
+    bool              replayHold_ = false;
+    SYSTEM::AudioEventSink* gameAudio_ = nullptr;
+    SYSTEM::Task*     simObject_ = nullptr;
+    SYSTEM::ClockedRenderMember* viewport_ = nullptr;
+    std::int32_t      mode_ = kModeFrontEnd;
+    std::int32_t      nextMode_ = kModeFrontEnd;
+    bool              loadingScreenShown_ = false;
+    bool              legalScreens_ = false;
+    bool              frontEndStarted_ = false;
+    bool              startUpFailureShown_ = false;
 };
 
 // Prints every argument, slot 0 included, as "Processing command %s" on the
@@ -44,6 +154,25 @@ void ProcessCommandLine(int count, char** arguments);
 // False after "-nolegal".
 bool LegalScreensRequested();
 
-// Titles the main window "QOR06", makes the game object and runs it; returns
-// when its main loop has ended.
-void RunGame();
+// The screen configuration of a loading screen kind, in a new 24-byte zeroed
+// buffer that the caller frees with MemFree: kind 0 "bootscreenConfig.bin",
+// kind 1 the language's code and "Marketing.bin" ("eng" for any language
+// but 1 to 5), any other "loadScrToGameConfig.bin". Null without memory.
+char* GetScreenConfigName(int kind);
+
+// The size classes of the game's fixed-page buffer "FPA Heap1": at start-up
+// and in the front ends, and in a match. Nothing without a game object.
+void SetFrontEndSizeClasses();
+void SetMatchSizeClasses();
+
+// Starts the loading screen of the kind, to count from the requested tick,
+// and marks it shown; once the front end has started, or when the game is
+// quitting, the loading screen "ignore" instead. Either way rendering is
+// enabled. Nothing without a game object.
+void BeginLoadingScreen(std::uint32_t requestedTick, int kind);
+
+// Titles the main window "QOR06", reserves the memory, makes the game object
+// and runs it; returns when its main loop has ended, false when start-up
+// failed (after a message box: the device checks' own, else one that says
+// what could not be made).
+bool RunGame();

@@ -50,7 +50,7 @@ int RunApplication(CommandLineSlots& slots)
 
     int exitCode = 0;
     if (created) {
-        GameMain(slots.count, slots.args);
+        if (!GameMain(slots.count, slots.args)) exitCode = 1;
     } else {
         ReportNoWindow();
         exitCode = 1;
@@ -93,10 +93,10 @@ int WinMain(const char* commandLine)
     return exitCode;
 }
 
-void GameMain(int count, char** arguments)
+bool GameMain(int count, char** arguments)
 {
     InitPrintChannels();
     ProcessCommandLine(count, arguments);
     KivAuxSetFontPath("fe\\");
-    RunGame();
+    return RunGame();
 }

@@ -3,10 +3,11 @@
 #pragma once
 
 // Returns the exit code: 0, also when another copy of the game runs already;
-// 1 when the window cannot be made (reported in a message box, or on stderr
-// without a display).
+// 1 when the window cannot be made or the game cannot start (reported in a
+// message box, or on stderr without a display).
 int WinMain(const char* commandLine);
 
 // Prepares the print channels, reads the command line, sets the UI runtime's
-// font folder and runs the game until its main loop ends.
-void GameMain(int count, char** arguments);
+// font folder and runs the game until its main loop ends; false when the
+// game could not start.
+bool GameMain(int count, char** arguments);

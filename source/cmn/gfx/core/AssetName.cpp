@@ -103,4 +103,24 @@ int AssetName::GetText(AssetName name, char* buffer, int size)
 
 void AssetName::Release(AssetName& name) { ReleaseString(name); }
 
+void AssetName::GetHashedId(AssetName name, int& result, std::uint32_t& id)
+{
+    if (!name.IsId()) {
+        result = kResultInvalidAssetId;
+        return;
+    }
+    id = name.value_;
+    result = kResultOk;
+}
+
+void AssetName::CopyInternedString(AssetName name, int& result, String& string)
+{
+    if (name.IsId()) {
+        result = kResultAssetNameIsId;
+        return;
+    }
+    String::Assign(string, name.AsString());
+    result = kResultOk;
+}
+
 } // namespace ZkglCore

@@ -32,6 +32,11 @@ public:
     static int GetText(AssetName name, char* buffer, int size);
     // Drops the String's reference and leaves the name null.
     static void Release(AssetName& name);
+    // A hashed id gives it and kResultOk; any other name kResultInvalidAssetId.
+    static void GetHashedId(AssetName name, int& result, std::uint32_t& id);
+    // A text name (or the null name) is shared into the string (kResultOk); a
+    // hashed id gives kResultAssetNameIsId and leaves the string as it was.
+    static void CopyInternedString(AssetName name, int& result, String& string);
 
     static AssetName FromValue(std::uint32_t value) { AssetName a; a.value_ = value; return a; }
     std::uint32_t Value() const { return value_; }

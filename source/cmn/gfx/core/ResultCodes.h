@@ -64,5 +64,6 @@ enum ResultCode : int {
 };
 
 inline bool Succeeded(int result) { return result > 0; }
+inline bool IsFailure(int result) { return !Succeeded(result); }
 
 } // namespace ZkglCore

@@ -143,6 +143,11 @@ int Device::CheckCapabilities(int& result)
     return result = kResultOk;
 }
 
+int Device::GraphicsFeatureTest(int& result)
+{
+    return CheckCapabilities(result);
+}
+
 int Device::GetCapabilities(int& result, const Capabilities*& record)
 {
     if (!capabilitiesMade_) {

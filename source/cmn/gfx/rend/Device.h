@@ -69,6 +69,9 @@ public:
     int               IsInFrame(bool& inFrame) const;
     // 1 when the device passed its capability check, else -99.
     int               CheckCapabilities(int& result);
+    // The second capability test, read through the capability record: 1
+    // when passed, else -99. The device has every feature it tests.
+    int               GraphicsFeatureTest(int& result);
     // Makes the capability record on first use, from the display modes the
     // window system reports (the first kMaxDisplayModes of them), and hands
     // it out; the record lives as long as the device.

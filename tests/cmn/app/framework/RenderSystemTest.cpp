@@ -13,7 +13,9 @@ class AppRenderSystem : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SYSTEM::RenderSystem::Create(RenderCreationRecord{"plek.cfg", nullptr});
+        RenderCreationRecord record;
+        record.sceneConfigFile = "plek.cfg";
+        SYSTEM::RenderSystem::Create(record);
         render = SYSTEM::GetRenderSystem();
         ASSERT_NE(render, nullptr);
         camera = Plek::GetSystem()->GetPerspectiveCamera();

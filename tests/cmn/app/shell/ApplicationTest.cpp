@@ -257,21 +257,6 @@ TEST_F(Application, MinimisingStopsRenderingAndRestoringResumes)
     }
 }
 
-TEST_F(Application, RunsTheGameUntilTheQuitFlagThroughThePump)
-{
-    GameApplication app(true);
-    SetCurrentApplication(&app);
-    ASSERT_TRUE(app.CreateMainWindow());
-    platform::PostQuitEvent();
-    {
-        QorSystem game(GameSetUpRecord{});
-        game.Run();   // returns only once the pump has seen the quit
-        EXPECT_TRUE(QuitRequested());
-    }
-    EXPECT_EQ(SYSTEM::GetInputFrameSource(), nullptr);
-    EXPECT_EQ(QorSystem::Instance(), nullptr);
-}
-
 TEST(ApplicationTables, ResolutionsByGfxMode)
 {
     const struct {

@@ -1,7 +1,9 @@
-// The built qorgame, started headless: a single instance that runs until a
-// termination signal or the terminal's hang-up, exits 0 and gives its guard
-// back; a second copy that returns at once, also when the runtime folder is
-// missing; a window that cannot be made ends the program with 1.
+// The built qorgame, started headless: a single instance that starts its game
+// object (reporting each archive it lacks once) and runs until a termination
+// signal or the terminal's hang-up, exits 0 and gives its guard back; a second
+// copy that returns at once, also when the runtime folder is missing; a window
+// that cannot be made, or an audio driver that does not exist, ends the
+// program with 1.
 #include "support/TempDir.h"
 
 #include "platform/process/InstanceGuard.h"
@@ -36,6 +38,8 @@ constexpr auto kStartTimeout = 120s;
 constexpr auto kExitTimeout = 60s;
 
 constexpr const char* kReadyLine = "Processing command qor2005\n";
+// The last archive the game object's start mounts; none is there.
+constexpr const char* kStartedLine = "MountBigFile: preload/fmisc.bnd is not there\n";
 constexpr const char* kAlreadyRunningLine = "qorgame is already running; this copy ends.\n";
 
 // One started qorgame: its output (stdout and stderr together) and its end.
@@ -43,7 +47,8 @@ class Game {
 public:
     Game(const std::string& runtimeDir, const std::vector<std::string>& extraEnv = {})
     {
-        std::vector<std::string> replaced = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+        std::vector<std::string> replaced = {"DISPLAY",         "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
+                                             "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "SDL_VIDEODRIVER"};
         for (const std::string& e : extraEnv) replaced.push_back(e.substr(0, e.find('=')));
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -52,6 +57,9 @@ public:
             if (std::find(replaced.begin(), replaced.end(), name) == replaced.end()) env.push_back(entry);
         }
         env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
+        // The settings and saves of the game's user stay in the test's folder.
+        env.push_back("XDG_CONFIG_HOME=" + runtimeDir + "/config");
+        env.push_back("XDG_DATA_HOME=" + runtimeDir + "/data");
         for (const std::string& e : extraEnv) env.push_back(e);
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
@@ -165,10 +173,13 @@ void RunsUntilSignalled(int signal, const std::vector<std::string>& extraEnv = {
     EXPECT_EQ(second.Output(), kAlreadyRunningLine) << "a second copy must not start the game";
 
     EXPECT_FALSE(first.WaitForExit(0s)) << "the first copy must still run: " << first.Output();
+    ASSERT_TRUE(first.WaitForOutput(kStartedLine, kStartTimeout)) << first.Output();
     first.Signal(signal);
     ASSERT_TRUE(first.WaitForExit(kExitTimeout)) << first.Output();
     EXPECT_TRUE(first.ExitedWith(0)) << first.Output();
     EXPECT_TRUE(GuardIsFree(runtime.Path().string()));
+    const std::string& output = first.Output();
+    EXPECT_EQ(output.rfind(kStartedLine), output.find(kStartedLine)) << "reported once: " << output;
 }
 
 TEST(ProgramEntryEndToEnd, RunsHeadlessUntilSigtermAndLetsNoSecondCopyRun)
@@ -203,6 +214,20 @@ TEST(ProgramEntryEndToEnd, AMissingRuntimeFolderStillLetsNoSecondCopyRun)
     first.Signal(SIGTERM);
     ASSERT_TRUE(first.WaitForExit(kExitTimeout)) << first.Output();
     EXPECT_TRUE(first.ExitedWith(0)) << first.Output();
+}
+
+TEST(ProgramEntryEndToEnd, WithoutAnAudioDeviceTheGameSaysSoAndEndsWithOne)
+{
+    TempDir runtime;
+    Game game(runtime.Path().string(), {"SDL_AUDIODRIVER=no-such-driver"});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForExit(kExitTimeout));
+    EXPECT_TRUE(game.ExitedWith(1)) << game.Output();
+    EXPECT_NE(game.Output().find("QOR\u00ae06: QOR\u00ae06 could not initialize a\n required audio device\n"),
+              std::string::npos)
+        << game.Output();
+    EXPECT_EQ(game.Output().find("cannot start"), std::string::npos) << "one box only: " << game.Output();
+    EXPECT_TRUE(GuardIsFree(runtime.Path().string()));
 }
 
 TEST(ProgramEntryEndToEnd, AWindowThatCannotBeMadeEndsWithOne)

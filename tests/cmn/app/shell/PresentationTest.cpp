@@ -6,7 +6,7 @@
 // reset notice.
 #include "cmn/app/shell/DisplayRect.h"
 #include "cmn/app/shell/GameApplication.h"
-#include "cmn/app/shell/UserSettings.h"
+#include "cmn/app/settings/UserSettings.h"
 #include "cmn/fe/PauseObject.h"
 #include "cmn/gfx/rend/Device.h"
 #include "cmn/scene/SceneSystem.h"

@@ -1,4 +1,5 @@
-// Asset names: hashed ids read from names, texts kept as Strings, printing.
+// Asset names: hashed ids read from names, texts kept as Strings, printing,
+// and the hashed-id and shared-string look-ups.
 #include "cmn/gfx/core/AssetName.h"
 #include "cmn/gfx/core/ResultCodes.h"
 
@@ -109,6 +110,37 @@ TEST_F(GfxAssetName, GetTextNeedsRoomForTheTextAndOneByteMore)
     EXPECT_EQ(AssetName::GetText(text, buffer, 5), kResultBufferTooSmall);
     EXPECT_EQ(AssetName::GetText(text, buffer, 6), kResultOk);
     EXPECT_STREQ(buffer, "rink");
+    AssetName::Release(text);
+}
+
+TEST_F(GfxAssetName, HashedIdsAndSharedStringsAnswerOnlyForTheirOwnKind)
+{
+    AssetName id;
+    AssetName::SetId(id, 0xA000);
+    AssetName text("rink");
+    const String rink = text.AsString();
+
+    int result = 0;
+    std::uint32_t value = 7;
+    AssetName::GetHashedId(id, result, value);
+    EXPECT_EQ(result, kResultOk);
+    EXPECT_EQ(value, 0xA001u);
+    value = 7;
+    AssetName::GetHashedId(text, result, value);
+    EXPECT_EQ(result, kResultInvalidAssetId);
+    EXPECT_EQ(value, 7u);
+    EXPECT_TRUE(IsFailure(result));
+
+    String shared;
+    AssetName::CopyInternedString(text, result, shared);
+    EXPECT_EQ(result, kResultOk);
+    EXPECT_EQ(shared, rink);
+    EXPECT_EQ(rink.References(), 2u);
+    AssetName::CopyInternedString(id, result, shared);
+    EXPECT_EQ(result, kResultAssetNameIsId);
+    EXPECT_EQ(shared, rink) << "a hashed id leaves the string as it was";
+    EXPECT_FALSE(IsFailure(kResultOk));
+    String::Release(shared);
     AssetName::Release(text);
 }
 

@@ -1,0 +1,4 @@
+// The game's audio event sink and the speaker mode.
+#include "cmn/audio/GameAudio.h"
+
+void SetSpeakerModeFromSettings() {}

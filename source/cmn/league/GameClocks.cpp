@@ -1,0 +1,4 @@
+// The game clocks.
+#include "cmn/league/GameClocks.h"
+
+void GameClocks::Init() {}

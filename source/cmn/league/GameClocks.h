@@ -1,0 +1,8 @@
+// GameClocks: the game's clocks, set up once at start-up. As yet the match
+// has no clocks to keep: the set-up marks its place in the start-up.
+#pragma once
+
+class GameClocks {
+public:
+    static void       Init();
+};

@@ -1,0 +1,28 @@
+// The league holder.
+#include "cmn/league/LeagueManager.h"
+
+#include <new>
+
+namespace {
+
+LeagueManager* g_leagueManager = nullptr;
+
+} // namespace
+
+bool LeagueManager::Create()
+{
+    if (g_leagueManager) return false;
+    g_leagueManager = new (std::nothrow) LeagueManager();
+    return true;
+}
+
+void LeagueManager::Destroy()
+{
+    delete g_leagueManager;
+    g_leagueManager = nullptr;
+}
+
+LeagueManager* LeagueManager::GetInstance()
+{
+    return g_leagueManager;
+}

@@ -1,0 +1,12 @@
+// LeagueManager: the holder of the league world's one league, made once at
+// start-up. As yet no league is built: the holder exists and holds none.
+#pragma once
+
+class LeagueManager {
+public:
+    // False when the holder exists already; otherwise true, the holder
+    // staying null when memory cannot be had.
+    static bool       Create();
+    static void       Destroy();
+    static LeagueManager* GetInstance();
+};

@@ -1,0 +1,4 @@
+// The boot screen.
+#include "cmn/render/BootScreen.h"
+
+void ShowBootScreen() {}
