@@ -46,6 +46,7 @@ public:
     }
     void SetAttacksPositiveEnd(bool positive) { attacksPositiveEnd_ = positive ? 1 : 0; }
     void SetPlayerAI(PlayerAI* record) { playerAI_ = record; }
+    void SetAttribute(std::int32_t row, std::int32_t n, std::int32_t value) { attributes_[row][n] = value; }
     // The nearest wall as this AI frame's cached query found it.
     void CacheNearestSurface(float distance)
     {
