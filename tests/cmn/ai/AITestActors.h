@@ -1,12 +1,14 @@
 // Small actors for the AI tests: a body that can be placed, turned and given
-// a speed; a player whose role, kind and nets are given; a referee, a plain
-// actor for the other slots, a net and a puck.
+// a speed; a player whose role, kind, nets, attack direction and player AI
+// record are given; a referee, a coach, a plain actor for the other slots, a
+// net and a puck.
 #pragma once
 
 #include "cmn/ai/actors/Net.h"
 #include "cmn/ai/actors/Player.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
+#include "cmn/ai/match/MatchRecord.h"
 
 namespace AITest {
 
@@ -19,6 +21,7 @@ public:
         facing_ = CAngle(facing);
     }
     void SetMotion(float speed) { speed_ = speed; }
+    void SetHeading(float heading) { heading_ = CAngle(heading); }
 };
 
 class Skater : public tPlayer {
@@ -41,6 +44,15 @@ public:
         attacked_ = attacked;
         own_ = own;
     }
+    void SetAttacksPositiveEnd(bool positive) { attacksPositiveEnd_ = positive ? 1 : 0; }
+    void SetPlayerAI(PlayerAI* record) { playerAI_ = record; }
+    void SetAttribute(std::int32_t row, std::int32_t n, std::int32_t value) { attributes_[row][n] = value; }
+    // The nearest wall as this AI frame's cached query found it.
+    void CacheNearestSurface(float distance)
+    {
+        nearestSurface_.distance = distance;
+        nearestSurfaceFrame_ = g_matchRecord.frameCounter;
+    }
 
 private:
     Body bodyOwned_;
@@ -50,12 +62,31 @@ private:
 
 class Referee : public tCanSkate {
 public:
-    Referee() : tCanSkate(40) { kind_ = kActorKindReferee; }
+    Referee() : tCanSkate(40), bodyOwned_(40)
+    {
+        kind_ = kActorKindReferee;
+        body_ = &bodyOwned_;
+    }
     void Archive(DebugArchive*) override {}
     bool HandTest() const override { return false; }
     tNet* GetAttackedNet() const override { return nullptr; }
     tNet* GetOwnNet() const override { return nullptr; }
     std::int32_t GetRole() const override { return 0; }
+    Body& PlacedBody() { return bodyOwned_; }
+
+private:
+    Body bodyOwned_;
+};
+
+// A thinking actor that does not skate: a coach (slots 42 and 43) or the
+// crowd member (41).
+class Coach : public tThinkingBiped {
+public:
+    explicit Coach(std::uint8_t slot) : tThinkingBiped(slot) { kind_ = slot == 41 ? kActorKindCrowd : kActorKindCoach; }
+    void Archive(DebugArchive*) override {}
+    bool HandTest() const override { return false; }
+    tNet* GetAttackedNet() const override { return nullptr; }
+    tNet* GetOwnNet() const override { return nullptr; }
 };
 
 // Any actor of a slot, such as the crowd member or a coach.

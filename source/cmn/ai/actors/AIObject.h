@@ -57,6 +57,12 @@ public:
     std::uint8_t GetPerPlayByteBefore() const { return perPlayBefore_; }
     std::uint8_t GetPerPlayByteAfter() const { return perPlayAfter_; }
     ActorRecord* GetRenderRecord() const { return renderRecord_; }
+    void SetRenderRecord(ActorRecord* record) { renderRecord_ = record; }
+    void SetPerPlayBytes(std::uint8_t before, std::uint8_t after)
+    {
+        perPlayBefore_ = before;
+        perPlayAfter_ = after;
+    }
 
 protected:
     // Kind -1 until the derived class sets it; the slot never changes.

@@ -1,12 +1,42 @@
 // tPlayer: a team player, slots 0-39 (team = slot / 20; within a team 0-17
-// skaters, 18 and 19 goalies). So far its role: the hand bit.
+// skaters, 18 and 19 goalies). So far its role (the hand bit), its attribute
+// table, its injury and its availability.
 #pragma once
 
 #include "cmn/ai/actors/CanSkate.h"
 
 class tPlayer : public tCanSkate {
 public:
+    // The attribute table: row 0 the base values (0-100) filled at match
+    // start, rows 1-3 additive modifiers.
+    static constexpr std::int32_t kAttributeCount = 20;
+    static constexpr std::int32_t kAttributeRows = 4;
+
     std::int32_t GetRole() const override { return handBit_; }
+
+    // Base attribute n (0-19).
+    std::int32_t GetAttribute(std::int32_t n) const;
+    // The sum of the four rows at n, clamped to [50, 100].
+    std::int32_t GetAttributeRating(std::int32_t n) const;
+
+    // 0 none, 1 minor, 2 major, 3 severe.
+    std::int32_t GetInjurySeverity() const { return injurySeverity_; }
+    void SetInjurySeverity(std::int32_t severity) { injurySeverity_ = severity; }
+    std::int32_t GetInjuryKind() const { return injuryKind_; }
+    void SetInjuryKind(std::int32_t kind) { injuryKind_ = kind; }
+    // Counted down every 10 s of game clock; an injury starts it at 100 to
+    // 199.
+    std::int32_t GetInjuryCountdown() const { return injuryCountdown_; }
+    void SetInjuryCountdown(std::int32_t countdown) { injuryCountdown_ = countdown; }
+    // The two availability fields, both 1 when a healed player may be called
+    // up again.
+    std::int32_t GetOnBenchState() const { return onBenchState_; }
+    std::int32_t GetListCode() const { return listCode_; }
+    void SetAvailability(std::int32_t onBenchState, std::int32_t listCode)
+    {
+        onBenchState_ = onBenchState;
+        listCode_ = listCode;
+    }
 
 protected:
     explicit tPlayer(std::uint8_t slot) : tCanSkate(slot) {}
@@ -14,4 +44,10 @@ protected:
     // Bit 30 of the player's rating word in the match roster: selects the
     // mirrored bone set.
     std::int32_t handBit_ = 0;
+    std::int32_t attributes_[kAttributeRows][kAttributeCount] = {};
+    std::int32_t injurySeverity_ = 0;
+    std::int32_t injuryKind_ = 0;
+    std::int32_t injuryCountdown_ = 0;
+    std::int32_t onBenchState_ = 0;
+    std::int32_t listCode_ = 0;
 };

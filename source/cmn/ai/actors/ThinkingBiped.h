@@ -1,15 +1,23 @@
 // tThinkingBiped: the actor base of everything on the rink side that has a
 // skeleton body, plays animations and decides: skaters, goalies, referee,
 // coaches and crowd members. So far the three queries every derived class
-// supplies.
+// supplies, the actor's state machine and the end of the rink its team
+// attacks.
 #pragma once
 
 #include "cmn/ai/actors/AIObject.h"
+#include "cmn/ai/states/ActorStateMachine.h"
 
 class tNet;
 
 class tThinkingBiped : public CAIObject {
 public:
+    // So far: CAIObject::Reset, the state machine re-initialised, the
+    // decision interval 72.0 and the attack direction taken from the match's
+    // ends flag (team 0 attacks the positive end while it is set, team 1
+    // while it is clear; every other team byte attacks the negative end).
+    void Reset() override;
+
     // Coaches and crowd members answer no; skaters forward it to their
     // role-0 test, goalies to their role-1 test.
     virtual bool HandTest() const = 0;
@@ -17,6 +25,15 @@ public:
     virtual tNet* GetAttackedNet() const = 0;
     virtual tNet* GetOwnNet() const = 0;
 
+    CActorStateMachine* GetStateMachine() { return &stateMachine_; }
+    const CActorStateMachine* GetStateMachine() const { return &stateMachine_; }
+    // The team attacks the net at positive z (slot 45) and defends the one at
+    // negative z (slot 44).
+    bool AttacksPositiveEnd() const { return attacksPositiveEnd_ != 0; }
+
 protected:
-    explicit tThinkingBiped(std::uint8_t slot) : CAIObject(slot) {}
+    explicit tThinkingBiped(std::uint8_t slot) : CAIObject(slot), stateMachine_(this) {}
+
+    CActorStateMachine stateMachine_;
+    std::uint8_t attacksPositiveEnd_ = 0;
 };

@@ -11,13 +11,17 @@ constinit std::uint32_t g_aiRandState = 0;
 // 16-31 of x n in 32-bit arithmetic, read as a signed 16-bit number.
 std::int32_t DrawAIRand(std::int32_t n)
 {
-    g_aiRandState = g_aiRandState * 3141592621u + 1u;
-    const std::int32_t x = static_cast<std::int32_t>((g_aiRandState >> 8) & 0xFFFFu);
-    const std::int32_t product = x * static_cast<std::int16_t>(n);
+    const std::int32_t product = AIRandRawDraw() * static_cast<std::int16_t>(n);
     return static_cast<std::int16_t>(static_cast<std::uint32_t>(product) >> 16);
 }
 
 }  // namespace
+
+std::int32_t AIRandRawDraw()
+{
+    g_aiRandState = g_aiRandState * 3141592621u + 1u;
+    return static_cast<std::int32_t>((g_aiRandState >> 8) & 0xFFFFu);
+}
 
 std::int32_t AIRand(std::int32_t n, const char*) { return DrawAIRand(n); }
 

@@ -10,6 +10,9 @@
 // 32767 (0 for n = 0); n is taken as a signed 16-bit value. The source names
 // the calling file and does not change the draw.
 std::int32_t AIRand(std::int32_t n, const char* source);
+// One step, unmapped: bits 8-23 of the new state, 0 to 65535. The draw that
+// AIRand maps.
+std::int32_t AIRandRawDraw();
 // The average of four draws of AIRand (n), rounded down: clusters round n / 2.
 std::int32_t AIRandBell(std::int32_t n);
 

@@ -1,0 +1,24 @@
+// The skating actors.
+#include "cmn/ai/actors/CanSkate.h"
+
+#include "cmn/ai/arena/RinkZones.h"
+#include "cmn/ai/bodies/Trajectory.h"
+#include "cmn/ai/match/MatchRecord.h"
+
+namespace {
+
+// Radii below this never reach a wall from the centre cell.
+constexpr float kCentreCellReach = 960.0f;
+
+}  // namespace
+
+bool tCanSkate::IsNearSurface(float d)
+{
+    const ZK::Math::Vector3& p = body_->GetPosition();
+    if (d < kCentreCellReach && ClassifyRinkZone9(p) == kRinkCentreCell) return false;
+    if (nearestSurfaceFrame_ != g_matchRecord.frameCounter) {
+        nearestSurfaceFrame_ = g_matchRecord.frameCounter;
+        QueryNearestSurface(&nearestSurface_, p, d);
+    }
+    return d > nearestSurface_.distance;
+}

@@ -1,0 +1,9 @@
+// Players leaving the ice for their bench. So far what the actor itself
+// keeps: the bench seat and the line-up come with the skater slots.
+#pragma once
+
+class tPlayer;
+
+// Takes the player off the ice: its two per-play bytes become 255 and its
+// render record is released.
+void ReturnPlayerToBench(tPlayer* player);

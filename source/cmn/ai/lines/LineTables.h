@@ -1,0 +1,14 @@
+// The dressed line-ups of the two teams: per team five lines of seven
+// entries (0 the line's goalie, 1-5 its skaters, 6 the extra attacker), each
+// a player handle (team x 20 + index) or -1 when empty; filled by the line-up
+// code at match start.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::int32_t kLineCount = 5;
+inline constexpr std::int32_t kLineEntryCount = 7;
+inline constexpr std::int32_t kFirstLineSkaterEntry = 1;
+inline constexpr std::int32_t kLineSkaterCount = 5;
+
+extern std::int32_t g_lineTables[2][kLineCount][kLineEntryCount];

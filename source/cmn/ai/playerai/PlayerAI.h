@@ -1,0 +1,43 @@
+// PlayerAI: every player's AI role record, which the team tactics and the
+// decision-tree nodes read and write. So far the handler that the think loop
+// runs once for the player, the ready flag, and the player's position seen
+// from its own attacking direction (the own frame: depth z' grows towards the
+// net the player attacks, so z' above 1324 is beyond the attacking blue line)
+// and from the other team's (the mirrored frame).
+#pragma once
+
+#include <cstdint>
+
+class tCanSkate;
+
+class PlayerAI {
+public:
+    explicit PlayerAI(tCanSkate* player) : player_(player) {}
+    PlayerAI(const PlayerAI&) = delete;
+    PlayerAI& operator=(const PlayerAI&) = delete;
+
+    tCanSkate* GetPlayer() const { return player_; }
+    // 0 for none.
+    std::int32_t GetPendingHandler() const { return pendingHandler_; }
+    void SetPendingHandler(std::int32_t handler) { pendingHandler_ = handler; }
+    std::uint8_t GetReadyFlag() const { return readyFlag_; }
+    void SetReadyFlag(std::uint8_t flag) { readyFlag_ = flag; }
+    float GetOwnFrameX() const { return ownX_; }
+    float GetOwnFrameZ() const { return ownZ_; }
+    float GetMirroredFrameX() const { return mirroredX_; }
+    float GetMirroredFrameZ() const { return mirroredZ_; }
+
+    // From the player's position (x, z) and the z of the net it attacks: for
+    // a net at z >= 0 own = (-x, z) and mirrored = (x, -z), else own = (x, -z)
+    // and mirrored = (-x, z).
+    void UpdateFrames();
+
+private:
+    tCanSkate* player_;
+    std::int32_t pendingHandler_ = 0;
+    std::uint8_t readyFlag_ = 1;
+    float ownX_ = 0.0f;
+    float ownZ_ = 0.0f;
+    float mirroredX_ = 0.0f;
+    float mirroredZ_ = 0.0f;
+};

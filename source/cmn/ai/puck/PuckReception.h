@@ -1,0 +1,24 @@
+// CPuckReception: the one record of who is receiving the puck and how well
+// he keeps it. The puck actor begins a reception when it gets a carrier and
+// clears the record when it loses one; the carrier's puck control counts down
+// in it. So far the record itself: the reception steps come with the puck's
+// possession code.
+#pragma once
+
+#include <cstdint>
+
+class tCanSkate;
+
+struct CPuckReception {
+    // Everything 0 and no receiver.
+    void Clear();
+
+    // The player or the referee who has the puck; null while it is loose.
+    tCanSkate* receiver;
+    std::int32_t framesSinceReception;
+    std::int32_t framesKept;
+    float controlCountdown;
+};
+
+// Cleared at match start.
+extern CPuckReception g_puckReception;

@@ -1,0 +1,4 @@
+// The AI tuning record.
+#include "cmn/ai/tuning/AITuning.h"
+
+CAITuning g_aiTuning = {};
