@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -57,9 +58,14 @@ public:
             if (std::find(replaced.begin(), replaced.end(), name) == replaced.end()) env.push_back(entry);
         }
         env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
-        // The settings and saves of the game's user stay in the test's folder.
-        env.push_back("XDG_CONFIG_HOME=" + runtimeDir + "/config");
-        env.push_back("XDG_DATA_HOME=" + runtimeDir + "/data");
+        // The settings and saves of the game's user stay in the test's folder,
+        // unless the test puts them elsewhere.
+        const auto given = [&](const char* name) {
+            return std::any_of(extraEnv.begin(), extraEnv.end(),
+                               [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
+        };
+        if (!given("XDG_CONFIG_HOME")) env.push_back("XDG_CONFIG_HOME=" + runtimeDir + "/config");
+        if (!given("XDG_DATA_HOME")) env.push_back("XDG_DATA_HOME=" + runtimeDir + "/data");
         for (const std::string& e : extraEnv) env.push_back(e);
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
@@ -198,16 +204,21 @@ TEST(ProgramEntryEndToEnd, EndsCleanlyWhenTheTerminalCloses)
 }
 
 // The runtime folder is missing: both copies fall back to the temp folder,
-// where the second finds the first's lock.
+// where the second finds the first's lock. The settings live elsewhere, so
+// that the first copy making its folders cannot make the runtime folder.
 TEST(ProgramEntryEndToEnd, AMissingRuntimeFolderStillLetsNoSecondCopyRun)
 {
     TempDir temp;
     TempDir runtime;
     const std::string missing = (runtime.Path() / "missing").string();
-    Game first(missing, {"TMPDIR=" + temp.Path().string()});
+    const std::vector<std::string> env = {"TMPDIR=" + temp.Path().string(),
+                                          "XDG_CONFIG_HOME=" + (temp.Path() / "config").string(),
+                                          "XDG_DATA_HOME=" + (temp.Path() / "data").string()};
+    Game first(missing, env);
     ASSERT_TRUE(first.Started());
-    ASSERT_TRUE(first.WaitForOutput(kReadyLine, kStartTimeout)) << first.Output();
-    Game second(missing, {"TMPDIR=" + temp.Path().string()});
+    ASSERT_TRUE(first.WaitForOutput(kStartedLine, kStartTimeout)) << first.Output();
+    ASSERT_FALSE(std::filesystem::exists(missing));
+    Game second(missing, env);
     ASSERT_TRUE(second.WaitForExit(kExitTimeout)) << "a second copy must return at once";
     EXPECT_TRUE(second.ExitedWith(0));
     EXPECT_EQ(second.Output(), kAlreadyRunningLine);
