@@ -108,8 +108,8 @@ void SetSizeClasses(const int* sizes, int count)
 
 } // namespace
 
-QorSystem::QorSystem(const GameSetUpRecord& setUp, const QorServices& services)
-    : Game(setUp), services_(services), sessionFlow_(*this)
+QorSystem::QorSystem(const GameSetUpRecord& setUp, const QorServices& services, const SessionServices& sessions)
+    : Game(setUp), services_(services), sessions_(sessions), sessionFlow_(*this)
 {
     assert(!g_instance);
     g_instance = this;

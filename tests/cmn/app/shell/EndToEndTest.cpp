@@ -204,8 +204,10 @@ TEST(ProgramEntryEndToEnd, EndsCleanlyWhenTheTerminalCloses)
 }
 
 // The runtime folder is missing: both copies fall back to the temp folder,
-// where the second finds the first's lock. The settings live elsewhere, so
-// that the first copy making its folders cannot make the runtime folder.
+// where the second finds the first's lock. The settings live elsewhere, and
+// so does the sound server client's folder (which it makes in the runtime
+// folder as the audio starts), so that the first copy making its folders
+// cannot make the runtime folder.
 TEST(ProgramEntryEndToEnd, AMissingRuntimeFolderStillLetsNoSecondCopyRun)
 {
     TempDir temp;
@@ -213,7 +215,8 @@ TEST(ProgramEntryEndToEnd, AMissingRuntimeFolderStillLetsNoSecondCopyRun)
     const std::string missing = (runtime.Path() / "missing").string();
     const std::vector<std::string> env = {"TMPDIR=" + temp.Path().string(),
                                           "XDG_CONFIG_HOME=" + (temp.Path() / "config").string(),
-                                          "XDG_DATA_HOME=" + (temp.Path() / "data").string()};
+                                          "XDG_DATA_HOME=" + (temp.Path() / "data").string(),
+                                          "PULSE_RUNTIME_PATH=" + (temp.Path() / "pulse").string()};
     Game first(missing, env);
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(first.WaitForOutput(kStartedLine, kStartTimeout)) << first.Output();
