@@ -71,7 +71,7 @@ void MatchViewportSystem::LoadScene(const char* sceneFile)
     services.resetArenaAudio();
     const SYSTEM::RenderMember* first = GetFirstInChain();
     SelectView(first ? first->GetViewName() : nullptr);
-    if (faces) services.freeFaceTextureSet(faces);
+    if (!game_.IsSkillsMiniGame()) services.freeFaceTextureSet(faces);
 
     Plek::Scene::Scene* scene = GetScene();
     YOM::RegisteredDataObject* backBufferCamera = nullptr;

@@ -191,7 +191,7 @@ private:
     void              CreateSimLoops();
     void              CreatePresentation();
     void              DestroyMatchObjects();
-    void              UnmountMatchArchive(Fsm::MemoryFile*& archive);
+    void              UnmountSessionArchive(Fsm::MemoryFile*& archive);
 
     void              CreateHeaps();
     void              ReleaseHeaps();
@@ -232,8 +232,10 @@ private:
     ForwardingAllocator* matchAllocator_ = nullptr;
     SimulationState   simulation_;
     bool              miniGame_ = false;
-    // Mounted by a front end's end for the match after it; the match
-    // unmounts them once it no longer loads from them.
+    // The front end's movies stay mounted while it runs. The others are
+    // mounted by a front end's end for the match after it, which unmounts
+    // them once it no longer loads from them.
+    Fsm::MemoryFile*  frontEndMoviesArchive_ = nullptr;
     Fsm::MemoryFile*  loadScreenArchive_ = nullptr;
     Fsm::MemoryFile*  miscArchive_ = nullptr;
     Fsm::MemoryFile*  aiDataArchive_ = nullptr;

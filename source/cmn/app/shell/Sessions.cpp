@@ -133,7 +133,7 @@ void QorSystem::StartAudio(void (SYSTEM::AudioEventSink::*start)())
 void QorSystem::BeginFrontEnd()
 {
     SetFrontEndSizeClasses();
-    Fsm::MemoryFile* movies = sessions_.mountBigFile(kFrontEndMoviesArchive, true);
+    frontEndMoviesArchive_ = sessions_.mountBigFile(kFrontEndMoviesArchive, true);
     sessions_.loadTuneGenerics();
     OpenFrontEndData();
     uiSystem_ = sessions_.createFrontEndSystem(FrontEndDescription(), legalScreens_);
@@ -142,7 +142,6 @@ void QorSystem::BeginFrontEnd()
         sessions_.startKivFrontEnd(*uiSystem_, kFrontEndMovies);
     }
     sessions_.refreshFrontEndData();
-    sessions_.unmountBigFile(movies, true);
     Fsm::MemoryFile* audio = sessions_.mountBigFile(kFrontEndAudioArchive, true);
     StartAudio(&SYSTEM::AudioEventSink::StartFrontEnd);
     sessions_.unmountBigFile(audio, true);
@@ -164,6 +163,7 @@ void QorSystem::EndFrontEnd()
     StartAudio(&SYSTEM::AudioEventSink::FadeOutStreams);
     if (uiSystem_) sessions_.stopKivFrontEnd(*uiSystem_);
     LeaveUISystem(uiSystem_);
+    UnmountSessionArchive(frontEndMoviesArchive_);
     if (nextMode_ == kModeMatch) {
         loadScreenArchive_ = sessions_.mountBigFile(kLoadScreenArchive, true);
         miscArchive_ = sessions_.mountBigFile(kMatchMiscArchive, true);
@@ -203,8 +203,9 @@ void QorSystem::EndOnlineFrontEnd()
     loadingScreenShown_ = false;
 }
 
-void QorSystem::UnmountMatchArchive(Fsm::MemoryFile*& archive)
+void QorSystem::UnmountSessionArchive(Fsm::MemoryFile*& archive)
 {
+    if (!archive) return;
     sessions_.unmountBigFile(archive, true);
     archive = nullptr;
 }
@@ -234,7 +235,7 @@ void QorSystem::BeginMatch()
 
     matchSystem_->ResetViewports();
     StartAudio(&SYSTEM::AudioEventSink::StartGame);
-    UnmountMatchArchive(matchAudioArchive_);
+    UnmountSessionArchive(matchAudioArchive_);
     matchSystem_->DisableGameCoreViewport();
     matchSystem_->SetEnabled(false);
     BeginLoadingScreen(GetTimerTicks(), kLoadingScreenMatch);
@@ -248,9 +249,9 @@ void QorSystem::BeginMatch()
 
     CreatePresentation();
     services_.stopLoadingScreen();
-    UnmountMatchArchive(aiDataArchive_);
-    UnmountMatchArchive(miscArchive_);
-    UnmountMatchArchive(loadScreenArchive_);
+    UnmountSessionArchive(aiDataArchive_);
+    UnmountSessionArchive(miscArchive_);
+    UnmountSessionArchive(loadScreenArchive_);
     sessions_.resetCrowdAndCommentary();
     if (miniGame_) sessions_.startMiniGameAudio();
     sessions_.startPauseResumeTimer();
