@@ -49,10 +49,8 @@ protected:
     }
     void TearDown() override
     {
-        testing::internal::CaptureStdout();
         game_->Shutdown();
         game_.reset();
-        testing::internal::GetCapturedStdout();
         SetCurrentApplication(nullptr);
         GameObjectFixture::TearDown();
     }
