@@ -1,7 +1,8 @@
 // The game object's sessions against recording fakes: the front end, the
 // online front end and the match (and the skills mini-game) begun and ended
 // in the game's order; the two simulation loops alternating per simulation
-// mode, and a mode change waiting for step lock 0; and a run of the game
+// mode, and a mode change waiting for step lock 0; the real services
+// reaching the layers' stand-ins; and a run of the game
 // that starts in the front end and goes to a match through the session-flow
 // listener.
 #include "GameObjectFixture.h"
@@ -16,7 +17,14 @@
 #include "cmn/app/shell/MatchViewportSystem.h"
 #include "cmn/app/shell/QorSystem.h"
 #include "cmn/core/VorHeap.h"
+#include "cmn/db/FrontEndDatabase.h"
+#include "cmn/fe/PauseObject.h"
 #include "cmn/fe/UISystems.h"
+#include "cmn/league/FrontEndData.h"
+#include "cmn/league/LeagueManager.h"
+#include "cmn/physics/game/CollisionManager.h"
+#include "cmn/present/CameraSystem.h"
+#include "cmn/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +354,72 @@ TEST_F(Sessions, TheRenderUpdateShowsTheArenaInOffPlayShotsAndTheBackBufferForSi
     game_->GetMatchSystem()->PreRender();
     EXPECT_EQ(layer("primary_postProcess/postProcess/enable"), 0) << "live play on the ice";
     game_->EndSession();
+}
+
+// The sessions over the real services, whose stand-ins keep what the
+// sessions hand them.
+class RealSessions : public Sessions {
+protected:
+    void SetUp() override
+    {
+        GameObjectFixture::SetUp();
+        StartMemory();
+        SetCurrentApplication(&app_);
+        game_.emplace(GameSetUpRecord{}, kRecordingServices);
+        testing::internal::CaptureStdout();
+        game_->Init();
+        game_->Start();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(game_->GetStartUpFailure(), nullptr);
+        g_userSettings.camera = 4;
+    }
+};
+
+TEST_F(RealSessions, TheFrontEndsAndTheMatchReachTheirLayers)
+{
+    game_->BeginSession();
+    ASSERT_NE(FE::DB::GetDatabase(), nullptr);
+    EXPECT_TRUE(FE::DB::GetDatabase()->IsOpen());
+    EXPECT_TRUE(FE::DB::HasSession());
+    EXPECT_NE(FrontEndDataHolder::GetInstance(), nullptr);
+    EXPECT_EQ(LeagueManager::GetAllocator(), game_->GetSystemAllocator());
+    ASSERT_NE(game_->GetUISystem(), nullptr);
+    EXPECT_STREQ(game_->GetUISystem()->GetPackage(), "fe/fekiv.bnd");
+    game_->SetNextMode(QorSystem::kModeMatch);
+    game_->EndSession();
+    EXPECT_EQ(FE::DB::GetDatabase(), nullptr);
+    EXPECT_FALSE(FE::DB::HasSession());
+    EXPECT_EQ(FrontEndDataHolder::GetInstance(), nullptr);
+    EXPECT_EQ(LeagueManager::GetAllocator(), nullptr);
+
+    PauseObject::Create();
+    CameraSystem::Freeze();
+    game_->BeginSession();
+    EXPECT_STREQ(game_->GetUISystem()->GetPackage(), "fe/gamekiv.bnd");
+    EXPECT_NE(FrontEndDataHolder::GetInstance(), nullptr);
+    EXPECT_EQ(CameraSystem::GetRequestedCamera(), 4) << "the user's camera";
+    EXPECT_FALSE(CameraSystem::IsFrozen());
+    ASSERT_NE(GetPauseObject(), nullptr);
+    EXPECT_EQ(GetPauseObject()->resumeTimerRunning, 1);
+    ASSERT_NE(GetCollisionManager(), nullptr);
+    EXPECT_EQ(GetCollisionManager()->GetContactCount(), 50);
+    ASSERT_NE(game_->GetMatchSystem()->GetScene(), nullptr);
+    EXPECT_TRUE(game_->GetMatchSystem()->GetScene()->IsCommand9Posted());
+    EXPECT_NE(game_->GetPresentation(), nullptr);
+
+    game_->RequestSimulationMode(SimulationState::kHalted);
+    game_->GetMatchSystem()->Step();
+    EXPECT_TRUE(game_->GetPresentation()->IsStopped());
+    game_->RequestSimulationMode(SimulationState::kReduced);
+    game_->GetMatchSystem()->Step();
+    game_->GetMatchSystem()->Step();
+    EXPECT_FALSE(game_->GetPresentation()->IsStopped());
+
+    game_->SetNextMode(QorSystem::kModeFrontEnd);
+    game_->EndSession();
+    EXPECT_EQ(GetCollisionManager()->GetContactCount(), 0) << "the contacts are given back";
+    EXPECT_EQ(FrontEndDataHolder::GetInstance(), nullptr);
+    PauseObject::Destroy();
 }
 
 // One tick a frame.
