@@ -1,8 +1,11 @@
 // The viewport system: the game-core viewport keeping the shown time between
 // 3 and 2 ticks behind the time it makes available, the viewports after a
-// reset, and the scene context's load of a scene file.
+// reset, the global event emitter that the system makes and the input stack
+// hears, and the scene's description test and views.
 #include "cmn/app/framework/EventEmitter.h"
+#include "cmn/app/framework/LayerServices.h"
 #include "cmn/app/framework/ViewportSystem.h"
+#include "cmn/behaviour/ListenerList.h"
 #include "cmn/scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +63,28 @@ TEST(ViewportSystem, TheEmitterGoesWithTheLastViewportSystem)
 {
     { SYSTEM::ViewportSystem system{SYSTEM::SystemDescription{}}; }
     EXPECT_EQ(SYSTEM::GetEventEmitter(), nullptr);
+}
+
+class HeardEvents final : public YOM::Listener {
+public:
+    int OnNotify(void*) override { return ++heard; }
+    int heard = 0;
+};
+HeardEvents g_inputStackListener;
+
+TEST(ViewportSystem, TheInputStacksListenerHearsTheEmitter)
+{
+    ASSERT_TRUE(YOM::InitListenerNodes(4));
+    SYSTEM::InputServices input;
+    input.eventListener = []() -> YOM::Listener* { return &g_inputStackListener; };
+    SYSTEM::SetInputServices(input);
+    SYSTEM::CreateEventEmitter();
+    ASSERT_NE(SYSTEM::GetEventEmitter(), nullptr);
+    SYSTEM::GetEventEmitter()->Notify(nullptr);
+    EXPECT_EQ(g_inputStackListener.heard, 1);
+    SYSTEM::DestroyEventEmitter();
+    SYSTEM::SetInputServices({});
+    YOM::ShutdownListenerNodes();
 }
 
 TEST(SceneDescription, OnlyXmlTextOrTheCompiledTagDescribesAScene)
