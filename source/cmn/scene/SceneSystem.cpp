@@ -42,11 +42,14 @@ bool System::Startup(const char*, const char*)
     if (!device_)
         return false;
     perspectiveCamera_ = new (std::nothrow) ZkglRend::Camera();
-    return perspectiveCamera_ != nullptr;
+    orthographicCamera_ = new (std::nothrow) ZkglRend::Camera();
+    return perspectiveCamera_ && orthographicCamera_;
 }
 
 void System::Shutdown()
 {
+    delete orthographicCamera_;
+    orthographicCamera_ = nullptr;
     delete perspectiveCamera_;
     perspectiveCamera_ = nullptr;
     if (device_)

@@ -6,6 +6,7 @@
 #include "cmn/behaviour/StdTypes.h"
 #include "cmn/core/Ptr32.h"
 #include "cmn/scene/Scene.h"
+#include "cmn/scene/SceneSystem.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ void MatchViewportSystem::LoadScene(const char* sceneFile)
 
     Fsm::MemoryFile* sceneArchive = services.mountBigFile(kSceneArchive, true);
     PlekContext::LoadScene(sceneFile, kSceneLoadFlag);
+    const Plek::System* context = Plek::GetSystem();
+    ZkglRend::Camera* orthographic = context ? context->GetOrthographicCamera() : nullptr;
     if (game_.HasFrontEndStarted()) services.showLoadingText("Loading...");
     services.unmountBigFile(sceneArchive, true);
 
@@ -78,6 +81,7 @@ void MatchViewportSystem::LoadScene(const char* sceneFile)
     YOM::CreateDataObject(&backBufferCamera, YOM::kTypePointer, kBackBufferCameraPath);
     if (scene) {
         scene->PostCommand9();
+        scene->SetViewCamera("orthogonal", orthographic);
         // The registry keeps pointers in 4-byte slots.
         const auto* copyCamera =
             backBufferCamera ? static_cast<const Ptr32<ZkglRend::Camera>*>(backBufferCamera->Value()) : nullptr;

@@ -25,6 +25,7 @@
 #include "cmn/physics/game/CollisionManager.h"
 #include "cmn/present/CameraSystem.h"
 #include "cmn/scene/Scene.h"
+#include "cmn/scene/SceneSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,10 @@ TEST_F(RealSessions, TheFrontEndsAndTheMatchReachTheirLayers)
     EXPECT_EQ(GetCollisionManager()->GetContactCount(), 50);
     ASSERT_NE(game_->GetMatchSystem()->GetScene(), nullptr);
     EXPECT_TRUE(game_->GetMatchSystem()->GetScene()->IsCommand9Posted());
+    ASSERT_NE(Plek::GetSystem(), nullptr);
+    EXPECT_NE(Plek::GetSystem()->GetOrthographicCamera(), nullptr);
+    EXPECT_EQ(game_->GetMatchSystem()->GetScene()->GetViewCamera("orthogonal"),
+              Plek::GetSystem()->GetOrthographicCamera());
     EXPECT_NE(game_->GetPresentation(), nullptr);
 
     game_->RequestSimulationMode(SimulationState::kHalted);
