@@ -185,53 +185,42 @@ void Record(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kFrameBytes);
 }
 
+// Frames per second of every run, for the pairs of the summary; each
+// iteration handles one frame.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs) {
-            const auto rate = run.counters.find("bytes_per_second");
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && rate != run.counters.end())
-                rates_[run.benchmark_name()] = rate->second.value;
-        }
         ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            framesPerSecond_[run.benchmark_name()] = run.error_occurred ? 0.0 : 1e9 / run.GetAdjustedRealTime();
     }
 
     void PrintSummary() const
     {
         std::printf("\n%-10s %14s %14s %10s\n", "", "run coding", "zlib-1", "run/zlib");
-        std::printf("%-10s %14.0f %14.0f %10s\n", "bytes", Coded("run"), Coded("zlib"), "");
-        std::printf("%-10s %14.0f %14.0f %10s\n", "code f/s", Rate("Run/Code"), Rate("Zlib/Deflate1"),
-                    Ratio("Run/Code", "Zlib/Deflate1").c_str());
-        std::printf("%-10s %14.0f %14.0f %10s\n", "decode f/s", Rate("Run/Decode"), Rate("Zlib/Inflate"),
-                    Ratio("Run/Decode", "Zlib/Inflate").c_str());
+        std::printf("%-10s %14.0f %14.0f\n", "bytes", g_codedBytes["run"], g_codedBytes["zlib"]);
+        PrintPair("code f/s", "Run/Code", "Zlib/Deflate1");
+        PrintPair("decode f/s", "Run/Decode", "Zlib/Inflate");
         if (Rate("Replay/Record") > 0)
             std::printf("\nrecording a frame takes %.4f%% of a 30 Hz frame (%.0f frames per second)\n",
                         100.0 * 30.0 / Rate("Replay/Record"), Rate("Replay/Record"));
     }
 
 private:
-    static double Coded(const char* name)
-    {
-        const auto found = g_codedBytes.find(name);
-        return found == g_codedBytes.end() ? 0.0 : found->second;
-    }
-    // Frames per second.
     double Rate(const std::string& name) const
     {
-        const auto found = rates_.find(name);
-        return found == rates_.end() ? 0.0 : found->second / kFrameBytes;
-    }
-    std::string Ratio(const std::string& ours, const std::string& peer) const
-    {
-        if (Rate(ours) <= 0 || Rate(peer) <= 0)
-            return "-";
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", Rate(ours) / Rate(peer));
-        return text;
+        const auto found = framesPerSecond_.find(name);
+        return found == framesPerSecond_.end() ? 0.0 : found->second;
     }
 
-    std::map<std::string, double> rates_;
+    void PrintPair(const char* what, const std::string& ours, const std::string& peer) const
+    {
+        const double ratio = Rate(peer) > 0 ? Rate(ours) / Rate(peer) : 0.0;
+        std::printf("%-10s %14.0f %14.0f %10.2f\n", what, Rate(ours), Rate(peer), ratio);
+    }
+
+    std::map<std::string, double> framesPerSecond_;
 };
 
 }  // namespace
