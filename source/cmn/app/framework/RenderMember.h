@@ -75,16 +75,7 @@ public:
     virtual void      Update(TimeValue frameTime) = 0;
 
 private:
-    class Updater : public UpdateObject {
-    public:
-        explicit      Updater(RenderMemberWithUpdate& owner);
-        void          Update(TimeValue frameTime) override;
-
-    private:
-        RenderMemberWithUpdate& owner_;
-    };
-
-    Updater           updater_;
+    ForwardingUpdateObject<RenderMemberWithUpdate> updater_;
 };
 
 // A render member whose PostUpdate runs in its system's PostUpdate pass,
