@@ -9,6 +9,7 @@
 #include "cmn/db/ResultCodes.h"
 #include "cmn/db/Table.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -146,12 +147,13 @@ std::int32_t Simplify(Q7DB_ConditionNode* node, const ResolveTables& resolve, Q7
     }
     // Any other use of a part that fell away takes it as the true it was.
     for (Q7DB_Operand* side : {&node->left, &node->right})
-        if (IsSubExpression(*side) && !side->node) *side = {kDbOperandUnsigned, 0, 1, 0, nullptr, nullptr};
-    // The parser's constant true.
-    if (node->op == kDbOpCopy &&
-        (node->left.kind == kDbOperandSigned || node->left.kind == kDbOperandUnsigned ||
-         node->left.kind == kDbOperandPlain) &&
-        node->left.value != 0) {
+        if (IsSubExpression(*side) && !side->node)
+            *side = side->kind == kDbOperandExpressionFloat
+                        ? Q7DB_Operand{kDbOperandFloat, 0, std::bit_cast<std::uint32_t>(1.0f), 0, nullptr, nullptr}
+                        : Q7DB_Operand{kDbOperandUnsigned, 0, 1, 0, nullptr, nullptr};
+    // The parser's constant true (its constant false under an or holds 0);
+    // whatever uses it reads the same 1 in its place.
+    if (node->op == kDbOpCopy && node->left.kind == kDbOperandUnsigned && node->left.value == 1) {
         Q7DB_FreeCondition(node);
         *out = nullptr;
         return kDbNone;

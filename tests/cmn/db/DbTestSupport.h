@@ -26,6 +26,10 @@ constexpr std::uint32_t Code(const char (&name)[5])
 
 constexpr std::int32_t kDb = 1;
 
+// Tables the tests make.
+constexpr std::uint32_t kTeam = Code("TEAM");
+constexpr std::uint32_t kPlay = Code("PLAY");
+
 inline Q7DB_ColumnDescriptor Column(std::uint32_t type, std::uint32_t code, std::uint32_t width)
 {
     return {type, 0, code, width};

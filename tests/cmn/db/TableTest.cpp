@@ -9,7 +9,6 @@ using namespace DbTest;
 
 namespace {
 
-constexpr std::uint32_t kTeam = Code("TEAM");
 constexpr std::uint32_t kCopy = Code("COPY");
 
 class TableTest : public DbFixture {
