@@ -219,6 +219,15 @@ TEST_F(IndexTest, AFilteredIndexHoldsOnlyTheRowsThatSatisfyIt)
     ASSERT_EQ(Update(0, Bindings().Set(kGoals, 9)), kDbNone);  // comes into it
     ASSERT_EQ(Update(2, Bindings().Set(kGoals, 7)), kDbNone);  // moves within it
     EXPECT_EQ(Walk(kByGoals), (std::vector<std::uint16_t>{2, 0}));
+    // Seeking finds only rows within the filter.
+    const Q7DB_Index* index = Index(kByGoals);
+    const Q7DB_IndexNode* seven = Q7DB_IndexSeek(index, kDbOpEqual, C::Int(7));
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven->row, 2);
+    EXPECT_EQ(Q7DB_IndexSeek(index, kDbOpEqual, C::Int(3)), nullptr);
+    const Q7DB_IndexNode* above = Q7DB_IndexSeek(index, kDbOpGreater, C::Int(7));
+    ASSERT_NE(above, nullptr);
+    EXPECT_EQ(above->row, 0);
     Q7DB_DeleteTableRow(Table(kPlay), 0);
     EXPECT_EQ(Walk(kByGoals), (std::vector<std::uint16_t>{2}));
     EXPECT_EQ(Index(kByGoals)->nodeCount, 1u);
