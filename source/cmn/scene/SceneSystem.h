@@ -27,9 +27,10 @@ public:
     static void       Create();
     static void       Destroy();
 
-    // Null file names take "qfmstructs.txt" and "plek.cfg". Fetches the
-    // device and makes the default perspective and orthographic cameras;
-    // false when the device is missing or a camera cannot be made.
+    // Null file names take "qfmstructs.txt" and "plek.cfg". Registers the
+    // graphics library's start-up data, starts its runtime and the device
+    // and makes the default perspective and orthographic cameras; false when
+    // one of them cannot start (Shutdown then undoes what did).
     bool              Startup(const char* typeDeclarationFile, const char* parameterFile);
     void              Shutdown();
     // Reads the whole file through the file layer; null when it cannot be
@@ -63,6 +64,8 @@ private:
     ZkglRend::Camera* orthographicCamera_ = nullptr;
     ZkglRend::FrameBuffer* mainFrameBuffer_ = nullptr;
     std::string       appliedParams_;
+    bool              libraryStarted_ = false;
+    bool              runtimeStarted_ = false;
 };
 
 // The singleton, or null before Create.

@@ -17,7 +17,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -203,11 +202,9 @@ TEST(ProgramEntryEndToEnd, EndsCleanlyWhenTheTerminalCloses)
     RunsUntilSignalled(SIGHUP);
 }
 
-// The runtime folder is missing: both copies fall back to the temp folder,
-// where the second finds the first's lock. The settings live elsewhere, and
-// so does the sound server client's folder (which it makes in the runtime
-// folder as the audio starts), so that the first copy making its folders
-// cannot make the runtime folder.
+// The runtime folder is missing: the first copy falls back to the temp folder.
+// The second finds the first's lock there, also when the first copy's sound
+// output has made the runtime folder meanwhile.
 TEST(ProgramEntryEndToEnd, AMissingRuntimeFolderStillLetsNoSecondCopyRun)
 {
     TempDir temp;
@@ -215,12 +212,10 @@ TEST(ProgramEntryEndToEnd, AMissingRuntimeFolderStillLetsNoSecondCopyRun)
     const std::string missing = (runtime.Path() / "missing").string();
     const std::vector<std::string> env = {"TMPDIR=" + temp.Path().string(),
                                           "XDG_CONFIG_HOME=" + (temp.Path() / "config").string(),
-                                          "XDG_DATA_HOME=" + (temp.Path() / "data").string(),
-                                          "PULSE_RUNTIME_PATH=" + (temp.Path() / "pulse").string()};
+                                          "XDG_DATA_HOME=" + (temp.Path() / "data").string()};
     Game first(missing, env);
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(first.WaitForOutput(kStartedLine, kStartTimeout)) << first.Output();
-    ASSERT_FALSE(std::filesystem::exists(missing));
     Game second(missing, env);
     ASSERT_TRUE(second.WaitForExit(kExitTimeout)) << "a second copy must return at once";
     EXPECT_TRUE(second.ExitedWith(0));
