@@ -48,6 +48,7 @@ ViewportSystem::~ViewportSystem()
 
 void ViewportSystem::ResetViewports()
 {
+    GetReplayHolder().recorder = nullptr;
     gameCore_.SetEnabled(true);
     replay_.SetEnabled(false);
     ResetTimes(0);

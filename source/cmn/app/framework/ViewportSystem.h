@@ -46,8 +46,8 @@ public:
     explicit          ViewportSystem(const SystemDescription& description);
                       ~ViewportSystem() override;
 
-    // Both times and every member's time to 0; the game-core viewport
-    // enabled, the replay viewport disabled.
+    // Both times and every member's time to 0, no replay recorder; the
+    // game-core viewport enabled, the replay viewport disabled.
     virtual void      ResetViewports();
 
     GameCoreViewport& GetMainGameCoreViewport() { return gameCore_; }

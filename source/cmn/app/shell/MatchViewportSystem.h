@@ -1,13 +1,18 @@
 // MatchViewportSystem: the viewport system of a match, which holds the
-// match's scene, its "ScripterViewport" and the camera manager
-// "QorCameraManager". Each of its steps first lets the game object apply a
-// requested simulation mode, then runs its tasks, the two simulation loops.
+// match's replay recording, its scene, its "ScripterViewport" and the camera
+// manager "QorCameraManager". Each of its steps first lets the game object
+// apply a requested simulation mode, then runs its tasks, the two simulation
+// loops, and records (or plays back) a replay frame after each "SimLoop1"
+// tick.
 #pragma once
 
 #include "cmn/app/framework/ViewportSystem.h"
 
 class CameraManager;
 class QorSystem;
+namespace REPLAY {
+class ReplayBuffer;
+}
 
 class MatchViewportSystem : public SYSTEM::ViewportSystem {
 public:
@@ -18,6 +23,8 @@ public:
     ~MatchViewportSystem() override;
 
     void              Step() override;
+    // The base's reset, then the recording's, which is attached again.
+    void              ResetViewports() override;
 
     // Loads the match's scene from the file and builds what the match shows
     // over it: the arena's attributes, the player faces, the render glue and
@@ -29,6 +36,8 @@ public:
 
     SYSTEM::RenderMember& GetScripterViewport() { return scripter_; }
     CameraManager*    GetCameraManager() const { return cameraManager_; }
+    // Null when its heap could not be had.
+    REPLAY::ReplayBuffer* GetReplayBuffer() const { return replay_; }
 
 private:
     // The view of the presentation's scripts; its camera is the
@@ -39,7 +48,12 @@ private:
         void          Update(TimeValue) override {}
     };
 
+    // The recording feeds the system's steps and both viewports; the
+    // scripter's view shows none.
+    void              AttachReplay();
+
     QorSystem&        game_;
+    REPLAY::ReplayBuffer* replay_ = nullptr;
     ScripterViewport  scripter_;
     CameraManager*    cameraManager_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "cmn/app/framework/FrameClock.h"
 #include "cmn/app/input/ButtonStates.h"
 #include "cmn/app/input/PadActions.h"
+#include "cmn/app/replay/ReplayBuffer.h"
 #include "cmn/app/settings/UserSettings.h"
 #include "cmn/app/shell/GameApplication.h"
 #include "cmn/app/shell/MatchViewportSystem.h"
@@ -196,6 +197,14 @@ TEST_F(Sessions, AMatchIsSetUpAndTornDownInTheGamesOrder)
     EXPECT_EQ(match->GetCameraManager()->GetCameraObject(), game_->GetPresentationCamera());
     EXPECT_EQ(game_->GetUISystem()->FlowListenerCount(), 1);
     EXPECT_NE(game_->GetFramerateMonitor(), nullptr);
+    REPLAY::ReplayBuffer* replay = match->GetReplayBuffer();
+    ASSERT_NE(replay, nullptr);
+    ASSERT_TRUE(replay->HasHeap());
+    EXPECT_EQ(match->GetReplayHolder().recorder, replay);
+    EXPECT_EQ(match->GetMainGameCoreViewport().GetReplayObject(), replay);
+    EXPECT_EQ(match->GetMainReplayViewport().GetReplayObject(), replay);
+    EXPECT_EQ(match->GetScripterViewport().GetReplayObject(), nullptr);
+    EXPECT_FALSE(match->IsReplayEnabled()) << "no recording in reduced simulation";
     EXPECT_EQ(game_->Simulation().current, SimulationState::kReduced);
     EXPECT_EQ(game_->Simulation().stepLock, 0);
     EXPECT_TRUE(game_->Simulation().firstStep);
@@ -257,6 +266,7 @@ TEST_F(Sessions, TheSkillsMiniGameLoadsItsOwnSceneAndStartsInFullSimulation)
     EXPECT_EQ(game_->Simulation().current, SimulationState::kFull);
     EXPECT_EQ(game_->Simulation().requested, SimulationState::kFull);
     EXPECT_EQ(game_->Simulation().previous, SimulationState::kFull);
+    EXPECT_TRUE(game_->GetMatchSystem()->IsReplayEnabled());
     game_->EndSession();
 }
 
@@ -290,17 +300,25 @@ TEST_F(Sessions, TheSimulationLoopsAlternateAndDoWhatTheSimulationModeAllows)
     Step(1);
     EXPECT_EQ(TakeCalls(), countdowns);
     EXPECT_EQ(game_->Simulation().stepLock, 0);
+    const REPLAY::ReplayBuffer& replay = *game_->GetMatchSystem()->GetReplayBuffer();
+    EXPECT_EQ(replay.GetFramesRecorded(), 0) << "no recording in reduced simulation";
 
-    // Full simulation from the next step on, which is a "SimLoop0" step.
+    // Full simulation from the next step on, which is a "SimLoop0" step; a
+    // replay frame follows every "SimLoop1" step.
     game_->RequestSimulationMode(SimulationState::kFull);
     Step(1);
     EXPECT_EQ(TakeCalls(), Join({{"setOverlayVisibilityMask 1", "continuePresentation"}, fullLoop0(true)}));
     EXPECT_FALSE(game_->Simulation().firstStep);
     EXPECT_EQ(game_->Simulation().previous, SimulationState::kReduced);
+    EXPECT_TRUE(game_->GetMatchSystem()->IsReplayEnabled());
+    EXPECT_EQ(replay.GetMode(), REPLAY::kReplayRecord);
+    EXPECT_EQ(replay.GetFramesRecorded(), 0);
     Step(1);
     EXPECT_EQ(TakeCalls(), fullLoop1);
+    EXPECT_EQ(replay.GetFramesRecorded(), 1);
     Step(1);
     EXPECT_EQ(TakeCalls(), fullLoop0(false));
+    EXPECT_EQ(replay.GetFramesRecorded(), 1);
 
     // Asked for while the step lock is 1, the halt waits for the next
     // "SimLoop0" step.
@@ -311,15 +329,19 @@ TEST_F(Sessions, TheSimulationLoopsAlternateAndDoWhatTheSimulationModeAllows)
     Step(1);
     EXPECT_EQ(TakeCalls(), (Calls{"setOverlayVisibilityMask 2", "stopPresentation"}));
     EXPECT_EQ(game_->Simulation().stepLock, 1);
+    EXPECT_FALSE(game_->GetMatchSystem()->IsReplayEnabled());
     Step(1);
     EXPECT_EQ(TakeCalls(), Calls{});
     EXPECT_EQ(game_->Simulation().stepLock, 0);
 
-    // A stoppage override or a dead play asks for no stoppage.
+    // A stoppage override asks for no stoppage; while the game flow holds a
+    // replay, full simulation records into the scratch block.
     game_->RequestSimulationMode(SimulationState::kFull);
+    game_->SetReplayHold(true);
     g_fakes.stoppageOverridden = true;
     Step(1);
     EXPECT_TRUE(CallsStartingWith(TakeCalls(), "callStoppage").empty());
+    EXPECT_EQ(replay.GetMode(), REPLAY::kReplayScratch);
     game_->EndSession();
 }
 
