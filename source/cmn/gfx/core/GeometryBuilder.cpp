@@ -4,6 +4,7 @@
 #include "cmn/gfx/core/GeometryBuilder.h"
 
 #include "cmn/gfx/core/Allocation.h"
+#include "cmn/gfx/core/BuiltBlock.h"
 #include "cmn/gfx/core/QfmBuilder.h"
 #include "cmn/gfx/core/QfmLayout.h"
 #include "cmn/gfx/core/RMSType.h"
@@ -25,8 +26,6 @@ using ZkglCore::ScopedString;
 using ZkglCore::String;
 
 namespace {
-
-GeometryBuilder::Clock g_compileClock = nullptr;
 
 constexpr std::uint32_t kPS2Platform = 2;
 constexpr std::int32_t kTextureInput = 3;
@@ -78,8 +77,6 @@ bool SlotHoldsPointer(const BaseRenderMethodPlatformVariable& variable, std::uin
 
 std::uint32_t Address32(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
 
-void FreeBuiltBlock(void* block, std::uint32_t size, void*) { ZkglCore::Free(block, static_cast<int>(size)); }
-
 } // namespace
 
 struct GeometryBuilder::Section : ZkglCore::LibraryObject {
@@ -94,8 +91,6 @@ struct GeometryBuilder::Section : ZkglCore::LibraryObject {
     std::uint32_t* slots = nullptr;
     ZkglCore::GrowableArray<PCVertexBuffer*> vertexBuffers;
 };
-
-void GeometryBuilder::SetClock(Clock clock) { g_compileClock = clock; }
 
 GeometryBuilder::~GeometryBuilder()
 {
@@ -193,56 +188,25 @@ int GeometryBuilder::SetBoundingInfo(int& result, const BoundingInfo& info)
 int GeometryBuilder::Build(int& result, Geometry** geometry)
 {
     *geometry = nullptr;
-    const std::uint8_t detail = ZkglCore::GetDetailFlag();
     if (geometry_) return result = kResultAlreadyBuilt;
     ZkglCore::Runtime* runtime = ZkglCore::GetRuntime();
     if (!runtime) return result = kResultNoRuntime;
 
-    ZkglCore::SetDetailFlag(1);
-    ZkglCore::QfmBuilder builder;
-    builder.Init(runtime->Registry());
-    result = WriteBlock(*runtime, builder, geometry);
-    builder.Clear();
-    ZkglCore::SetDetailFlag(detail);
-    return result;
-}
-
-int GeometryBuilder::WriteBlock(ZkglCore::Runtime& runtime, ZkglCore::QfmBuilder& builder, Geometry** geometry)
-{
+    ZkglCore::BuiltBlock build(*runtime);
     int compiled;
-    if (Compile(compiled, 1, builder) < 1) return compiled;
-    const int size = builder.ComputeSize();
-    if (size <= 0) return size;
-    void* written = ZkglCore::Allocate(size, 128, 0, ZkglCore::kAllocDetail);
-    if (!written) return ZkglCore::kResultOutOfMemory;
-    const int wrote = builder.Write(1, written);
-    if (wrote < 1) {
-        ZkglCore::Free(written, size);
-        return wrote;
-    }
-    // The block itself is allocated without the detail list.
-    ZkglCore::SetDetailFlag(0);
-    void* block = ZkglCore::Allocate(size, 128, 0, 0);
-    if (!block) {
-        ZkglCore::Free(written, size);
-        return ZkglCore::kResultFailed;
-    }
-    MemCopy(block, written, static_cast<std::size_t>(size));
-    ZkglCore::Free(written, size);
-    const int registered = runtime.RegisterDataObject(block);
-    if (registered < 1) {
-        ZkglCore::Free(block, size);
-        return registered;
-    }
+    if (Compile(compiled, 1, build.Builder()) < 1) return result = compiled;
+    void* block;
+    const int registered = build.Register(1, &block);
+    if (registered < 1) return result = registered;
     Geometry* found;
     if (FindGeometry(block, &found) != ZkglCore::kResultOk) {
-        runtime.RemoveMemoryRange(block, FreeBuiltBlock, nullptr);
-        return ZkglCore::kResultFailed;
+        build.Discard(block);
+        return result = ZkglCore::kResultFailed;
     }
     found->location = Geometry::kLocationBuilt;
     found->SetBlock(block);
     *geometry = found;
-    return ZkglCore::kResultOk;
+    return result = ZkglCore::kResultOk;
 }
 
 int GeometryBuilder::Compile(int& result, std::uint32_t platform, ZkglCore::QfmBuilder& builder)
@@ -453,9 +417,7 @@ bool GeometryBuilder::WriteGeometry(ZkglCore::QfmBuilder& builder)
     auto* geometry = static_cast<Geometry*>(Log(sizeof(Geometry)));
     if (!geometry) return false;
     geometry->typeName = String::Copy(*ZkglCore::TypeName<Geometry>());
-    const platform::LocalDateTime now = (g_compileClock ? g_compileClock : platform::LocalTimeNow)();
-    geometry->SetCompileTime(static_cast<std::uint8_t>(now.month), static_cast<std::uint8_t>(now.day),
-                             static_cast<std::uint8_t>(now.hour), static_cast<std::uint8_t>(now.minute));
+    ZkglCore::StampCompileTime(geometry->compiled);
     const ScopedString pointer("ptr");
     const ScopedString accessor(kGeometryVariableAccessorName);
     builder.AddImport(pointer.Get(), AssetName::FromValue(accessor.Get().Handle()), &geometry->variableAccessor);

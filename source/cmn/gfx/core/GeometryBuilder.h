@@ -14,8 +14,6 @@
 #include "cmn/gfx/core/GrowableArray.h"
 #include "cmn/gfx/core/String.h"
 
-#include "platform/clock/LocalTime.h"
-
 #include <cstdint>
 
 class BaseRenderMethodPlatformVariable;
@@ -23,7 +21,6 @@ class RenderMethod;
 
 namespace ZkglCore {
 class QfmBuilder;
-class Runtime;
 }
 
 namespace ZkglRend {
@@ -42,11 +39,6 @@ public:
     static constexpr std::uint32_t kUpdatableStream = 2;
     // The capacity of an output whose render-method variable gives no count.
     static constexpr std::uint32_t kDefaultOutputCapacity = 0x4000;
-
-    // Where the compile time that a geometry records comes from; null
-    // restores the local time.
-    using Clock = platform::LocalDateTime (*)();
-    static void SetClock(Clock clock);
 
     GeometryBuilder() = default;
     ~GeometryBuilder();
@@ -112,8 +104,6 @@ private:
         int size;
     };
 
-    // Build's steps after the block builder is set up.
-    int WriteBlock(ZkglCore::Runtime& runtime, ZkglCore::QfmBuilder& builder, Geometry** geometry);
     int CompileSections(std::uint32_t platform);
     int CompileSection(Section& section, Material& material, std::uint32_t platform);
     void BindInputs(Section& section);

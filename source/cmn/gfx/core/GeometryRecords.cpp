@@ -3,6 +3,7 @@
 #include "cmn/gfx/core/GeometryRecords.h"
 
 #include "cmn/gfx/core/Allocation.h"
+#include "cmn/gfx/core/BlockExtent.h"
 #include "cmn/gfx/core/ExternalVariable.h"
 #include "cmn/gfx/core/QfmFile.h"
 #include "cmn/gfx/core/QfmLayout.h"
@@ -16,24 +17,9 @@ namespace ZkglRend {
 
 namespace {
 
+using ZkglCore::BlockExtent;
+
 const std::uint8_t* BytesAt(const void* at) { return static_cast<const std::uint8_t*>(at); }
-
-// The memory of one block: whether count records of a size lie inside it.
-class BlockExtent {
-public:
-    explicit BlockExtent(const void* block) : begin_(reinterpret_cast<std::uintptr_t>(block)), size_(ZkglCore::QfmFile::GetSize(block)) {}
-
-    bool Holds(const void* at, std::uint64_t count, std::uint64_t size) const
-    {
-        const auto p = reinterpret_cast<std::uintptr_t>(at);
-        if (p < begin_ || p - begin_ > size_) return false;
-        return count * size <= size_ - (p - begin_);
-    }
-
-private:
-    std::uintptr_t begin_;
-    std::uint64_t size_;
-};
 
 bool StreamHeadersInside(const BlockExtent& extent, const Material& material)
 {
@@ -119,14 +105,6 @@ void StreamHeaderArray::Destroy()
 StreamHeader* StreamHeaderArray::GetHeader(std::uint32_t index) const
 {
     return reinterpret_cast<StreamHeader*>(block_ + 4 + static_cast<std::size_t>(index) * StreamHeader::ByteSize(batches_));
-}
-
-void Geometry::SetCompileTime(std::uint8_t month, std::uint8_t day, std::uint8_t hour, std::uint8_t minute)
-{
-    compiled[0] = month;
-    compiled[1] = day;
-    compiled[2] = hour;
-    compiled[3] = minute;
 }
 
 void Geometry::SetBlock(const void* block) { ZkglCore::Qfm::StoreAddress(compiled, block); }

@@ -4,6 +4,7 @@
 // byte; updatable streams get stream headers; bounding information; the
 // calling-order and build failures; and geometry records checked against
 // their block.
+#include "cmn/gfx/core/BuiltBlock.h"
 #include "cmn/gfx/core/GeometryBuilder.h"
 #include "cmn/gfx/core/QfmFile.h"
 #include "cmn/gfx/core/RenderMethodRuntime.h"
@@ -35,12 +36,12 @@ protected:
     {
         GfxRenderFixture::SetUp();
         ASSERT_EQ(GetTypeRegistry()->ParseText(kGfxGeometryDeclarations), kResultOk);
-        GeometryBuilder::SetClock(FixedBuildTime);
+        SetCompileClock(FixedBuildTime);
         MakeSimpleMethod(method, {});
     }
     void TearDown() override
     {
-        GeometryBuilder::SetClock(nullptr);
+        SetCompileClock(nullptr);
         for (Geometry* g : built) EXPECT_EQ(Rt().RemoveMemoryRange(g->GetBlock(), FreeGeometryBlock, nullptr), kResultOk);
         method = RenderMethod();
         GfxRenderFixture::TearDown();

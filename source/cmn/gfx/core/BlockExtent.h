@@ -1,0 +1,34 @@
+// BlockExtent: the memory of one linked binary object block, from its start
+// to its size field. The record checks of loaded graphics data ask it
+// whether what a record names lies inside the block before anything is read
+// there.
+#pragma once
+
+#include "cmn/gfx/core/QfmFile.h"
+
+#include <cstdint>
+
+namespace ZkglCore {
+
+class BlockExtent {
+public:
+    explicit BlockExtent(const void* block)
+        : begin_(reinterpret_cast<std::uintptr_t>(block)), size_(QfmFile::GetSize(block))
+    {
+    }
+
+    // Whether count records of size bytes from at lie inside the block; a
+    // count of 0 asks only for the address.
+    bool Holds(const void* at, std::uint64_t count, std::uint64_t size) const
+    {
+        const auto p = reinterpret_cast<std::uintptr_t>(at);
+        if (p < begin_ || p - begin_ > size_) return false;
+        return count * size <= size_ - (p - begin_);
+    }
+
+private:
+    std::uintptr_t begin_;
+    std::uint64_t size_;
+};
+
+} // namespace ZkglCore
