@@ -9,14 +9,11 @@
 #include "cmn/gfx/core/TypeRegistry.h"
 
 #include "support/GfxRecordDeclarations.h"
-#include "support/LowMemoryAllocator.h"
 
 #include "FuzzedBlock.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -48,24 +45,11 @@ std::uint32_t ReadAll(const ZkglRend::Geometry& geometry)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 96 || size > (1u << 20)) return 0;
-    static LowMemoryAllocator allocator;
-    ZkglCore::SetAllocator(&allocator);
-    auto* registry = new ZkglCore::TypeRegistry;
-    registry->RegisterBuiltinTypes();
-    registry->ParseText(kGfxGeometryDeclarations);
-
-    std::uint8_t* block = CopyFuzzedBlock(data, size);
-
-    if (registry->LinkDataBlock(block) == 1) {
-        ZkglRend::Geometry* geometry = nullptr;
-        if (ZkglRend::FindGeometry(block, &geometry) == 1) {
-            volatile std::uint32_t sink = ReadAll(*geometry);
-            (void)sink;
-        }
-        registry->UnlinkDataBlock(block);
+    FuzzedBlock fuzzed(data, size, kGfxGeometryDeclarations);
+    ZkglRend::Geometry* geometry = nullptr;
+    if (fuzzed.Link() && ZkglRend::FindGeometry(fuzzed.Block(), &geometry) == 1) {
+        volatile std::uint32_t sink = ReadAll(*geometry);
+        (void)sink;
     }
-    delete registry;
-    ZkglCore::Free(block, static_cast<int>(size));
-    if (allocator.LiveBlocks() != 0) std::abort();
     return 0;
 }

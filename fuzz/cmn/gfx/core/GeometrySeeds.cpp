@@ -7,16 +7,13 @@
 #include "cmn/gfx/core/RMSType.h"
 #include "cmn/gfx/core/RenderMethod.h"
 #include "cmn/gfx/core/Runtime.h"
-#include "cmn/gfx/core/TypeName.h"
-#include "cmn/gfx/core/TypeRegistry.h"
 
 #include "support/GfxRecordDeclarations.h"
-#include "support/LowMemoryAllocator.h"
 
-#include <cstdio>
+#include "BlockSeed.h"
+
 #include <map>
 #include <string>
-#include <tuple>
 
 namespace {
 
@@ -54,7 +51,7 @@ BaseRenderMethodPlatformVariable SeedOutput(int kind, const char* type, const ch
     return variable;
 }
 
-bool WriteSeed(const std::string& path, bool updatable, bool bounded)
+bool CompileSeed(const std::string& path, bool updatable, bool bounded)
 {
     RenderMethod method;
     method.SetPlatform(1);
@@ -91,40 +88,22 @@ bool WriteSeed(const std::string& path, bool updatable, bool bounded)
 
     ZkglCore::QfmBuilder qfm(ZkglCore::GetTypeRegistry());
     if (builder.Compile(r, 1, qfm) != 1) return false;
-    const int size = qfm.ComputeSize();
-    if (size <= 0) return false;
-    auto* block = static_cast<std::uint8_t*>(ZkglCore::Allocate(size, 128, 0, 0));
-    const bool written = qfm.Write(0, block) == 1;
-    std::FILE* file = written ? std::fopen(path.c_str(), "wb") : nullptr;
-    const bool saved = file && std::fwrite(block, 1, static_cast<std::size_t>(size), file) == static_cast<std::size_t>(size);
-    if (file) std::fclose(file);
-    ZkglCore::Free(block, size);
-    return saved;
+    return SaveBlockSeed(qfm, path);
+}
+
+// The parameter types live as long as the seed's method.
+bool WriteSeed(const std::string& path, bool updatable, bool bounded)
+{
+    const bool written = CompileSeed(path, updatable, bounded);
+    g_seedTypes.clear();
+    return written;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
-    static LowMemoryAllocator allocator;
-    ZkglCore::SetAllocator(&allocator);
-    ZkglCore::RegisterStartupData();
-    ZkglCore::Runtime::Startup();
-    ZkglCore::GetTypeRegistry()->ParseText(kGfxGeometryDeclarations);
-    const std::string folder = argv[1];
-    bool ok = true;
-    for (const auto& [name, updatable, bounded] :
-         {std::tuple{"static.qfm", false, false}, std::tuple{"updatable.qfm", true, true}}) {
-        if (!WriteSeed(folder + "/" + name, updatable, bounded)) {
-            std::fprintf(stderr, "cannot write %s\n", name);
-            ok = false;
-        }
-    }
-    g_seedTypes.clear();
-    ZkglCore::Runtime::Shutdown();
-    return ok ? 0 : 1;
+    return WriteBlockSeeds(argc, argv, kGfxGeometryDeclarations,
+                           {{"static.qfm", [](const std::string& path) { return WriteSeed(path, false, false); }},
+                            {"updatable.qfm", [](const std::string& path) { return WriteSeed(path, true, true); }}});
 }

@@ -1,10 +1,11 @@
 // BlockExtent: the memory of one linked binary object block, from its start
 // to its size field. The record checks of loaded graphics data ask it
 // whether what a record names lies inside the block before anything is read
-// there.
+// there. Also the look-up of a block's entry through such a check.
 #pragma once
 
 #include "cmn/gfx/core/QfmFile.h"
+#include "cmn/gfx/core/ResultCodes.h"
 
 #include <cstdint>
 
@@ -30,5 +31,19 @@ private:
     std::uintptr_t begin_;
     std::uint64_t size_;
 };
+
+// The first entry of a type in a linked block, checked: kResultOk and the
+// record; kResultFailed when there is none; else the check's answer, and no
+// record.
+template <typename Record>
+int FindCheckedEntry(void* block, const char* type, int (*check)(const void*, const Record&), Record** record)
+{
+    *record = nullptr;
+    auto* found = static_cast<Record*>(QfmFile::FindFirstOfType(block, type));
+    if (!found) return kResultFailed;
+    const int checked = check(block, *found);
+    if (checked == kResultOk) *record = found;
+    return checked;
+}
 
 } // namespace ZkglCore

@@ -5,7 +5,6 @@
 #include "cmn/gfx/core/Allocation.h"
 #include "cmn/gfx/core/BlockExtent.h"
 #include "cmn/gfx/core/ExternalVariable.h"
-#include "cmn/gfx/core/QfmFile.h"
 #include "cmn/gfx/core/QfmLayout.h"
 #include "cmn/gfx/core/ResultCodes.h"
 #include "cmn/gfx/core/ScopedString.h"
@@ -143,12 +142,7 @@ int CheckGeometry(const void* block, const Geometry& geometry)
 
 int FindGeometry(void* block, Geometry** geometry)
 {
-    *geometry = nullptr;
-    auto* found = static_cast<Geometry*>(ZkglCore::QfmFile::FindFirstOfType(block, "Geometry"));
-    if (!found) return ZkglCore::kResultFailed;
-    const int checked = CheckGeometry(block, *found);
-    if (checked == ZkglCore::kResultOk) *geometry = found;
-    return checked;
+    return ZkglCore::FindCheckedEntry(block, "Geometry", CheckGeometry, geometry);
 }
 
 int DefineGeometryFunctions(ZkglCore::TypeRegistry& registry)
