@@ -1,7 +1,8 @@
 // Declarations of the graphics records that the program's type declaration
 // file gives in the game: the render-method records and their parameter
 // types, the compiled geometry records with the element types of the
-// streams, and the morph records, in the layouts of the program's classes.
+// streams and the buffer records of the other platforms, and the morph
+// records, in the layouts of the program's classes.
 #pragma once
 
 constexpr char kGfxRenderMethodDeclarations[] =
@@ -52,3 +53,15 @@ constexpr char kGfxMorphDeclarations[] =
     "MorphData { i32 wordCount; i32 halfCount; i32 byteCount; i32 words[wordCount]; i16 halves[halfCount];"
     " i8 bytes[byteCount]; }"
     "ByteArray { i32 count; i8 bytes[count]; }";
+
+constexpr char kGfxConsoleDeclarations[] =
+    "Align16, 16 {}"
+    "I32_VIF { i32 word; }"
+    "XBOXVertexBuffer { i32 one; ptr data; i32 reserved; i32 byteSize; i32 elementSize; i32 one2; ptr data2; }"
+    "GCVertexStream { i32 byteSize; i32 elementSize; ptr data; }"
+    "GcIndexData { i32 kind; }"
+    "GcCommandBuffer { ptr lists; }"
+    "PointerArray { i32 count; ptr pointers[count]; }"
+    "GcDisplayList, 32 { i32 length; i32 reserved[7]; i8 body[length]; }"
+    "PS2DrawBufferBlock { ptr first; i32 qwordCount; }"
+    "PS2DMATag { i16 qwordCount; i16 tag; ptr address; i32 reserved[2]; }";

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,8 @@ using BlockSeed = std::pair<const char*, std::function<bool(const std::string& p
 
 // The main of a seed writer, "<program> <folder>": 0 when every seed is
 // written, 1 when one is not, 2 for another command line.
-inline int WriteBlockSeeds(int argc, char** argv, const char* declarations, const std::vector<BlockSeed>& seeds)
+inline int WriteBlockSeeds(int argc, char** argv, std::initializer_list<const char*> declarations,
+                           const std::vector<BlockSeed>& seeds)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
@@ -48,7 +50,7 @@ inline int WriteBlockSeeds(int argc, char** argv, const char* declarations, cons
     ZkglCore::SetAllocator(&allocator);
     ZkglCore::RegisterStartupData();
     ZkglCore::Runtime::Startup();
-    ZkglCore::GetTypeRegistry()->ParseText(declarations);
+    for (const char* text : declarations) ZkglCore::GetTypeRegistry()->ParseText(text);
     bool ok = true;
     for (const auto& [file, write] : seeds) {
         if (!write(std::string(argv[1]) + "/" + file)) {

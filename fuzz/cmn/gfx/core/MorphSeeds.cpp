@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         return [targets](const std::string& path) { return WriteMorphSeed(path, targets); };
     };
     return WriteBlockSeeds(
-        argc, argv, kGfxMorphDeclarations,
+        argc, argv, {kGfxMorphDeclarations},
         {{"plain.qfm", seed({{{"coord", "fff", {1, 2, 3, 4, 5, 6}, nullptr}}, {{"coord", "fff", {6, 5, 4, 3, 2, 1}, nullptr}}})},
          {"quantised.qfm",
           seed({{{"normal", "fff", {0.5f, -0.5f, 1, 0, 0.25f, -1}, &sixteen}, {"colour", "c", {1, 2}, nullptr}}})},

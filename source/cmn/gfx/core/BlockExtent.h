@@ -18,13 +18,19 @@ public:
     {
     }
 
-    // Whether count records of size bytes from at lie inside the block; a
+    // Whether count items of size bytes from at lie inside the block; a
     // count of 0 asks only for the address.
     bool Holds(const void* at, std::uint64_t count, std::uint64_t size) const
     {
         const auto p = reinterpret_cast<std::uintptr_t>(at);
         if (p < begin_ || p - begin_ > size_) return false;
         return count * size <= size_ - (p - begin_);
+    }
+    // The same for records read through their fields, which start on a
+    // 4-byte boundary.
+    bool HoldsRecords(const void* at, std::uint64_t count, std::uint64_t size) const
+    {
+        return reinterpret_cast<std::uintptr_t>(at) % 4 == 0 && Holds(at, count, size);
     }
 
 private:

@@ -25,7 +25,7 @@ bool StreamHeadersInside(const BlockExtent& extent, const Material& material)
     const std::uint32_t count = material.streamHeaderCount & 0xFFFF;
     StreamHeader* header = material.streamHeaders.Get();
     for (std::uint32_t h = 0; h < count; ++h) {
-        if (!header || !extent.Holds(header, 1, StreamHeader::kHeaderSize) ||
+        if (!header || !extent.HoldsRecords(header, 1, StreamHeader::kHeaderSize) ||
             !extent.Holds(header, 1, StreamHeader::kHeaderSize + 16ull * header->batchCount)) {
             return false;
         }
@@ -120,20 +120,20 @@ void Geometry::ReleaseNames()
 int CheckGeometry(const void* block, const Geometry& geometry)
 {
     const BlockExtent extent(block);
-    if (!extent.Holds(&geometry, 1, sizeof(Geometry))) return ZkglCore::kResultBlockMalformed;
-    if (geometry.materialCount && !extent.Holds(geometry.materials.Get(), geometry.materialCount, sizeof(Material))) {
+    if (!extent.HoldsRecords(&geometry, 1, sizeof(Geometry))) return ZkglCore::kResultBlockMalformed;
+    if (geometry.materialCount && !extent.HoldsRecords(geometry.materials.Get(), geometry.materialCount, sizeof(Material))) {
         return ZkglCore::kResultBlockMalformed;
     }
     for (std::uint32_t m = 0; m < geometry.materialCount; ++m) {
         const Material& material = geometry.materials.Get()[m];
-        if ((material.slots && !extent.Holds(material.slots.Get(), 1, 4)) || !StreamHeadersInside(extent, material)) {
+        if ((material.slots && !extent.HoldsRecords(material.slots.Get(), 1, 4)) || !StreamHeadersInside(extent, material)) {
             return ZkglCore::kResultBlockMalformed;
         }
     }
     if (geometry.bounds && !extent.Holds(geometry.bounds.Get(), 1, sizeof(BoundingInfo))) {
         return ZkglCore::kResultBlockMalformed;
     }
-    if (geometry.streamNames && (!extent.Holds(geometry.streamNames.Get(), 1, 4) ||
+    if (geometry.streamNames && (!extent.HoldsRecords(geometry.streamNames.Get(), 1, 4) ||
                                  !extent.Holds(geometry.streamNames.Get(), 1 + std::uint64_t(*geometry.streamNames), 4))) {
         return ZkglCore::kResultBlockMalformed;
     }

@@ -21,7 +21,7 @@ std::uint32_t ControlCount(const MorphStreamHeader& header) { return LoadLE32(he
 
 bool HeaderInside(const ZkglCore::BlockExtent& extent, const MorphStreamHeader* header, std::uint32_t targets)
 {
-    if (!extent.Holds(header, 1, sizeof(MorphStreamHeader)) || header->entryCount > MorphStreamHeader::kMaxEntries ||
+    if (!extent.HoldsRecords(header, 1, sizeof(MorphStreamHeader)) || header->entryCount > MorphStreamHeader::kMaxEntries ||
         MorphValueWidth(header->kind) == 0) {
         return false;
     }
@@ -71,12 +71,12 @@ void* Morph::GetBlock() const { return ZkglCore::Qfm::LoadAddress(compiled); }
 int CheckMorph(const void* block, const Morph& morph)
 {
     const ZkglCore::BlockExtent extent(block);
-    if (!extent.Holds(&morph, 1, Morph::kHeaderSize) ||
+    if (!extent.HoldsRecords(&morph, 1, Morph::kHeaderSize) ||
         !extent.Holds(&morph, 1, Morph::kHeaderSize + 4ull * morph.headerCount)) {
         return ZkglCore::kResultBlockMalformed;
     }
     const std::uint32_t* names = morph.targetNames.Get();
-    if (!names || !extent.Holds(names, 1, 4) || *names > Morph::kMaxTargets || !extent.Holds(names, 1 + *names, 4)) {
+    if (!names || !extent.HoldsRecords(names, 1, 4) || *names > Morph::kMaxTargets || !extent.Holds(names, 1 + *names, 4)) {
         return ZkglCore::kResultBlockMalformed;
     }
     for (std::uint32_t h = 0; h < morph.headerCount; ++h) {
