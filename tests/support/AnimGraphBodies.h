@@ -163,4 +163,22 @@ inline Body FaceMoveWarperBody(const std::string& facing, const std::string& tra
         .Float(1);
 }
 
+// The state graph.
+inline Body StateBody(bool loop, std::uint32_t root, const std::vector<std::uint32_t>& connections = {})
+{
+    return Body().Bool(true).Bool(loop).Handle(root).HandleList(connections);
+}
+
+inline Body ConnectionBody(std::uint32_t target, const std::vector<std::uint32_t>& transitions,
+                           const std::vector<std::uint32_t>& intermediates = {})
+{
+    return Body().Handle(0).Handle(target).HandleList(transitions).HandleList(intermediates);
+}
+
+inline Body TransitionBody(float blendTime, float phaseOffset, std::int32_t triggerMode, std::uint32_t trigger,
+                           std::uint32_t anchor)
+{
+    return Body().Float(blendTime).Float(phaseOffset).Int32(triggerMode).Int32(0).UInt32(trigger).UInt32(anchor);
+}
+
 } // namespace animdb

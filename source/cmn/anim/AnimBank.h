@@ -9,7 +9,12 @@
 #include <cstdint>
 
 namespace Dravo {
+class AnimNode;
 class Event;
+} // namespace Dravo
+
+namespace YOM {
+class Listener;
 }
 
 class CAnimBank : public Dravo::HandleList {
@@ -28,3 +33,16 @@ public:
 private:
     bool sorted_ = false;
 };
+
+namespace Dravo {
+
+// The first event in list order whose window [time, time + duration]
+// reaches from and starts before to; started tells whether it began before
+// from. Null when none does.
+const Event* FindEventInWindow(const CAnimBank& events, float from, float to, bool* started);
+// Hands the listener the payload object of each event of the node's sorted
+// list whose time lies in the window: from (or after it, when from and to
+// differ) up to the first event after to.
+void FireEvents(YOM::Listener* listener, const AnimNode& node, float from, float to);
+
+} // namespace Dravo

@@ -3,8 +3,10 @@
 
 #include "cmn/anim/Database.h"
 #include "cmn/anim/Project.h"
+#include "cmn/anim/StateInstance.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -57,7 +59,7 @@ AnimManager* GetAnimManager()
     return g_animManager;
 }
 
-bool AnimManager::Init(std::int32_t nodeCount, std::int32_t vectorCount)
+bool AnimManager::Init(std::int32_t nodeCount, std::int32_t vectorCount, std::int32_t instanceCount)
 {
     FreePools();
     if (nodeCount > 0) {
@@ -76,6 +78,19 @@ bool AnimManager::Init(std::int32_t nodeCount, std::int32_t vectorCount)
         }
         freeNodeCount_ = nodeCount;
     }
+    if (instanceCount > 0) {
+        instances_ = AllocateElements<Dravo::StateInstance>(instanceCount, "AnimStateInstancePool");
+        freeInstances_ = AllocateElements<Dravo::StateInstance*>(instanceCount, "AnimStateInstanceFreeStack");
+        if (!instances_ || !freeInstances_) {
+            FreePools();
+            return false;
+        }
+        for (std::int32_t i = 0; i < instanceCount; ++i) {
+            new (instances_ + i) Dravo::StateInstance();
+            freeInstances_[instanceCount - 1 - i] = instances_ + i;
+        }
+        instanceCount_ = freeInstanceCount_ = instanceCount;
+    }
     vectors_ = AnimVectorBuffer::Create(vectorCount);
     if (!vectors_) {
         FreePools();
@@ -88,6 +103,13 @@ void AnimManager::FreePools()
 {
     delete vectors_;
     vectors_ = nullptr;
+    // Instances give their node records back, so they go first.
+    for (std::int32_t i = instanceCount_ - 1; i >= 0; --i) instances_[i].~StateInstance();
+    AnimFree(freeInstances_);
+    AnimFree(instances_);
+    freeInstances_ = nullptr;
+    instances_ = nullptr;
+    instanceCount_ = freeInstanceCount_ = 0;
     AnimFree(freeNodes_);
     AnimFree(nodes_);
     freeNodes_ = nullptr;
@@ -116,6 +138,16 @@ bool AnimManager::IsNodeFree(const AnimNodeRecord* node) const
     for (std::int32_t i = 0; i < freeNodeCount_; ++i)
         if (freeNodes_[i] == node) return true;
     return false;
+}
+
+Dravo::StateInstance* AnimManager::AllocInstance()
+{
+    return freeInstanceCount_ > 0 ? freeInstances_[--freeInstanceCount_] : nullptr;
+}
+
+void AnimManager::FreeInstance(Dravo::StateInstance* instance)
+{
+    if (instance && freeInstanceCount_ < instanceCount_) freeInstances_[freeInstanceCount_++] = instance;
 }
 
 void AnimManager::RegisterDatabase(const Dravo::Database& database)

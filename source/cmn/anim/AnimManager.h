@@ -1,6 +1,7 @@
 // AnimManager: the process-wide owner of the pools that the character
 // animation runtime draws from while a match runs (the weighted node records
-// of the state graphs and a buffer of vectors), the branch id that branch
+// of the state graphs, the state instances and a buffer of vectors), the
+// branch id that branch
 // choosers key on, and the project record of the last registered database
 // that has one. Nothing is allocated from the pools' memory during an update:
 // taking and giving back a record is a pop and a push on a free stack.
@@ -15,6 +16,7 @@ namespace Dravo {
 class Database;
 class Project;
 class Record;
+class StateInstance;
 } // namespace Dravo
 
 // N vectors of four floats and a table of N pointers to them.
@@ -41,10 +43,10 @@ class AnimManager : public Dravo::AnimAllocated {
 public:
     static constexpr float kDefaultWeightThreshold = 0.01f;
 
-    // Builds the pools: nodeCount node records, all free, and the vector
-    // buffer. Pools built before are freed first. False when memory runs out
-    // (the pools are then empty).
-    bool Init(std::int32_t nodeCount, std::int32_t vectorCount);
+    // Builds the pools: nodeCount node records and instanceCount state
+    // instances, all free, and the vector buffer. Pools built before are
+    // freed first. False when memory runs out (the pools are then empty).
+    bool Init(std::int32_t nodeCount, std::int32_t vectorCount, std::int32_t instanceCount);
     // Takes the database's first project record (kind 26) as the project;
     // nothing when the database has none.
     void RegisterDatabase(const Dravo::Database& database);
@@ -64,6 +66,12 @@ public:
     // Scans the free stack.
     bool IsNodeFree(const AnimNodeRecord* node) const;
     std::int32_t NodeCapacity() const { return nodeCount_; }
+    // A constructed instance, or null when the pool is empty.
+    Dravo::StateInstance* AllocInstance();
+    // Gives an instance back; it must have been reset.
+    void FreeInstance(Dravo::StateInstance* instance);
+    std::int32_t InstanceCapacity() const { return instanceCount_; }
+    std::int32_t FreeInstanceCount() const { return freeInstanceCount_; }
     std::int32_t FreeNodeCount() const { return freeNodeCount_; }
     AnimVectorBuffer* GetVectors() const { return vectors_; }
 
@@ -87,6 +95,10 @@ private:
     std::int32_t nodeCount_ = 0;
     AnimNodeRecord** freeNodes_ = nullptr;
     std::int32_t freeNodeCount_ = 0;
+    Dravo::StateInstance* instances_ = nullptr;
+    std::int32_t instanceCount_ = 0;
+    Dravo::StateInstance** freeInstances_ = nullptr;
+    std::int32_t freeInstanceCount_ = 0;
     AnimVectorBuffer* vectors_ = nullptr;
     std::int32_t branchId_ = -1;
     const Dravo::Project* project_ = nullptr;

@@ -2,6 +2,7 @@
 #include "cmn/anim/BilinearChooser.h"
 
 #include "cmn/anim/CountedArray.h"
+#include "cmn/anim/Handle.h"
 
 #include <initializer_list>
 

@@ -2,9 +2,11 @@
 #include "cmn/anim/Event.h"
 
 #include "cmn/anim/AnimBank.h"
+#include "cmn/anim/AnimNode.h"
 #include "cmn/anim/Stream.h"
 
 #include "cmn/behaviour/EngineHost.h"
+#include "cmn/behaviour/ListenerList.h"
 #include "cmn/behaviour/Registry.h"
 #include "cmn/behaviour/StdTypes.h"
 #include "cmn/behaviour/TypeLibrary.h"
@@ -90,6 +92,29 @@ bool Event::Read(DataStream& stream, Database& database)
     payloadObject_ = static_cast<YOM::TypedValue*>(YOM::EngineAlloc(sizeof(YOM::TypedValue), "DataObject"));
     if (payloadObject_) *payloadObject_ = YOM::TypedValue{typeId_, payload_};
     return ReadHandleList(targets_, stream, database);
+}
+
+const Event* FindEventInWindow(const CAnimBank& events, float from, float to, bool* started)
+{
+    for (const Handle* entry : events) {
+        const Event* event = Event::Of(entry);
+        if (!event || event->GetTime() + event->GetDuration() < from || !(event->GetTime() < to)) continue;
+        if (started) *started = event->GetTime() < from;
+        return event;
+    }
+    return nullptr;
+}
+
+void FireEvents(YOM::Listener* listener, const AnimNode& node, float from, float to)
+{
+    if (!listener) return;
+    for (const Handle* entry : node.GetEvents()) {
+        const Event* event = Event::Of(entry);
+        if (!event) continue;
+        if (event->GetTime() > to) return;
+        const bool inside = from == to ? event->GetTime() >= from : event->GetTime() > from;
+        if (inside && event->GetPayloadObject()) listener->OnNotify(event->GetPayloadObject());
+    }
 }
 
 } // namespace Dravo

@@ -2,6 +2,7 @@
 #include "cmn/anim/GroupChooser.h"
 
 #include "cmn/anim/CountedArray.h"
+#include "cmn/anim/Handle.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "cmn/anim/AnimManager.h"
 #include "cmn/anim/AnimNode.h"
 #include "cmn/anim/CountedArray.h"
+#include "cmn/anim/Handle.h"
 #include "cmn/anim/Stream.h"
 
 namespace Dravo {

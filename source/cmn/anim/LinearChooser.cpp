@@ -2,6 +2,7 @@
 #include "cmn/anim/LinearChooser.h"
 
 #include "cmn/anim/CountedArray.h"
+#include "cmn/anim/Handle.h"
 
 #include <cmath>
 

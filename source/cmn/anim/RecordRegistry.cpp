@@ -8,6 +8,7 @@
 #include "cmn/anim/BilinearChooser.h"
 #include "cmn/anim/Database.h"
 #include "cmn/anim/Event.h"
+#include "cmn/anim/EventType.h"
 #include "cmn/anim/GroupChooser.h"
 #include "cmn/anim/KeyedChoosers.h"
 #include "cmn/anim/LinearChooser.h"
@@ -15,6 +16,7 @@
 #include "cmn/anim/RawAnimation.h"
 #include "cmn/anim/RawTrack.h"
 #include "cmn/anim/Record.h"
+#include "cmn/anim/State.h"
 #include "cmn/anim/StatePreviewRecord.h"
 #include "cmn/anim/TwoPlayerChooser.h"
 #include "cmn/anim/VariableScriptRecord.h"
@@ -29,6 +31,11 @@ namespace {
 constinit const RecordClassOf<Animation> g_animationClass{"Animation", 3};
 constinit const RecordClassOf<Conductor> g_conductorClass{"Conductor", 4};
 constinit const RecordClassOf<Event> g_eventClass{"Event", 5};
+constinit const RecordClassOf<Constant> g_constantClass{"Constant", 7};
+constinit const RecordClassOf<State> g_stateClass{"State", 11};
+constinit const RecordClassOf<Transition> g_transitionClass{"Transition", 12};
+constinit const RecordClassOf<Connection> g_connectionClass{"Connection", 15};
+constinit const RecordClassOf<EventType> g_eventTypeClass{"EventType", 16};
 constinit const RecordClassOf<AnimationBank> g_animationBankClass{"AnimationBank", 18};
 constinit const RecordClassOf<RawAnimation> g_rawAnimationClass{"RawAnimation", 19};
 constinit const RecordClassOf<RawTrack> g_rawTrackClass{"RawTrackRecord", 20};
@@ -36,6 +43,7 @@ constinit const RecordClassOf<Track> g_trackClass{"TrackRecord", 21};
 constinit const RecordClassOf<EventTrack> g_eventTrackClass{"EventTrackRecord", 22};
 constinit const RecordClassOf<StatePreviewRecord> g_statePreviewClass{"StatePreviewRecord", 23};
 constinit const RecordClassOf<VariableScriptRecord> g_variableScriptClass{"VariableScriptRecord", 24};
+constinit const RecordClassOf<BoneEventRecord> g_boneEventClass{"BoneEventRecord", 25};
 constinit const RecordClassOf<Project> g_projectClass{"Project", 26};
 
 constinit const RecordClassOf<LinearChooser> g_linearChooserClass{"LinearChooserRecord", 9};
@@ -56,6 +64,11 @@ constexpr std::array<const RecordClass*, kKindTableSize> MakeKindTable()
     table[3] = &g_animationClass;
     table[4] = &g_conductorClass;
     table[5] = &g_eventClass;
+    table[7] = &g_constantClass;
+    table[11] = &g_stateClass;
+    table[12] = &g_transitionClass;
+    table[15] = &g_connectionClass;
+    table[16] = &g_eventTypeClass;
     table[18] = &g_animationBankClass;
     table[19] = &g_rawAnimationClass;
     table[20] = &g_rawTrackClass;
@@ -63,6 +76,7 @@ constexpr std::array<const RecordClass*, kKindTableSize> MakeKindTable()
     table[22] = &g_eventTrackClass;
     table[23] = &g_statePreviewClass;
     table[24] = &g_variableScriptClass;
+    table[25] = &g_boneEventClass;
     table[26] = &g_projectClass;
     return table;
 }

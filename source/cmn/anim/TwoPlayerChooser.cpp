@@ -3,6 +3,7 @@
 
 #include "cmn/anim/AnimNode.h"
 #include "cmn/anim/CountedArray.h"
+#include "cmn/anim/Handle.h"
 
 #include <cmath>
 

@@ -9,26 +9,46 @@
 #include "cmn/anim/AnimManager.h"
 #include "cmn/anim/AnimNodeRecord.h"
 #include "cmn/anim/Variables.h"
+#include "cmn/behaviour/ModuleRecords.h"
+#include "cmn/behaviour/ModuleWriter.h"
+#include "cmn/behaviour/Registry.h"
 #include "support/AnimGraphBodies.h"
 
 #include <vector>
 
 class AnimGraphTest : public AnimDatabaseTest {
+public:
+    // The engine events that transitions anchor on: "Start", "End" and
+    // "Phase" of the library "DravoEvents".
+    static constexpr std::uint32_t kStartEvent = (4u << 24) | 0x1101;
+    static constexpr std::uint32_t kEndEvent = (4u << 24) | 0x1102;
+    static constexpr std::uint32_t kPhaseEvent = (4u << 24) | 0x1103;
+    static animdb::Bytes EngineEventsModule()
+    {
+        return YOM::ModuleWriter(YOM::HashSegment("DravoEvents", 11), "DravoEvents")
+            .Primitive("Start", kStartEvent, YOM::kPrimFloat)
+            .Primitive("End", kEndEvent, YOM::kPrimFloat)
+            .Primitive("Phase", kPhaseEvent, YOM::kPrimFloat)
+            .Build();
+    }
+
 protected:
     static constexpr std::int32_t kGraphNodes = 64;
+    static constexpr std::int32_t kGraphInstances = 8;
 
     void SetUp() override
     {
         AnimDatabaseTest::SetUp();
         ASSERT_TRUE(context_.CreateVariables(0));
         Dravo::Database::RegisterGlobalObjects(database_);
-        ASSERT_TRUE(GetAnimManager()->Init(kGraphNodes, 4));
+        ASSERT_TRUE(GetAnimManager()->Init(kGraphNodes, 4, kGraphInstances));
     }
     void TearDown() override
     {
         delete block_;
         Dravo::SetCurrentBlock(nullptr);
         EXPECT_EQ(GetAnimManager()->FreeNodeCount(), kGraphNodes) << "node records left out of the pool";
+        EXPECT_EQ(GetAnimManager()->FreeInstanceCount(), kGraphInstances) << "instances left out of the pool";
         AnimDatabaseTest::TearDown();
     }
 
@@ -42,7 +62,8 @@ protected:
               {{"value", kFloatType}, {"key", kIntType}, {"x", kFloatType}, {"y", kFloatType}, {"w0", kFloatType},
                {"w1", kFloatType}, {"w2", kFloatType}, {"i0", kIntType}, {"i1", kIntType}, {"i2", kIntType},
                {"facing", kFloatType}, {"travel", kFloatType}, {"scale", kFloatType}, {"distance", kFloatType},
-               {"angle", kFloatType}, {"x1", kFloatType}, {"z1", kFloatType}, {"a1", kFloatType}}}});
+               {"angle", kFloatType}, {"x1", kFloatType}, {"z1", kFloatType}, {"a1", kFloatType}}},
+             {"character", {{"time", kFloatType}, {"handedness", kFloatType}}}});
     }
 
     // Loads the file and gives the character its variable block, the
@@ -59,6 +80,11 @@ protected:
     void SetFloat(const char* variable, float value) { block_->SetFloat(SlotOf(variable), value); }
     void SetInt(const char* variable, std::int32_t value) { block_->SetInt(SlotOf(variable), value); }
     float GetFloat(const char* variable) const { return block_->GetFloat(SlotOf(variable)); }
+    template <typename R>
+    R* RecordAt(std::uint32_t id) const
+    {
+        return static_cast<R*>(database_.FindRecordById(id));
+    }
 
     Dravo::Handle* HandleOf(std::uint32_t id) const { return database_.FindHandle(id); }
 

@@ -31,8 +31,9 @@ Body PreviewBody(std::int32_t entries)
 TEST_F(AnimDatabaseTest, TheProgramsClassesRegisterInTheKindTableOrder)
 {
     Dravo::Database::RegisterGlobalObjects(database_);
-    const char* const keys[] = {"Animation", "Conductor", "Event", "AnimationBank", "RawAnimation", "RawTrackRecord",
-                                "TrackRecord", "EventTrackRecord", "StatePreviewRecord", "VariableScriptRecord",
+    const char* const keys[] = {"Animation", "Conductor", "Event", "Constant", "State", "Transition", "Connection",
+                                "EventType", "AnimationBank", "RawAnimation", "RawTrackRecord", "TrackRecord",
+                                "EventTrackRecord", "StatePreviewRecord", "VariableScriptRecord", "BoneEventRecord",
                                 "Project"};
     const char* const sharedNumberKeys[] = {"LinearChooserRecord", "BiLinearChooserRecord", "AngleChooserRecord",
                                             "BranchChooserRecord", "IDChooserRecord", "CheckChooserRecord",
