@@ -48,7 +48,8 @@ DatabaseWriter Records()
         .Add({"Editor.Project", 11, Body().Float(0).Float(3.1415927f)});
 }
 
-// Nodes, raw tracks, events, every chooser and both warpers.
+// Nodes, raw tracks, events, every chooser, both warpers and the state
+// graph's records.
 DatabaseWriter GraphRecords()
 {
     using animdb::FloatInputBody;
@@ -78,7 +79,16 @@ DatabaseWriter GraphRecords()
               animdb::ChooserBody(0, 0, true, {FloatInputBody("motion:value")}).Float(0.5f).Float(2).Handle(9).Int32(1)
                   .Float(1).Float(0).Float(0)})
         .Add({"TimeWarperRecord", 20, animdb::TimeWarperBody("motion:value", animdb::kFloatType, animdb::kIntType)})
-        .Add({"FaceMoveWarperRecord", 21, animdb::FaceMoveWarperBody("motion:value", "motion:value", 5, 10)});
+        .Add({"FaceMoveWarperRecord", 21, animdb::FaceMoveWarperBody("motion:value", "motion:value", 5, 10)})
+        .Add({"State", 30, animdb::StateBody(true, 9, {32})})
+        .Add({"State", 31, animdb::StateBody(false, 7, {33})})
+        .Add({"Connection", 32, animdb::ConnectionBody(31, {34}, {30})})
+        .Add({"Connection", 33, animdb::ConnectionBody(30, {35})})
+        .Add({"Transition", 34, animdb::TransitionBody(2, 0.25f, 1, animdb::kFloatType, animdb::kIntType)})
+        .Add({"Transition", 35, animdb::TransitionBody(0, 0, 0, animdb::kFloatType, animdb::kFloatType)})
+        .Add({"EventType", 36, Body().String("NoComment")})
+        .Add({"Constant", 37, Body().String("name").String("value")})
+        .Add({"BoneEventRecord", 38, Body().EulerTrajectory(0, 1, 1, {{0, 0, 0, 0, 0, 0}})});
 }
 
 } // namespace
