@@ -5,8 +5,11 @@
 #pragma once
 
 #include "cmn/anim/zkgl/DofMask.h"
+#include "cmn/anim/zkgl/ObjectTemplate.h"
 #include "cmn/anim/zkgl/Pose.h"
+#include "cmn/anim/zkgl/Skeleton.h"
 #include "cmn/gfx/core/Allocation.h"
+#include "cmn/gfx/core/QfmLayout.h"
 
 #include <cstdint>
 #include <cstring>
@@ -33,6 +36,14 @@ public:
         std::memset(block, 0, static_cast<std::size_t>(bytes));
         allocations_.push_back({block, bytes});
         return block;
+    }
+    // A value in library memory, which 4-byte data addresses can hold.
+    template <typename T>
+    T* Make(const T& value)
+    {
+        auto* at = reinterpret_cast<T*>(Allocate(sizeof(T)));
+        std::memcpy(static_cast<void*>(at), &value, sizeof(T));
+        return at;
     }
     template <typename T>
     T* Copy(const std::vector<T>& values)
@@ -121,6 +132,75 @@ inline ZkglAnim::Pose* MakePose(RecordArena& arena, const ZkglAnim::PoseDofMap* 
     pose->SetFloatCount(static_cast<int>(data.size()));
     if (!data.empty()) std::memcpy(pose->Data(), data.data(), 4 * data.size());
     return pose;
+}
+
+// A skeleton ("ZkglAnim::Skeleton_0"): the 64-byte header, the inverse bind
+// matrices (when given), then the parent array.
+inline ZkglAnim::Skeleton* MakeSkeleton(RecordArena& arena, const std::vector<std::int16_t>& parents,
+                                        const std::vector<ZK::Math::Matrix44>& inverseBind = {},
+                                        const ZkglAnim::PoseDofMap* map = nullptr)
+{
+    const std::size_t matrices = 64 * inverseBind.size();
+    std::uint8_t* at = arena.Allocate(ZkglAnim::Skeleton::kHeaderSize + matrices + 2 * parents.size());
+    const std::uint16_t counts[2] = {static_cast<std::uint16_t>(parents.size()), static_cast<std::uint16_t>(inverseBind.size())};
+    std::memcpy(at, counts, sizeof counts);
+    std::uint8_t* parentData = at + ZkglAnim::Skeleton::kHeaderSize + matrices;
+    ZkglCore::Qfm::StoreAddress(at + 4, parentData);
+    ZkglCore::Qfm::StoreAddress(at + 8, map);
+    if (matrices) std::memcpy(at + ZkglAnim::Skeleton::kHeaderSize, inverseBind.data(), matrices);
+    if (!parents.empty()) std::memcpy(parentData, parents.data(), 2 * parents.size());
+    return reinterpret_cast<ZkglAnim::Skeleton*>(at);
+}
+
+// The tables of an object template.
+struct TemplateSpec {
+    std::uint32_t instanceSize = 0;
+    const void* initialData = nullptr;
+    std::uint32_t initialSize = 0;
+    std::uint32_t repeatCount = 0;
+    std::vector<std::uint8_t> repeatBlock = {};
+    std::vector<std::uint16_t> strings = {};
+    std::vector<std::uint16_t> selfFields = {};
+    std::uint32_t childStart = 0;
+    std::vector<std::uint16_t> childFields = {};
+    std::vector<const ZkglAnim::ObjectInfo*> children = {};
+};
+
+// An object template ("ZkglAnim::ObjectInfo_0"), its tables right behind it.
+inline ZkglAnim::ObjectInfo* MakeTemplate(RecordArena& arena, const TemplateSpec& spec)
+{
+    const std::size_t tables = spec.repeatBlock.size() + 2 * (spec.strings.size() + spec.selfFields.size() + spec.childFields.size()) +
+                               4 * spec.children.size() + 4;
+    std::uint8_t* at = arena.Allocate(sizeof(ZkglAnim::ObjectInfo) + tables);
+    auto* info = reinterpret_cast<ZkglAnim::ObjectInfo*>(at);
+    info->flags = static_cast<std::uint16_t>(ZkglAnim::ObjectInfo::kHasLayout |
+                                             (spec.children.empty() ? 0 : ZkglAnim::ObjectInfo::kHasChildren));
+    info->childCount = static_cast<std::uint16_t>(spec.children.size());
+    info->stringCount = static_cast<std::uint16_t>(spec.strings.size());
+    info->selfCount = static_cast<std::uint16_t>(spec.selfFields.size());
+    info->instanceSize = spec.instanceSize;
+    info->childStart = spec.childStart;
+    info->initialSize = spec.initialSize;
+    info->initialData = static_cast<const std::uint8_t*>(spec.initialData);
+    info->repeatCount = spec.repeatCount;
+    info->repeatSize = static_cast<std::uint32_t>(spec.repeatBlock.size());
+    std::uint8_t* cursor = at + sizeof(ZkglAnim::ObjectInfo);
+    auto place = [&cursor](const void* data, std::size_t size) {
+        std::uint8_t* here = cursor;
+        if (size) std::memcpy(here, data, size);
+        cursor += size;
+        return here;
+    };
+    // The pointer table first: it wants 4-byte alignment.
+    auto* children = reinterpret_cast<Ptr32<const ZkglAnim::ObjectInfo>*>(cursor);
+    for (std::size_t i = 0; i < spec.children.size(); ++i) children[i] = spec.children[i];
+    cursor += 4 * spec.children.size();
+    info->children = children;
+    info->repeatData = place(spec.repeatBlock.data(), spec.repeatBlock.size());
+    info->stringOffsets = reinterpret_cast<const std::uint16_t*>(place(spec.strings.data(), 2 * spec.strings.size()));
+    info->selfOffsets = reinterpret_cast<const std::uint16_t*>(place(spec.selfFields.data(), 2 * spec.selfFields.size()));
+    info->childFields = reinterpret_cast<const std::uint16_t*>(place(spec.childFields.data(), 2 * spec.childFields.size()));
+    return info;
 }
 
 } // namespace zkgltest

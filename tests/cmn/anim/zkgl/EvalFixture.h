@@ -1,0 +1,77 @@
+// A clean graphics runtime with the evaluator plug-ins registered, an object
+// tree, and helpers that make evaluator instances and expose data in the
+// tree under the registered type names. Everything is given back at the end.
+#pragma once
+
+#include "AnimRecordImage.h"
+
+#include "cmn/anim/zkgl/EvalPluginRegistry.h"
+#include "cmn/anim/zkgl/Evaluator.h"
+#include "cmn/gfx/core/ObjectTree.h"
+#include "cmn/gfx/core/ResultCodes.h"
+#include "cmn/gfx/core/Runtime.h"
+#include "cmn/gfx/core/TypeName.h"
+#include "support/LowMemoryAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+class EvalFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZkglCore::RegisterStartupData();
+        ZkglCore::Runtime::SetDeferFrames(0);
+        ZkglCore::Runtime::SetMoveCallback(nullptr);
+        ASSERT_EQ(ZkglCore::Runtime::Startup(), ZkglCore::kResultOk);
+        ASSERT_EQ(ZkglAnim::RegisterAnimEvalPlugins(ZkglAnim::GetEvalPluginRegistryHolder(), {0}), ZkglCore::kResultOk);
+        ASSERT_EQ(ZkglCore::ObjectTree::Create(&tree), ZkglCore::kResultOk);
+        root = tree->Root();
+    }
+    void TearDown() override
+    {
+        ZkglCore::ObjectTree::Destroy(tree);
+        for (ZkglAnim::Evaluator* evaluator : evaluators_) ZkglAnim::Evaluator::Destruct(evaluator);
+        ZkglAnim::UnregisterAnimEvalPlugins(ZkglAnim::GetEvalPluginRegistryHolder());
+        EXPECT_EQ(ZkglCore::Runtime::Shutdown(), ZkglCore::kResultOk);
+        ZkglCore::ReleaseStartupData();
+    }
+
+    // An unbound instance of the plug-in in library memory.
+    ZkglAnim::Evaluator* NewEvaluator(const ZkglAnim::EvalPlugin& plugin, int stateSize = 0)
+    {
+        void* memory = arena.Allocate(static_cast<std::size_t>(ZkglAnim::Evaluator::InstanceSize(&plugin, stateSize)));
+        evaluators_.push_back(ZkglAnim::Evaluator::Construct(memory, &plugin, stateSize));
+        return evaluators_.back();
+    }
+    // A plain data object of that registered type in the node.
+    ZkglCore::DataObject* Expose(ZkglCore::ObjectNode* node, const ZkglCore::String* type, const ZkglCore::String* name,
+                                 void* data, int count = 1)
+    {
+        ZkglCore::DataObject* object = nullptr;
+        EXPECT_EQ(ZkglCore::ObjectNode::CreateObject(node, *type, *name, {}, data, 4, count, ZkglCore::kObjectPlain,
+                                                     nullptr, &object),
+                  ZkglCore::kResultOk);
+        return object;
+    }
+    // The instance as a data object whose variables the tree binds.
+    ZkglCore::DataObject* ExposeEvaluator(ZkglCore::ObjectNode* node, const char* name, ZkglAnim::Evaluator* evaluator)
+    {
+        ZkglCore::DataObject* object = nullptr;
+        const ZkglCore::String text = ZkglCore::String::Intern(name);
+        EXPECT_EQ(ZkglCore::ObjectNode::CreateObject(node, *ZkglCore::RegisteredName<"ZkglAnim::Evaluator_0">(), text, {},
+                                                     evaluator, 0, 1, ZkglCore::kObjectWithVariables, nullptr, &object),
+                  ZkglCore::kResultOk);
+        ZkglCore::String::Release(text);
+        return object;
+    }
+
+    ScopedLowMemory lowMemory;
+    zkgltest::RecordArena arena;
+    ZkglCore::ObjectTree* tree = nullptr;
+    ZkglCore::ObjectNode* root = nullptr;
+
+private:
+    std::vector<ZkglAnim::Evaluator*> evaluators_;
+};
