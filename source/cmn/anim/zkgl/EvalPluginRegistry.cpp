@@ -28,9 +28,18 @@ constexpr const char kRegistrySymbol[] = "ZkglAnim::EvalPluginRegistry";
 const EvalPlugin* const kBuiltinPlugins[] = {
     &kPoseToMatricesEvalPlugin,
     &kSkelMatricesEvalPlugin,
+    &kRawAnimEvalPlugin,
     &kBlendPosesEvalPlugin,
+    &kBonePosEvalPlugin,
+    &kSkelDeltaAnimEvalPlugin,
+    &kEventBitPackAnimEvalPlugin,
+    &kUserDeltaAnimEvalPlugin,
+    &kMorphDeltaAnimEvalPlugin,
+    &kUserAttributeEvalPlugin,
     &kIkEvalPlugin,
     &kBlendAnimsEvalPlugin,
+    &kRootPosEvalPlugin,
+    &kRootFacingEvalPlugin,
 };
 
 EvalPluginRegistryHolder* g_evalPluginHolder = nullptr;

@@ -13,5 +13,15 @@ extern const EvalPlugin kSkelMatricesEvalPlugin;
 extern const EvalPlugin kBlendPosesEvalPlugin;
 extern const EvalPlugin kBlendAnimsEvalPlugin;
 extern const EvalPlugin kIkEvalPlugin;
+extern const EvalPlugin kBonePosEvalPlugin;
+
+extern const EvalPlugin kRawAnimEvalPlugin;
+extern const EvalPlugin kSkelDeltaAnimEvalPlugin;
+extern const EvalPlugin kUserDeltaAnimEvalPlugin;
+extern const EvalPlugin kMorphDeltaAnimEvalPlugin;
+extern const EvalPlugin kUserAttributeEvalPlugin;
+extern const EvalPlugin kEventBitPackAnimEvalPlugin;
+extern const EvalPlugin kRootPosEvalPlugin;
+extern const EvalPlugin kRootFacingEvalPlugin;
 
 } // namespace ZkglAnim

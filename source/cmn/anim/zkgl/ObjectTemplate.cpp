@@ -20,6 +20,15 @@ constexpr std::uint32_t kLargestObject = 0x1000000;
 
 bool FieldFits(std::uint16_t offset, std::uint32_t area) { return std::uint32_t(offset) + 4 <= area; }
 
+// An entry of a template's offset tables, which follow byte-sized data in
+// the block and may lie at odd addresses.
+std::uint16_t OffsetAt(const Ptr32<const std::uint16_t>& table, int index)
+{
+    std::uint16_t value;
+    std::memcpy(&value, table.Get() + index, sizeof value);
+    return value;
+}
+
 // The area of the object's own fields: up to its first child.
 std::uint32_t OwnArea(const ObjectInfo& info) { return info.childCount ? info.childStart : info.instanceSize; }
 
@@ -39,14 +48,14 @@ bool Fits(const ObjectInfo* info, int depth)
         return false;
     }
     for (int i = 0; i < info->stringCount; ++i) {
-        if (!FieldFits(info->stringOffsets.Get()[i], own)) return false;
+        if (!FieldFits(OffsetAt(info->stringOffsets, i), own)) return false;
     }
     for (int i = 0; i < info->selfCount; ++i) {
-        if (!FieldFits(info->selfOffsets.Get()[i], own)) return false;
+        if (!FieldFits(OffsetAt(info->selfOffsets, i), own)) return false;
     }
     std::uint64_t cursor = info->childStart;
     for (int i = 0; i < info->childCount; ++i) {
-        const std::uint16_t field = info->childFields.Get()[i];
+        const std::uint16_t field = OffsetAt(info->childFields, i);
         if (field != ObjectInfo::kNoField && !FieldFits(field, own)) return false;
         const ObjectInfo* child = ChildAt(*info, i);
         if (!Fits(child, depth + 1)) return false;
@@ -71,14 +80,14 @@ void Build(const ObjectInfo& info, std::uint8_t* object)
         }
         std::memcpy(at, info.repeatData.Get(), info.repeatSize);
     }
-    for (int i = 0; i < info.stringCount; ++i) ZkglCore::String::Copy(*StringField(object, info.stringOffsets.Get()[i]));
+    for (int i = 0; i < info.stringCount; ++i) ZkglCore::String::Copy(*StringField(object, OffsetAt(info.stringOffsets, i)));
     for (int i = 0; i < info.selfCount; ++i) {
-        std::uint8_t* field = object + info.selfOffsets.Get()[i];
+        std::uint8_t* field = object + OffsetAt(info.selfOffsets, i);
         ZkglCore::Qfm::StoreAddress(field, field);
     }
     std::uint8_t* child = object + info.childStart;
     for (int i = 0; i < info.childCount; ++i) {
-        const std::uint16_t field = info.childFields.Get()[i];
+        const std::uint16_t field = OffsetAt(info.childFields, i);
         if (field != ObjectInfo::kNoField) ZkglCore::Qfm::StoreAddress(object + field, child);
         Build(*ChildAt(info, i), child);
         child += ChildAt(info, i)->instanceSize;
@@ -87,7 +96,7 @@ void Build(const ObjectInfo& info, std::uint8_t* object)
 
 void Release(const ObjectInfo& info, std::uint8_t* object)
 {
-    for (int i = 0; i < info.stringCount; ++i) DestroyAndFreeZkglHandle(StringField(object, info.stringOffsets.Get()[i]));
+    for (int i = 0; i < info.stringCount; ++i) DestroyAndFreeZkglHandle(StringField(object, OffsetAt(info.stringOffsets, i)));
     std::uint8_t* child = object + info.childStart;
     for (int i = 0; i < info.childCount; ++i) {
         Release(*ChildAt(info, i), child);

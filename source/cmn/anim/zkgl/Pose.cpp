@@ -4,6 +4,7 @@
 #include "cmn/anim/zkgl/DofMask.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace ZkglAnim {
@@ -109,6 +110,16 @@ void PoseDofMap::GetBoneSqt(int bone, const Pose& pose, float* scale, float* rot
         std::memcpy(outs[c], values ? values : IdentityOf(component), sizeof(float) * count);
         if (count == 3) outs[c][3] = 1.0f;
     }
+}
+
+int PoseDofMap::PoseFloatCount() const
+{
+    int floats = 0;
+    for (int run = 0; run < runCount; ++run) {
+        const std::uint16_t code = runCodes.Get()[run];
+        floats += 4 * RunBoneCount(code) * std::popcount(static_cast<unsigned>(RunPresence(code) & ~RunConstantBits(code)));
+    }
+    return floats;
 }
 
 float* Pose::At(int offset, int count)

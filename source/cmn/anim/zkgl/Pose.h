@@ -88,6 +88,9 @@ struct PoseDofMap {
     // position outside the data it names also gives the identity. Scale and
     // translation get w = 1.
     void GetBoneSqt(int bone, const Pose& pose, float* scale, float* rotation, float* translation) const;
+    // The floats of pose data the runs read: four per bone for each
+    // component a run takes from the pose.
+    int PoseFloatCount() const;
 
     std::uint16_t boneCount;
     std::uint16_t runCount;
@@ -148,7 +151,7 @@ public:
     void SetFloatCount(int count) { floatCount_ = static_cast<std::uint32_t>(count); }
 
 private:
-    std::uint32_t reserved_[2];
+    [[maybe_unused]] std::uint32_t reserved_[2];
     std::uint32_t floatCount_;
     Ptr32<const PoseDofMap> map_;
 };

@@ -47,7 +47,7 @@ private:
     std::uint16_t bindCount_;                 // inverse bind matrices after the header
     Ptr32<const std::int16_t> parents_;
     Ptr32<const PoseDofMap> poseMap_;
-    std::uint32_t reserved_[13];
+    [[maybe_unused]] std::uint32_t reserved_[13];
 };
 
 static_assert(sizeof(Skeleton) == Skeleton::kHeaderSize);

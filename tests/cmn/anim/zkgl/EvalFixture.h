@@ -3,6 +3,7 @@
 // tree under the registered type names. Everything is given back at the end.
 #pragma once
 
+#include "AnimBlock.h"
 #include "AnimRecordImage.h"
 
 #include "cmn/anim/zkgl/EvalPluginRegistry.h"
@@ -11,10 +12,13 @@
 #include "cmn/gfx/core/ResultCodes.h"
 #include "cmn/gfx/core/Runtime.h"
 #include "cmn/gfx/core/TypeName.h"
+#include "cmn/gfx/core/TypeRegistry.h"
+#include "support/AnimRecordDeclarations.h"
 #include "support/LowMemoryAllocator.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 class EvalFixture : public ::testing::Test {
@@ -25,6 +29,9 @@ protected:
         ZkglCore::Runtime::SetDeferFrames(0);
         ZkglCore::Runtime::SetMoveCallback(nullptr);
         ASSERT_EQ(ZkglCore::Runtime::Startup(), ZkglCore::kResultOk);
+        ZkglCore::TypeRegistry* types = ZkglCore::GetTypeRegistry();
+        ASSERT_EQ(types->ParseText(kAnimRecordDeclarations), ZkglCore::kResultOk);
+        ASSERT_EQ(types->ParseText(AnimEvaluatorDeclarations().c_str()), ZkglCore::kResultOk);
         ASSERT_EQ(ZkglAnim::RegisterAnimEvalPlugins(ZkglAnim::GetEvalPluginRegistryHolder(), {0}), ZkglCore::kResultOk);
         ASSERT_EQ(ZkglCore::ObjectTree::Create(&tree), ZkglCore::kResultOk);
         root = tree->Root();
@@ -32,6 +39,7 @@ protected:
     void TearDown() override
     {
         ZkglCore::ObjectTree::Destroy(tree);
+        blocks.clear();
         for (ZkglAnim::Evaluator* evaluator : evaluators_) ZkglAnim::Evaluator::Destruct(evaluator);
         ZkglAnim::UnregisterAnimEvalPlugins(ZkglAnim::GetEvalPluginRegistryHolder());
         EXPECT_EQ(ZkglCore::Runtime::Shutdown(), ZkglCore::kResultOk);
@@ -67,10 +75,18 @@ protected:
         return object;
     }
 
+    // A block whose records the test adds, linked by Link.
+    zkgltest::AnimBlock& NewBlock()
+    {
+        blocks.push_back(std::make_unique<zkgltest::AnimBlock>());
+        return *blocks.back();
+    }
+
     ScopedLowMemory lowMemory;
     zkgltest::RecordArena arena;
     ZkglCore::ObjectTree* tree = nullptr;
     ZkglCore::ObjectNode* root = nullptr;
+    std::vector<std::unique_ptr<zkgltest::AnimBlock>> blocks;
 
 private:
     std::vector<ZkglAnim::Evaluator*> evaluators_;

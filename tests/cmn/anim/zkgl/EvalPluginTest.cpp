@@ -98,15 +98,15 @@ TEST_F(EvalPlugins, TheRegistryKeepsOneEntryPerTypeNameAndPublishesDescriptorsAn
 
 TEST_F(EvalPlugins, DeclaredEvaluatorTypesGetADestructorThatReleasesTheirBindings)
 {
-    ZkglAnim::UnregisterAnimEvalPlugins(ZkglAnim::GetEvalPluginRegistryHolder());
+    // The fixture declares the types before it registers the plug-ins.
     ZkglCore::TypeRegistry* types = ZkglCore::GetTypeRegistry();
-    ASSERT_EQ(types->ParseText("ZkglAnim::BlendPosesEval_0 { i32 words[5]; }"), ZkglCore::kResultOk);
-    ASSERT_EQ(ZkglAnim::RegisterAnimEvalPlugins(ZkglAnim::GetEvalPluginRegistryHolder(), {0}), ZkglCore::kResultOk);
+    for (const ZkglCore::String* name : {RegisteredName<"ZkglAnim::BlendPosesEval_0">(), RegisteredName<"ZkglAnim::SkelAnimCacheEval_0">()}) {
+        const ZkglCore::TypeDescription* declared = types->Find(*name);
+        ASSERT_NE(declared, nullptr);
+        EXPECT_EQ(declared->UnlinkHandler(), &Evaluator::ReleaseBindings) << name->Text();
+        EXPECT_NE(declared->LinkHandler(), nullptr) << name->Text();
+    }
     const ZkglCore::TypeDescription* declared = types->Find(*RegisteredName<"ZkglAnim::BlendPosesEval_0">());
-    ASSERT_NE(declared, nullptr);
-    EXPECT_EQ(declared->UnlinkHandler(), &Evaluator::ReleaseBindings);
-    EXPECT_NE(declared->LinkHandler(), nullptr);
-    EXPECT_EQ(types->Find(*RegisteredName<"ZkglAnim::SkelMatricesEval_0">()), nullptr) << "undeclared types stay undeclared";
 
     Evaluator* evaluator = NewEvaluator(ZkglAnim::kBlendPosesEvalPlugin);
     float* weights = arena.Copy(std::vector<float>{0, 0});
