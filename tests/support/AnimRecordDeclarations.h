@@ -27,6 +27,7 @@ inline constexpr char kAnimRecordDeclarations[] =
     "ZkglAnim::Pose_0 { i32 reserved[2]; i32 floatCount; ptr map; f32 data[floatCount]; }"
     "ZkglAnim::Skeleton_0 { i16 boneCount; i16 bindCount; ptr parents; ptr poseMap; i32 reserved[13];"
     " ZK::Math::Matrix44 inverseBind[bindCount]; i16 parentData[boneCount]; }"
+    "ZkglAnim::MatrixArray_0 { i32 count; i32 header[15]; ZK::Math::Matrix44 matrices[count]; }"
     "ZkglAnim::DictionaryEntry_0 { String name; i32 value; }"
     "ZkglAnim::Dictionary_0 { i32 count; ZkglAnim::DictionaryEntry_0 entries[count]; }"
     "ZkglAnim::ObjectInfo_0 { i16 flags; i16 childCount; i16 stringCount; i16 selfCount; i32 instanceSize; i32 childStart;"

@@ -116,10 +116,11 @@ inline ZkglAnim::PoseDofMap* MakeMap(RecordArena& arena, const MapSpec& spec)
         cursor += size;
         return here;
     };
-    map->constants = reinterpret_cast<const float*>(place(spec.constants.data(), constants));
-    map->bones = reinterpret_cast<const ZkglAnim::BoneDof*>(place(spec.bones.data(), bones));
-    map->partners = reinterpret_cast<const std::uint16_t*>(place(spec.partners.data(), partners));
-    map->runCodes = reinterpret_cast<const std::uint16_t*>(place(spec.runCodes.data(), runs));
+    // Empty tables have no address: a block's pointers name its records.
+    map->constants = constants ? reinterpret_cast<const float*>(place(spec.constants.data(), constants)) : nullptr;
+    map->bones = bones ? reinterpret_cast<const ZkglAnim::BoneDof*>(place(spec.bones.data(), bones)) : nullptr;
+    map->partners = partners ? reinterpret_cast<const std::uint16_t*>(place(spec.partners.data(), partners)) : nullptr;
+    map->runCodes = runs ? reinterpret_cast<const std::uint16_t*>(place(spec.runCodes.data(), runs)) : nullptr;
     map->defaultMask = spec.defaultMask;
     return map;
 }
@@ -185,9 +186,11 @@ inline ZkglAnim::ObjectInfo* MakeTemplate(RecordArena& arena, const TemplateSpec
     info->repeatCount = spec.repeatCount;
     info->repeatSize = static_cast<std::uint32_t>(spec.repeatBlock.size());
     std::uint8_t* cursor = at + sizeof(ZkglAnim::ObjectInfo);
-    auto place = [&cursor](const void* data, std::size_t size) {
+    // Empty tables have no address: a block's pointers name its records.
+    auto place = [&cursor](const void* data, std::size_t size) -> std::uint8_t* {
+        if (!size) return nullptr;
         std::uint8_t* here = cursor;
-        if (size) std::memcpy(here, data, size);
+        std::memcpy(here, data, size);
         cursor += size;
         return here;
     };
@@ -195,7 +198,7 @@ inline ZkglAnim::ObjectInfo* MakeTemplate(RecordArena& arena, const TemplateSpec
     auto* children = reinterpret_cast<Ptr32<const ZkglAnim::ObjectInfo>*>(cursor);
     for (std::size_t i = 0; i < spec.children.size(); ++i) children[i] = spec.children[i];
     cursor += 4 * spec.children.size();
-    info->children = children;
+    info->children = spec.children.empty() ? nullptr : children;
     info->repeatData = place(spec.repeatBlock.data(), spec.repeatBlock.size());
     info->stringOffsets = reinterpret_cast<const std::uint16_t*>(place(spec.strings.data(), 2 * spec.strings.size()));
     info->selfOffsets = reinterpret_cast<const std::uint16_t*>(place(spec.selfFields.data(), 2 * spec.selfFields.size()));

@@ -5,6 +5,7 @@
 
 #include "AnimBlock.h"
 #include "AnimRecordImage.h"
+#include "EvalRuntime.h"
 
 #include "cmn/anim/zkgl/EvalPluginRegistry.h"
 #include "cmn/anim/zkgl/Evaluator.h"
@@ -12,8 +13,6 @@
 #include "cmn/gfx/core/ResultCodes.h"
 #include "cmn/gfx/core/Runtime.h"
 #include "cmn/gfx/core/TypeName.h"
-#include "cmn/gfx/core/TypeRegistry.h"
-#include "support/AnimRecordDeclarations.h"
 #include "support/LowMemoryAllocator.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +24,7 @@ class EvalFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ZkglCore::RegisterStartupData();
-        ZkglCore::Runtime::SetDeferFrames(0);
-        ZkglCore::Runtime::SetMoveCallback(nullptr);
-        ASSERT_EQ(ZkglCore::Runtime::Startup(), ZkglCore::kResultOk);
-        ZkglCore::TypeRegistry* types = ZkglCore::GetTypeRegistry();
-        ASSERT_EQ(types->ParseText(kAnimRecordDeclarations), ZkglCore::kResultOk);
-        ASSERT_EQ(types->ParseText(AnimEvaluatorDeclarations().c_str()), ZkglCore::kResultOk);
-        ASSERT_EQ(ZkglAnim::RegisterAnimEvalPlugins(ZkglAnim::GetEvalPluginRegistryHolder(), {0}), ZkglCore::kResultOk);
+        ASSERT_TRUE(zkgltest::StartEvalRuntime());
         ASSERT_EQ(ZkglCore::ObjectTree::Create(&tree), ZkglCore::kResultOk);
         root = tree->Root();
     }
@@ -41,9 +33,7 @@ protected:
         ZkglCore::ObjectTree::Destroy(tree);
         blocks.clear();
         for (ZkglAnim::Evaluator* evaluator : evaluators_) ZkglAnim::Evaluator::Destruct(evaluator);
-        ZkglAnim::UnregisterAnimEvalPlugins(ZkglAnim::GetEvalPluginRegistryHolder());
-        EXPECT_EQ(ZkglCore::Runtime::Shutdown(), ZkglCore::kResultOk);
-        ZkglCore::ReleaseStartupData();
+        EXPECT_TRUE(zkgltest::StopEvalRuntime());
     }
 
     // An unbound instance of the plug-in in library memory.
