@@ -1,7 +1,7 @@
-// BlockExtent: the memory of one linked binary object block, from its start
-// to its size field. The record checks of loaded graphics data ask it
-// whether what a record names lies inside the block before anything is read
-// there. Also the look-up of a block's entry through such a check.
+// BlockExtent: the memory of one binary object block, from its start to its
+// size field. The record checks of loaded graphics data ask it whether what a
+// record names lies inside the block before anything is read there. Also the
+// look-up of a block's entry through such a check.
 #pragma once
 
 #include "cmn/gfx/core/QfmFile.h"
@@ -13,8 +13,9 @@ namespace ZkglCore {
 
 class BlockExtent {
 public:
+    // The extent of a block; a null block holds nothing.
     explicit BlockExtent(const void* block)
-        : begin_(reinterpret_cast<std::uintptr_t>(block)), size_(QfmFile::GetSize(block))
+        : begin_(reinterpret_cast<std::uintptr_t>(block)), size_(block ? QfmFile::GetSize(block) : 0)
     {
     }
 
@@ -23,7 +24,7 @@ public:
     bool Holds(const void* at, std::uint64_t count, std::uint64_t size) const
     {
         const auto p = reinterpret_cast<std::uintptr_t>(at);
-        if (p < begin_ || p - begin_ > size_) return false;
+        if (!at || p < begin_ || p - begin_ > size_) return false;
         return count * size <= size_ - (p - begin_);
     }
     // The same for records read through their fields, which start on a
@@ -32,6 +33,7 @@ public:
     {
         return reinterpret_cast<std::uintptr_t>(at) % 4 == 0 && Holds(at, count, size);
     }
+    bool IsEmpty() const { return size_ == 0; }
 
 private:
     std::uintptr_t begin_;
