@@ -21,7 +21,7 @@ namespace rigasset {
 
 struct RigSpec {
     std::string name;
-    std::vector<std::string> bones;          // the chain, root first
+    std::vector<std::string> bones = {};     // the chain, root first
     bool boneMask = false;                   // list 3 holding the first two bones
     int samplerState = 4096;                 // private bytes of the animation evaluator
 };
