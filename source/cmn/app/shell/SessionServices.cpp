@@ -142,13 +142,13 @@ const SessionServices g_defaultSessionServices = {
     .evaluateBoneTables = BoneTable::SwapAll,
     .releaseBoneTables = DestroyAllBoneTables,
     .initCollisionManager = [](ForwardingAllocator* allocator, int contacts) {
-        if (CollisionManager* manager = CreateCollisionManager()) manager->Init(allocator, contacts);
+        if (CollisionManager* manager = GetCollisionManager()) manager->Init(allocator, contacts);
     },
     .updateCollisionManager = [] {
-        if (CollisionManager* manager = CreateCollisionManager()) manager->Update();
+        if (CollisionManager* manager = GetCollisionManager()) manager->ResetContacts();
     },
     .releaseCollisionContacts = [] {
-        if (CollisionManager* manager = CreateCollisionManager()) manager->Release();
+        if (CollisionManager* manager = GetCollisionManager()) manager->Release();
     },
     .loadCollisionShapeLibrary = [] {
         QorSystem* game = QorSystem::Instance();

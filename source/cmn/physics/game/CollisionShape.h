@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <new>
 
+class ContactList;
+struct Contact;
+struct ContactCollider;
 struct SurfaceMaterial;
 
 enum CollisionShapeKind : std::uint8_t {
@@ -61,6 +64,17 @@ public:
     // match among its descendants: a pair searches its first child, then its
     // second; groups and skeletons search from the last child to the first.
     CollisionShape* FindByName(const char* name);
+
+    // The pair dispatch (PairDispatch.cpp): nothing (null) unless both shapes
+    // are enabled and their world bounds overlap strictly; bounds not yet
+    // valid are finished; then the test of the cell of the two kinds runs.
+    // The overlap tests append contacts and return the first new one; the
+    // contact tests route compound shapes to their members, stamp the
+    // contacts with the colliders and return the first new contact, or the
+    // list's head for a compound whose members found some.
+    Contact* TestOverlap(CollisionShape& other, ContactList& list);
+    Contact* TestContacts(CollisionShape& other, ContactList& list, const ContactCollider* firstCollider,
+                          const ContactCollider* secondCollider);
 
     std::uint8_t Kind() const { return kind_; }
     std::uint8_t PartId() const { return partId_; }

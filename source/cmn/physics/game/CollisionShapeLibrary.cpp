@@ -90,7 +90,7 @@ CollisionShape* LoadShapeFile(const char* name, bool goalieStick)
     std::uint32_t size = 0;
     if (!BigFileFindEntry(g_shapeArchive, g_shapeArchiveSize, name, 0, &offset, &size)) return nullptr;
     if (offset > g_shapeArchiveSize || size > g_shapeArchiveSize - offset) return nullptr;
-    return CreateCollisionManager()->LoadShape(g_shapeArchive + offset, size, {ResolveShapeName, goalieStick});
+    return GetCollisionManager()->LoadShape(g_shapeArchive + offset, size, {ResolveShapeName, goalieStick});
 }
 
 } // namespace

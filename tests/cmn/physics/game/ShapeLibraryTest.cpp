@@ -94,7 +94,7 @@ TEST_F(ShapeLibrary, EveryEquipmentFileLoadsIntoItsSlotAndTheLibraryLoadsAgain)
     }
     ReleaseCollisionShapeLibrary();
     EXPECT_EQ(GetCollisionShape(kShapePlayerBody), nullptr);
-    EXPECT_EQ(memory.blocks.Live(), 0);
+    EXPECT_EQ(memory.LiveShapeBlocks(), 0);
     EXPECT_EQ(allocator_.Allocated("File::gamedata/geomlib.bnd"), 2);
     EXPECT_EQ(allocator_.LiveNamed("File::gamedata/geomlib.bnd"), 0) << "the archive image is given back";
 }
