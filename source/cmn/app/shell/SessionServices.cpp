@@ -22,6 +22,7 @@
 #include "cmn/physics/Library.h"
 #include "cmn/physics/game/CollisionManager.h"
 #include "cmn/physics/game/CollisionShapeLibrary.h"
+#include "cmn/physics/game/DetailedBody.h"
 #include "cmn/present/CameraSystem.h"
 #include "cmn/present/Presentation.h"
 #include "cmn/render/GameRendering.h"
@@ -146,6 +147,7 @@ const SessionServices g_defaultSessionServices = {
     },
     .updateCollisionManager = [] {
         if (CollisionManager* manager = GetCollisionManager()) manager->ResetContacts();
+        UpdateShapeInstances(1);
     },
     .releaseCollisionContacts = [] {
         if (CollisionManager* manager = GetCollisionManager()) manager->Release();
@@ -154,7 +156,7 @@ const SessionServices g_defaultSessionServices = {
         QorSystem* game = QorSystem::Instance();
         LoadCollisionShapeLibrary(game ? game->GetSystemAllocator() : nullptr);
     },
-    .releaseCollisionShapeLibrary = ReleaseCollisionShapeLibrary,
+    .releaseCollisionShapeLibrary = ReleaseCollisionBodies,
     .shutdownPhysics = Physics::Shutdown,
     .releaseStepRecords = ReleaseStepRecords,
     .updatePeriodProgress = UpdatePeriodProgress,

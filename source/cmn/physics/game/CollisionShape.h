@@ -107,12 +107,21 @@ protected:
     CollisionShape& operator=(const CollisionShape&) = delete;
 
     void InvalidateBounds() { boundsValid_ = 0; }
+    // True (once) for the first Update of the shape: a shape that tracks its
+    // motion has no previous pose before it.
+    bool TakeFirstUpdate()
+    {
+        const bool first = firstUpdatePending_ != 0;
+        firstUpdatePending_ = 0;
+        return first;
+    }
     void SetLocalBounds(const BoundingBox& bounds) { localBounds_ = bounds; }
     void SetWorldBounds(const BoundingBox& bounds) { worldBounds_ = bounds; }
 
 private:
     std::uint8_t kind_;
     std::uint8_t partId_ = kNoBodyPart;
+    std::uint8_t firstUpdatePending_ = 1;
     std::uint8_t boundsValid_ = 0;
     CollisionShape* parent_ = nullptr;
     const char* name_;

@@ -13,6 +13,7 @@
 #include "cmn/physics/game/SphereSweep.h"
 #include "cmn/physics/game/SurfaceMaterial.h"
 #include "cmn/physics/game/Contact.h"
+#include "cmn/physics/game/DetailedBody.h"
 #include "support/GuardedCollisionAllocator.h"
 #include "support/ShapeFileWriter.h"
 
@@ -44,7 +45,7 @@ public:
     int LiveShapeBlocks() const { return blocks.Live() - poolBlocks_; }
     void Finish()
     {
-        ReleaseCollisionShapeLibrary();
+        ReleaseCollisionBodies();
         if (CollisionManager* manager = GetCollisionManager()) manager->Release();
         EXPECT_EQ(blocks.Live(), 0) << "every block of the collision layer is given back";
     }

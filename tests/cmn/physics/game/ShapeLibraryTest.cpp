@@ -92,7 +92,7 @@ TEST_F(ShapeLibrary, EveryEquipmentFileLoadsIntoItsSlotAndTheLibraryLoadsAgain)
         const auto* shaft = static_cast<const CollisionCone*>(GetCollisionShape(kShapeGoalieStick)->FindByName("_stickShaft"));
         EXPECT_FLOAT_EQ(shaft->Length(), 225.0f);
     }
-    ReleaseCollisionShapeLibrary();
+    ReleaseCollisionBodies();
     EXPECT_EQ(GetCollisionShape(kShapePlayerBody), nullptr);
     EXPECT_EQ(memory.LiveShapeBlocks(), 0);
     EXPECT_EQ(allocator_.Allocated("File::gamedata/geomlib.bnd"), 2);
