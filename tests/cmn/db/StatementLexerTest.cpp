@@ -31,7 +31,7 @@ std::vector<LexedToken> LexAll(const char* text, Q7DB_LexerState& lexer)
     return tokens;
 }
 
-std::uint32_t FloatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t LexerFloatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 struct LexCase {
     const char* text;
@@ -55,10 +55,10 @@ const LexCase kLexCases[] = {
       {kTokenCursor, 0}, {kTokenDeclare, 0}}},
     {"x _a1 ons", {{kTokenWord, 1}, {kTokenWord, 3}, {kTokenWord, 3}}},
     {"0x1A 0XfF 26 0", {{kTokenInteger, 26}, {kTokenInteger, 255}, {kTokenInteger, 26}, {kTokenInteger, 0}}},
-    {"2.5f 3. 0.25", {{kTokenReal, FloatBits(2.5f)}, {kTokenReal, FloatBits(3.0f)}, {kTokenReal, FloatBits(0.25f)}}},
+    {"2.5f 3. 0.25", {{kTokenReal, LexerFloatBits(2.5f)}, {kTokenReal, LexerFloatBits(3.0f)}, {kTokenReal, LexerFloatBits(0.25f)}}},
     {"-7 a - 7 -2.5 -0x10",
      {{kTokenInteger, 0u - 7u}, {kTokenWord, 1}, {kTokenMinus, 0}, {kTokenInteger, 7},
-      {kTokenReal, FloatBits(-2.5f)}, {kTokenInteger, 0u - 16u}}},
+      {kTokenReal, LexerFloatBits(-2.5f)}, {kTokenInteger, 0u - 16u}}},
     {"%d1%d2%d4 %u1 %u2 %u4 %f4 %f8 %s %b %i %c %r4 %r8 %S %E",
      {{kTokenD1, 0}, {kTokenD2, 0}, {kTokenD4, 0}, {kTokenU1, 0}, {kTokenU2, 0}, {kTokenU4, 0},
       {kTokenF4, 0}, {kTokenF8, 0}, {kTokenS, 0}, {kTokenB, 0}, {kTokenI, 0}, {kTokenC, 0},
