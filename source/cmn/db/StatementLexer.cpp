@@ -160,7 +160,7 @@ Q7DB_Token LexBracketed(Q7DB_LexerState& lexer, const char*& p)
     }
     const auto length = static_cast<std::uint32_t>(end - (p + 1));
     const std::uint32_t padded = (length + 1 + 3) & ~3u;
-    if (padded > kQ7DB_LiteralBufferSize - lexer.literalFill) {
+    if (padded > kDbLiteralBufferSize - lexer.literalFill) {
         lexer.overflow = true;
         p = end + 1;
         return token;
@@ -186,7 +186,7 @@ Q7DB_Token LexScan(Q7DB_LexerState& lexer)
             const char* start = p;
             while (LexIsWordChar(*p)) ++p;
             const auto length = static_cast<std::uint32_t>(p - start);
-            if (length >= kQ7DB_WordBufferSize) lexer.overflow = true;
+            if (length >= kDbWordBufferSize) lexer.overflow = true;
             const std::int32_t type = LexKeywordType(start, length);
             return {type, type == kTokenWord ? length : 0u, start};
         }

@@ -84,9 +84,9 @@ enum Q7DB_TokenType : std::int32_t {
 };
 
 // Every bracketed text of one statement shares this buffer.
-constexpr std::uint32_t kQ7DB_LiteralBufferSize = 100;
+constexpr std::uint32_t kDbLiteralBufferSize = 100;
 // The keyword recogniser's word buffer holds words shorter than this.
-constexpr std::uint32_t kQ7DB_WordBufferSize = 48;
+constexpr std::uint32_t kDbWordBufferSize = 48;
 
 struct Q7DB_Token {
     std::int32_t type;
@@ -98,7 +98,7 @@ struct Q7DB_LexerState {
     Q7DB_Token current;
     Q7DB_Token lookahead;
     const char* position;
-    char literals[kQ7DB_LiteralBufferSize];
+    char literals[kDbLiteralBufferSize];
     std::uint32_t literalFill;
     // Set when a word or the bracketed texts outgrow their buffers; the
     // statement is then refused.

@@ -132,16 +132,16 @@ TEST(StatementLexer, BracketedTextsShareThePaddedLiteralBuffer)
 TEST(StatementLexer, OutgrownBuffersAreFlagged)
 {
     Q7DB_LexerState lexer{};
-    const std::string fits = "[" + std::string(kQ7DB_LiteralBufferSize - 1, 'x') + "]";
+    const std::string fits = "[" + std::string(kDbLiteralBufferSize - 1, 'x') + "]";
     LexAll(fits.c_str(), lexer);
     EXPECT_FALSE(lexer.overflow);
-    EXPECT_EQ(lexer.literalFill, kQ7DB_LiteralBufferSize);
+    EXPECT_EQ(lexer.literalFill, kDbLiteralBufferSize);
 
     LexAll((fits + " [y]").c_str(), lexer);
     EXPECT_TRUE(lexer.overflow);
 
-    LexAll(std::string(kQ7DB_WordBufferSize - 1, 'w').c_str(), lexer);
+    LexAll(std::string(kDbWordBufferSize - 1, 'w').c_str(), lexer);
     EXPECT_FALSE(lexer.overflow);
-    LexAll(std::string(kQ7DB_WordBufferSize, 'w').c_str(), lexer);
+    LexAll(std::string(kDbWordBufferSize, 'w').c_str(), lexer);
     EXPECT_TRUE(lexer.overflow);
 }
