@@ -63,6 +63,10 @@ struct Q7DB_ConditionNode;
 
 struct Q7DB_StatementContext {
     std::va_list* arguments; // the call's variable arguments while it runs
+    // How many entries of the bindings, formats, tables and conditions pools
+    // were in use when the statement began: releasing the context gives back
+    // everything above.
+    std::uint32_t poolMarks[4];
     Q7DB_StatementKind kind;
     std::int32_t command;    // the token of the command word; kTokenEnd when none
     std::int32_t database;   // from "use", else 0

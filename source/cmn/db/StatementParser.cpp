@@ -10,6 +10,7 @@
 #include "cmn/db/StatementPools.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
