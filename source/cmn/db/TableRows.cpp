@@ -102,12 +102,13 @@ void CallCallbacks(const Q7DB_Table* table, std::int32_t event)
         if (callback) callback(table->database->id, table->code, event, oldValues, newValues);
 }
 
-// After a new row is written and indexed: cursors and callbacks learn of it.
-void ReportInsertedRow(Q7DB_Table* table, std::uint16_t row, bool rebuildJoins)
+// After a new row is written and indexed: cursors and, when asked, the
+// callbacks learn of it.
+void ReportInsertedRow(Q7DB_Table* table, std::uint16_t row, bool rebuildJoins, bool callbacks)
 {
     if (rebuildJoins) Q7DB_RebuildJoinCursors(table);
     table->flags |= kDbTableFlagChanged;
-    if (HasCallbacks(table)) {
+    if (callbacks && HasCallbacks(table)) {
         FillValues(table, table->newValues, Q7DB_RowAddress(table, row));
         CallCallbacks(table, kDbEventInserted);
     }
@@ -215,11 +216,7 @@ std::int32_t CopyRowsWith(std::int32_t sourceDatabase, std::uint32_t sourceCode,
             continue;
         }
         ++copied;
-        target->flags |= kDbTableFlagChanged;
-        if (callbacks && HasCallbacks(target)) {
-            FillValues(target, target->newValues, Q7DB_RowAddress(target, row));
-            CallCallbacks(target, kDbEventInserted);
-        }
+        ReportInsertedRow(target, row, false, callbacks);
     }
     target->flags &= ~kDbTableFlagBusy;
     Q7DB_NotifyCursors();
@@ -316,7 +313,7 @@ std::int32_t Q7DB_InsertTableRow(Q7DB_Table* table, const Q7DB_Binding* bindings
             Q7DB_WriteColumn(table->columns[binding->index], data, *binding);
         result = IndexNewRow(table, row, fromChain);
     }
-    if (result == kDbNone) ReportInsertedRow(table, row, true);
+    if (result == kDbNone) ReportInsertedRow(table, row, true, true);
     table->flags &= ~kDbTableFlagBusy;
     if (result == kDbNone) Q7DB_NotifyCursors();
     return result;

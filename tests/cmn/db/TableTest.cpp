@@ -226,6 +226,25 @@ TEST_F(TableTest, DeletedSlotsAreReusedMostRecentFirst)
     EXPECT_EQ(table->used, 4);
 }
 
+TEST_F(TableTest, ATableWhoseRowsAreAllDeletedStartsItsSlotsAnew)
+{
+    CreateTeams(4);
+    for (std::uint32_t id = 1; id <= 3; ++id) ASSERT_EQ(AddTeam(id, "Team"), kDbNone);
+    Q7DB_Table* table = Table(kTeam);
+    Q7DB_DeleteTableRow(table, 0);
+    Q7DB_ForgetDeletedRows(table);  // a live row is left: nothing to forget
+    EXPECT_EQ(table->used, 3);
+    Q7DB_DeleteTableRow(table, 2);
+    Q7DB_DeleteTableRow(table, 1);
+    Q7DB_ForgetDeletedRows(table);
+    EXPECT_EQ(table->used, 0);
+    EXPECT_EQ(table->deleted, 0);
+    EXPECT_EQ(table->chainHead, kDbNoRow);
+    ASSERT_EQ(AddTeam(9, "Anew"), kDbNone);
+    EXPECT_EQ(Number(kTeam, Code("IDEN"), 0), 9u);
+    EXPECT_EQ(table->used, 1);
+}
+
 TEST_F(TableTest, InsertRefusesUnknownColumnsBusyAndPoolTables)
 {
     CreateTeams();
