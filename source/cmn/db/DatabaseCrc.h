@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr std::uint32_t kQ7DB_CrcStart = 0xFFFFFFFFu;
+constexpr std::uint32_t kDbCrcStart = 0xFFFFFFFFu;
 
 // The CRC of length bytes continued from crc.
 std::uint32_t Q7DB_Crc32(std::uint32_t crc, const void* data, std::size_t length);

@@ -34,7 +34,7 @@ enum Q7DB_FormatType : std::uint8_t {
     kFormatFloat = 4,
 };
 
-enum Q7DB_Aggregate : std::uint8_t {
+enum Q7DB_AggregateKind : std::uint8_t {
     kAggregateNone = 0,
     kAggregateCount,
     kAggregateMin,
@@ -47,7 +47,7 @@ struct Q7DB_Format {
     void* variable;
     Q7DB_FormatType type;
     std::uint8_t width; // bits: 8, 16, 32 or 64
-    Q7DB_Aggregate aggregate;
+    Q7DB_AggregateKind aggregate;
 };
 
 // One entry of a statement's table list; the list ends with table code -1.

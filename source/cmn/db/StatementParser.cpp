@@ -337,7 +337,7 @@ bool ParseSelectList(ParseState& ps)
 bool ParseAggregateList(ParseState& ps)
 {
     return ParseList(ps, true, [&] {
-        Q7DB_Aggregate aggregate;
+        Q7DB_AggregateKind aggregate;
         switch (ParseCurrent(ps).type) {
         case kTokenCount: aggregate = kAggregateCount; break;
         case kTokenMin: aggregate = kAggregateMin; break;
