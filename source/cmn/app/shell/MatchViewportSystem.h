@@ -1,10 +1,12 @@
 // MatchViewportSystem: the viewport system of a match, which holds the
-// match's scene, its "ScripterViewport" and the camera manager
-// "QorCameraManager". Each of its steps first lets the game object apply a
-// requested simulation mode, then runs its tasks, the two simulation loops.
+// match's scene, its "ScripterViewport", the instant replay viewer
+// "QorRevealReplayMonitor" and the camera manager "QorCameraManager". Each
+// of its steps first lets the game object apply a requested simulation mode,
+// then runs its tasks, the two simulation loops.
 #pragma once
 
 #include "cmn/app/framework/ViewportSystem.h"
+#include "cmn/app/shell/QorRevealReplayMonitor.h"
 
 class CameraManager;
 class QorSystem;
@@ -41,5 +43,6 @@ private:
 
     QorSystem&        game_;
     ScripterViewport  scripter_;
+    QorRevealReplayMonitor replayMonitor_;
     CameraManager*    cameraManager_ = nullptr;
 };
