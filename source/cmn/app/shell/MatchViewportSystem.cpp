@@ -32,7 +32,7 @@ SYSTEM::SystemDescription MatchViewportSystem::Description()
 }
 
 MatchViewportSystem::MatchViewportSystem(QorSystem& game)
-    : ViewportSystem(Description()), game_(game), scripter_(*this)
+    : ViewportSystem(Description()), game_(game), scripter_(*this), replayMonitor_(*this)
 {
     GetMainGameCoreViewport().SetViewName(kViewPrimary);
     GetMainReplayViewport().SetViewName(kViewPrimary);

@@ -1,12 +1,13 @@
 // MatchViewportSystem: the viewport system of a match, which holds the
-// match's replay recording, its scene, its "ScripterViewport" and the camera
-// manager "QorCameraManager". Each of its steps first lets the game object
-// apply a requested simulation mode, then runs its tasks, the two simulation
-// loops, and records (or plays back) a replay frame after each "SimLoop1"
-// tick.
+// match's replay recording, its scene, its "ScripterViewport", the instant
+// replay viewer "QorRevealReplayMonitor" and the camera manager
+// "QorCameraManager". Each of its steps first lets the game object apply a
+// requested simulation mode, then runs its tasks, the two simulation loops,
+// and records (or plays back) a replay frame after each "SimLoop1" tick.
 #pragma once
 
 #include "cmn/app/framework/ViewportSystem.h"
+#include "cmn/app/shell/QorRevealReplayMonitor.h"
 
 class CameraManager;
 class QorSystem;
@@ -55,5 +56,6 @@ private:
     QorSystem&        game_;
     REPLAY::ReplayBuffer* replay_ = nullptr;
     ScripterViewport  scripter_;
+    QorRevealReplayMonitor replayMonitor_;
     CameraManager*    cameraManager_ = nullptr;
 };

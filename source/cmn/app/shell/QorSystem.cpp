@@ -13,6 +13,7 @@
 #include "cmn/app/input/PadActions.h"
 #include "cmn/app/shell/Application.h"
 #include "cmn/app/shell/CharRing.h"
+#include "cmn/app/shell/DisplayRect.h"
 #include "cmn/app/shell/GameAllocators.h"
 #include "cmn/app/shell/MessagePump.h"
 #include "cmn/behaviour/Engine.h"
@@ -116,6 +117,7 @@ QorSystem::QorSystem(const GameSetUpRecord& setUp, const QorServices& services, 
     assert(!g_instance);
     g_instance = this;
     SYSTEM::SetMessagePump(PumpMessages);
+    SYSTEM::SetDisplayRectSource(GetDisplayRect);
     INPUT::InstallInputServices();
     SetTextCharSource(GetChar);
 }
@@ -124,6 +126,7 @@ QorSystem::~QorSystem()
 {
     SetTextCharSource(nullptr);
     SYSTEM::SetInputServices({});
+    SYSTEM::SetDisplayRectSource(nullptr);
     SYSTEM::SetMessagePump(nullptr);
     g_instance = nullptr;
 }
