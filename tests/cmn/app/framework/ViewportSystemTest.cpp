@@ -192,6 +192,8 @@ TEST(ViewportSystem, TheInputStacksListenerHearsTheEmitter)
     SYSTEM::DestroyEventEmitter();
     SYSTEM::SetInputServices({});
     YOM::ShutdownListenerNodes();
+}
+
 void TestDisplayRect(std::int32_t* x, std::int32_t* y, std::int32_t* width, std::int32_t* height)
 {
     *x = 10;
