@@ -5,6 +5,13 @@
 
 CPairManager* g_pairManager = nullptr;
 
+namespace {
+
+// The kind of the pairs whose first participant leads the move.
+constexpr std::int32_t kLeadingPairKind = 1;
+
+}  // namespace
+
 CPairManager::CPairManager(std::int32_t entries, std::int32_t records)
     : entryCount_(entries), entries_(new CPairEntry[entries])
 {
@@ -81,6 +88,12 @@ std::int32_t CPairManager::GetPartnerSlot(std::int32_t slot) const
     if (!entry || !entry->record) return -1;
     const CPairEntry* partner = entry->record->PartnerOf(entry);
     return partner ? partner->slot : -1;
+}
+
+bool CPairManager::IsLeadingPair(const CAIObject* actor) const
+{
+    const CPairRecord* record = GetRecordForRole(actor, kPairRoleFirst);
+    return record && record->GetKind() == kLeadingPairKind;
 }
 
 CPairRecord* CPairManager::LinkSingle(std::int32_t slot)

@@ -48,6 +48,8 @@ public:
     CPairRecord* GetRecordForRole(const CAIObject* actor, PairRole role) const;
     // The other participant's slot; -1 without a record or a partner.
     std::int32_t GetPartnerSlot(std::int32_t slot) const;
+    // The first of two participants of a record of kind 1.
+    bool IsLeadingPair(const CAIObject* actor) const;
 
     // A free record with the slot as its only participant; null when the slot
     // is linked already or no record is free.
