@@ -1,12 +1,13 @@
 // tCanSkate: the skating actors, players and referee. So far the role
 // queries (which of the two mirrored bone sets and attack directions the
 // actor takes), its player AI record, its energy and second fatigue value,
-// the line words, the body's reach and the per-frame cache of the nearest
-// arena surface.
+// the line words, the body's reach, its interaction record and the
+// per-frame cache of the nearest arena surface.
 #pragma once
 
 #include "cmn/ai/actors/ThinkingBiped.h"
 #include "cmn/ai/arena/ArenaSurfaces.h"
+#include "cmn/ai/contacts/InteractionRecord.h"
 
 class PlayerAI;
 
@@ -37,6 +38,7 @@ public:
     std::int32_t GetLineChangeState() const { return archived_.lineChangeState; }
     // The body's reach about its position, which the rink holds in.
     float GetRadius() const { return radius_; }
+    ActorInteractionRecord* GetInteractionRecord() { return &interaction_; }
 
     // Whether a wall of the arena is nearer than d to the body. Below 960 the
     // centre cell of the rink answers no at once. The query runs once per AI
@@ -65,6 +67,7 @@ protected:
     PlayerAI* playerAI_ = nullptr;
     float radius_ = 0.0f;
     ArchivedSkating archived_{};
+    ActorInteractionRecord interaction_{};
     SurfaceHit nearestSurface_{};
     // The match record's frame counter of the cached query; -1 before the
     // first.
