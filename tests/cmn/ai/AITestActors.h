@@ -15,13 +15,18 @@ namespace AITest {
 class Body : public CTrajectory {
 public:
     using CTrajectory::CTrajectory;
+    void Update() override { ++updates; }
     void Place(float x, float y, float z, float facing = 0.0f)
     {
         position_ = {x, y, z};
         facing_ = CAngle(facing);
     }
     void SetMotion(float speed) { speed_ = speed; }
+    // Only the heading, without the velocity rule.
+    using CTrajectory::SetHeading;
     void SetHeading(float heading) { heading_ = CAngle(heading); }
+
+    std::int32_t updates = 0;
 };
 
 class Skater : public tPlayer {
@@ -47,6 +52,9 @@ public:
     void SetAttacksPositiveEnd(bool positive) { attacksPositiveEnd_ = positive ? 1 : 0; }
     void SetPlayerAI(PlayerAI* record) { playerAI_ = record; }
     void SetAttribute(std::int32_t row, std::int32_t n, std::int32_t value) { attributes_[row][n] = value; }
+    void SetFrozenTime(std::int32_t ticks) { frozenTime_ = ticks; }
+    void SetLineChangeState(std::int32_t state) { archived_.lineChangeState = state; }
+    void SetRadius(float radius) { radius_ = radius; }
     // The nearest wall as this AI frame's cached query found it.
     void CacheNearestSurface(float distance)
     {
@@ -114,6 +122,7 @@ public:
     Puck() : bodyOwned_(kSlot) { body_ = &bodyOwned_; }
     void Archive(DebugArchive*) override {}
     Body& PlacedBody() { return bodyOwned_; }
+    void SetCarrierSlot(std::int32_t slot) { carrierSlot_ = slot; }
 
 private:
     Body bodyOwned_;

@@ -1,6 +1,9 @@
 // The root of the actor tree.
 #include "cmn/ai/actors/AIObject.h"
 
+#include "cmn/ai/bodies/Trajectory.h"
+#include "cmn/core/archive/XmlDump.h"
+
 namespace {
 
 constexpr std::uint8_t kPerPlayByteAfterResetAll = 255;
@@ -40,4 +43,11 @@ void CAIObject::Reset()
     ClearPrediction(this);
     frozenTime_ = 0;
     perPlayBefore_ = perPlayAfter_ = 0;
+}
+
+void CAIObject::Archive(DebugArchive* archive)
+{
+    XmlDump::OpenTag(archive, "CAIObject", this);
+    if (body_) body_->Archive(archive);
+    XmlDump::CloseTag(archive);
 }

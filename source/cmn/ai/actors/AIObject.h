@@ -33,8 +33,9 @@ enum ActorKind : std::int32_t {
 class CAIObject {
 public:
     virtual ~CAIObject() = default;
-    // Writes the object into the debug archive.
-    virtual void Archive(DebugArchive* archive) = 0;
+    // Writes the object into the debug archive: the tag "CAIObject" over the
+    // body's own part.
+    virtual void Archive(DebugArchive* archive);
     // Between plays: ClearState, then prediction of itself, frozen time and
     // per-play bytes 0.
     virtual void Reset();

@@ -4,6 +4,7 @@
 #include "cmn/ai/arena/RinkZones.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/math/ScalarMath.h"
 
 namespace {
 
@@ -11,6 +12,10 @@ namespace {
 constexpr float kCentreCellReach = 960.0f;
 
 }  // namespace
+
+void tCanSkate::SetEnergy(float energy) { archived_.energy = Clamp(energy, 0.0f, kMaxEnergy); }
+
+void tCanSkate::SetEnergyReserve(float reserve) { archived_.energyReserve = Clamp(reserve, 0.0f, kMaxEnergyReserve); }
 
 bool tCanSkate::IsNearSurface(float d)
 {
