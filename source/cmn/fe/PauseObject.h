@@ -1,5 +1,6 @@
 // PauseObject: the in-game pause menu's script object. So far it carries only
-// the pending-pause flag, which asks the menu to open on its next update.
+// the pending-pause flag, which asks the menu to open on its next update, and
+// whether its resume timer runs, which a match starts as it begins.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,10 @@ public:
     static void       Create();
     static void       Destroy();
 
+    void              StartResumeTimer() { resumeTimerRunning = 1; }
+
     std::uint8_t      pendingPause = 0;
+    std::uint8_t      resumeTimerRunning = 0;
 };
 
 // The pause object, or null when none exists.

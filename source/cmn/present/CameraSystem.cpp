@@ -7,7 +7,10 @@ namespace CameraSystem {
 
 namespace {
 
+constexpr int kNoPreset = -1;
+
 std::uint8_t g_cameraFrozen = 0;
+int g_cameraPreset = kNoPreset;
 
 } // namespace
 
@@ -24,6 +27,22 @@ void Unfreeze()
 bool IsFrozen()
 {
     return g_cameraFrozen != 0;
+}
+
+void Reset()
+{
+    g_cameraFrozen = 0;
+    g_cameraPreset = kNoPreset;
+}
+
+void RequestCamera(int preset)
+{
+    g_cameraPreset = preset;
+}
+
+int GetRequestedCamera()
+{
+    return g_cameraPreset;
 }
 
 } // namespace CameraSystem

@@ -2,6 +2,9 @@
 // parameter texts and the frame bracket over the device.
 #include "cmn/scene/SceneSystem.h"
 
+#include "cmn/gfx/core/ResultCodes.h"
+#include "cmn/gfx/core/Runtime.h"
+#include "cmn/gfx/core/TypeName.h"
 #include "cmn/gfx/rend/Camera.h"
 #include "cmn/gfx/rend/Device.h"
 #include "file/cmn/FileServices.h"
@@ -38,20 +41,37 @@ void System::Destroy()
 
 bool System::Startup(const char*, const char*)
 {
+    // The graphics library's names, vertex formats and render methods, then
+    // its runtime, before the device that publishes them.
+    ZkglCore::RegisterStartupData();
+    libraryStarted_ = true;
+    if (ZkglCore::Runtime::Startup() != ZkglCore::kResultOk)
+        return false;
+    runtimeStarted_ = true;
     device_ = ZkglRend::GetDevice();
-    if (!device_)
+    int result = 0;
+    if (!device_ || device_->Init(result, nullptr) != ZkglRend::kResultOk)
         return false;
     perspectiveCamera_ = new (std::nothrow) ZkglRend::Camera();
-    return perspectiveCamera_ != nullptr;
+    orthographicCamera_ = new (std::nothrow) ZkglRend::Camera();
+    return perspectiveCamera_ && orthographicCamera_;
 }
 
 void System::Shutdown()
 {
+    delete orthographicCamera_;
+    orthographicCamera_ = nullptr;
     delete perspectiveCamera_;
     perspectiveCamera_ = nullptr;
     if (device_)
         device_->Shutdown();
     device_ = nullptr;
+    if (runtimeStarted_)
+        ZkglCore::Runtime::Shutdown();
+    runtimeStarted_ = false;
+    if (libraryStarted_)
+        ZkglCore::ReleaseStartupData();
+    libraryStarted_ = false;
 }
 
 ParamText* System::LoadParamFile(const char* fileName)

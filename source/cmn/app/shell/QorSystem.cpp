@@ -78,6 +78,8 @@ constexpr std::int32_t kAudioEnabled = 1;
 
 constexpr int kScreenConfigNameSize = 24;
 constexpr const char* kIgnoreLoadingScreen = "ignore";
+// The skills mini-game loads in a fifth of the steps.
+constexpr int kMiniGameLoadingSteps = 5;
 
 constexpr int kSessionFlowFreeze = 0;
 constexpr int kSessionFlowUnfreeze = 1;
@@ -108,8 +110,8 @@ void SetSizeClasses(const int* sizes, int count)
 
 } // namespace
 
-QorSystem::QorSystem(const GameSetUpRecord& setUp, const QorServices& services)
-    : Game(setUp), services_(services), sessionFlow_(*this)
+QorSystem::QorSystem(const GameSetUpRecord& setUp, const QorServices& services, const SessionServices& sessions)
+    : Game(setUp), services_(services), sessions_(sessions), sessionFlow_(*this)
 {
     assert(!g_instance);
     g_instance = this;
@@ -446,6 +448,7 @@ void BeginLoadingScreen(std::uint32_t requestedTick, int kind)
     char* name = GetScreenConfigName(kind);
     LoadingScreen* screen = game->GetServices().startLoadingScreen(name ? name : "");
     MemFree(name);
+    if (screen && game->IsSkillsMiniGame()) screen->SetStepCount(screen->GetStepCount() / kMiniGameLoadingSteps);
     if (screen) screen->SetStartTime(screen->GetStartTime() + (requestedTick - now));
     game->SetLoadingScreenShown(true);
 }

@@ -168,6 +168,25 @@ TEST_F(GfxGeometryBuilder, TwoTrianglesBuildARegisteredBlockWithTheirRecords)
     EXPECT_EQ(ZkglRend::CheckGeometry(geometry->GetBlock(), *geometry), kResultOk);
 }
 
+// A slot's element type is the first word of its parameter type's text; a
+// word longer than any declared type name gives a plain 32-bit slot.
+TEST_F(GfxGeometryBuilder, SlotElementTypesAreReadAsOneBoundedWord)
+{
+    ASSERT_EQ(ZkglRend::DefineGeometryFunctions(*GetTypeRegistry()), kResultOk);
+    const std::string tooLong(200, 'x');
+    for (const std::string& text : {std::string(" \ti32 and more"), tooLong, std::string()}) {
+        SCOPED_TRACE(text.size());
+        Type("int", 4, text.c_str());
+        GeometryBuilder builder;
+        AddTwoTriangles(builder, 0);
+        Geometry* geometry = Build(builder);
+        ASSERT_NE(geometry, nullptr);
+        const std::uint32_t* slots = geometry->materials.Get()[0].slots.Get();
+        EXPECT_EQ(slots[4], 4u);  // vertices
+        EXPECT_EQ(slots[5], 2u);  // triangles
+    }
+}
+
 TEST_F(GfxGeometryBuilder, TheClockDatesTheGeometryAndEqualBuildsAreEqual)
 {
     GeometryBuilder first, second;
