@@ -3,6 +3,7 @@
 #include "cmn/gfx/core/GeometryRecords.h"
 
 #include "cmn/gfx/core/Allocation.h"
+#include "cmn/gfx/core/BlockExtent.h"
 #include "cmn/gfx/core/ExternalVariable.h"
 #include "cmn/gfx/core/QfmFile.h"
 #include "cmn/gfx/core/QfmLayout.h"
@@ -18,22 +19,7 @@ namespace {
 
 const std::uint8_t* BytesAt(const void* at) { return static_cast<const std::uint8_t*>(at); }
 
-// The memory of one block: whether count records of a size lie inside it.
-class BlockExtent {
-public:
-    explicit BlockExtent(const void* block) : begin_(reinterpret_cast<std::uintptr_t>(block)), size_(ZkglCore::QfmFile::GetSize(block)) {}
-
-    bool Holds(const void* at, std::uint64_t count, std::uint64_t size) const
-    {
-        const auto p = reinterpret_cast<std::uintptr_t>(at);
-        if (p < begin_ || p - begin_ > size_) return false;
-        return count * size <= size_ - (p - begin_);
-    }
-
-private:
-    std::uintptr_t begin_;
-    std::uint64_t size_;
-};
+using ZkglCore::BlockExtent;
 
 bool StreamHeadersInside(const BlockExtent& extent, const Material& material)
 {
