@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libavcodec-dev
   zlib1g-dev libclang-rt-14-dev
+  libsqlite3-dev
 )
 
 missing=()

@@ -54,13 +54,18 @@ bool System::Startup(const char*, const char*)
     if (!device_ || device_->Init(result, nullptr) != ZkglRend::kResultOk)
         return false;
     mainFrameBuffer_ = device_->GetBackBuffer();
-    return device_->CreateCamera(result, mainFrameBuffer_, perspectiveCamera_) == ZkglRend::kResultOk;
+    if (device_->CreateCamera(result, mainFrameBuffer_, perspectiveCamera_) != ZkglRend::kResultOk) return false;
+    return device_->CreateCamera(result, mainFrameBuffer_, orthographicCamera_) == ZkglRend::kResultOk;
 }
 
 void System::Shutdown()
 {
     int result = 0;
-    if (device_) device_->DestroyCamera(result, perspectiveCamera_);
+    if (device_) {
+        device_->DestroyCamera(result, orthographicCamera_);
+        device_->DestroyCamera(result, perspectiveCamera_);
+    }
+    orthographicCamera_ = nullptr;
     perspectiveCamera_ = nullptr;
     mainFrameBuffer_ = nullptr;
     if (device_)

@@ -29,9 +29,9 @@ public:
 
     // Null file names take "qfmstructs.txt" and "plek.cfg". Registers the
     // graphics library's start-up data, starts its runtime and the device
-    // and makes the default camera on the device's back buffer, which
-    // becomes the main frame buffer; false when one of them cannot start
-    // (Shutdown then undoes what did).
+    // and makes the default perspective and orthographic cameras on the
+    // device's back buffer, which becomes the main frame buffer; false when
+    // one of them cannot start (Shutdown then undoes what did).
     bool              Startup(const char* typeDeclarationFile, const char* parameterFile);
     void              Shutdown();
     // Reads the whole file through the file layer; null when it cannot be
@@ -54,6 +54,7 @@ public:
 
     ZkglRend::Device* GetDevice() const { return device_; }
     ZkglRend::Camera* GetPerspectiveCamera() const { return perspectiveCamera_; }
+    ZkglRend::Camera* GetOrthographicCamera() const { return orthographicCamera_; }
     // The frame buffer the screen shows, whose size is the screen's; null
     // until the device has made one.
     ZkglRend::FrameBuffer* GetMainFrameBuffer() const { return mainFrameBuffer_; }
@@ -62,6 +63,7 @@ public:
 private:
     ZkglRend::Device* device_ = nullptr;
     ZkglRend::Camera* perspectiveCamera_ = nullptr;
+    ZkglRend::Camera* orthographicCamera_ = nullptr;
     ZkglRend::FrameBuffer* mainFrameBuffer_ = nullptr;
     std::string       appliedParams_;
     bool              libraryStarted_ = false;

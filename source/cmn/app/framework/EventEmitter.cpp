@@ -1,6 +1,7 @@
 // The global event emitter's list.
 #include "cmn/app/framework/EventEmitter.h"
 
+#include "cmn/app/framework/LayerServices.h"
 #include "cmn/behaviour/ListenerList.h"
 
 #include <new>
@@ -15,7 +16,11 @@ YOM::ListenerList* g_eventEmitter = nullptr;
 
 void CreateEventEmitter()
 {
-    if (!g_eventEmitter) g_eventEmitter = new (std::nothrow) YOM::ListenerList();
+    if (g_eventEmitter) return;
+    g_eventEmitter = new (std::nothrow) YOM::ListenerList();
+    const InputServices& input = GetInputServices();
+    YOM::Listener* listener = input.eventListener ? input.eventListener() : nullptr;
+    if (g_eventEmitter && listener) g_eventEmitter->AddListener(listener, 0);
 }
 
 void DestroyEventEmitter()

@@ -10,6 +10,7 @@ class ListenerList;
 namespace SYSTEM {
 
 // Nothing when the emitter exists; it stays null when memory cannot be had.
+// The input stack's listener, when there is one, hears it.
 void CreateEventEmitter();
 void DestroyEventEmitter();
 // The emitter, or null.

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+namespace YOM {
+class Listener;
+}
+
 namespace SYSTEM {
 
 class System;
@@ -19,6 +23,9 @@ struct InputServices {
     void (*create)(System& context) = nullptr;  // Game::Start, in the context system
     void (*tick)() = nullptr;                   // once per elapsed simulation tick
     void (*destroy)() = nullptr;                // Game::Shutdown
+    // The input system while it exists, else null: the global event
+    // emitter's listener, which passes device commands to the devices.
+    YOM::Listener* (*eventListener)() = nullptr;
 };
 
 // Null removes the pump.

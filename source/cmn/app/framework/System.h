@@ -74,6 +74,7 @@ public:
 
 protected:
     // The parts of Step, for systems whose Step is their own.
+    void              AdvanceSteppedTime() { steppedTime_.Increment(); }
     void              RunTasks();
     // Records or plays back one replay frame at the stepped time, when
     // replay is enabled and a buffer is attached; no due test.

@@ -1,11 +1,16 @@
 // The match's viewport system: its construction, step and scene.
 #include "cmn/app/shell/MatchViewportSystem.h"
 
+#include "cmn/app/replay/ReplayBuffer.h"
 #include "cmn/app/shell/QorSystem.h"
 #include "cmn/behaviour/Registry.h"
 #include "cmn/behaviour/StdTypes.h"
 #include "cmn/core/Ptr32.h"
+#include "cmn/core/SystemAllocator.h"
 #include "cmn/scene/Scene.h"
+#include "cmn/scene/SceneSystem.h"
+
+#include <new>
 
 namespace {
 
@@ -32,20 +37,45 @@ MatchViewportSystem::MatchViewportSystem(QorSystem& game)
     GetMainGameCoreViewport().SetViewName(kViewPrimary);
     GetMainReplayViewport().SetViewName(kViewPrimary);
     scripter_.SetViewName(kViewPrimary);
+    SYSTEM::SystemAllocator* allocator = game_.GetSystemAllocator();
+    if (allocator) allocator->SetRawAllocation(true);
+    replay_ = new (std::nothrow) REPLAY::ReplayBuffer(REPLAY::MatchReplayConfiguration(&GetReplayHolder(), allocator));
+    if (allocator) allocator->SetRawAllocation(false);
+    AttachReplay();
     cameraManager_ = game_.GetSessionServices().createCameraManager(*this);
 }
 
 MatchViewportSystem::~MatchViewportSystem()
 {
     game_.GetSessionServices().destroyCameraManager(cameraManager_);
+    GetMainGameCoreViewport().SetReplayObject(nullptr);
+    GetMainReplayViewport().SetReplayObject(nullptr);
+    delete replay_;
 }
 
-// Unlike the base step there is no frame-due test: the simulation loops
-// decide what a step does.
+void MatchViewportSystem::AttachReplay()
+{
+    if (!replay_ || !replay_->HasHeap()) return;
+    GetReplayHolder().recorder = replay_;
+    GetMainGameCoreViewport().SetReplayObject(replay_);
+    GetMainReplayViewport().SetReplayObject(replay_);
+}
+
+void MatchViewportSystem::ResetViewports()
+{
+    ViewportSystem::ResetViewports();
+    if (replay_) replay_->Reset();
+    AttachReplay();
+}
+
+// Unlike the base step there is no frame-due test: a frame is recorded
+// whenever the step lock is down, after each "SimLoop1" tick.
 void MatchViewportSystem::Step()
 {
     game_.SetSimulationMode();
-    ViewportSystem::Step();
+    AdvanceSteppedTime();
+    RunTasks();
+    if (game_.Simulation().stepLock <= 0) StepReplayFrame();
 }
 
 void MatchViewportSystem::LoadScene(const char* sceneFile)
@@ -57,6 +87,8 @@ void MatchViewportSystem::LoadScene(const char* sceneFile)
 
     Fsm::MemoryFile* sceneArchive = services.mountBigFile(kSceneArchive, true);
     PlekContext::LoadScene(sceneFile, kSceneLoadFlag);
+    const Plek::System* context = Plek::GetSystem();
+    ZkglRend::Camera* orthographic = context ? context->GetOrthographicCamera() : nullptr;
     if (game_.HasFrontEndStarted()) services.showLoadingText("Loading...");
     services.unmountBigFile(sceneArchive, true);
 
@@ -78,6 +110,7 @@ void MatchViewportSystem::LoadScene(const char* sceneFile)
     YOM::CreateDataObject(&backBufferCamera, YOM::kTypePointer, kBackBufferCameraPath);
     if (scene) {
         scene->PostCommand9();
+        scene->SetViewCamera("orthogonal", orthographic);
         // The registry keeps pointers in 4-byte slots.
         const auto* copyCamera =
             backBufferCamera ? static_cast<const Ptr32<ZkglRend::Camera>*>(backBufferCamera->Value()) : nullptr;

@@ -1,8 +1,9 @@
 // MatchViewportSystem: the viewport system of a match, which holds the
-// match's scene, its "ScripterViewport", the instant replay viewer
-// "QorRevealReplayMonitor" and the camera manager "QorCameraManager". Each
-// of its steps first lets the game object apply a requested simulation mode,
-// then runs its tasks, the two simulation loops.
+// match's replay recording, its scene, its "ScripterViewport", the instant
+// replay viewer "QorRevealReplayMonitor" and the camera manager
+// "QorCameraManager". Each of its steps first lets the game object apply a
+// requested simulation mode, then runs its tasks, the two simulation loops,
+// and records (or plays back) a replay frame after each "SimLoop1" tick.
 #pragma once
 
 #include "cmn/app/framework/ViewportSystem.h"
@@ -10,6 +11,9 @@
 
 class CameraManager;
 class QorSystem;
+namespace REPLAY {
+class ReplayBuffer;
+}
 
 class MatchViewportSystem : public SYSTEM::ViewportSystem {
 public:
@@ -20,6 +24,8 @@ public:
     ~MatchViewportSystem() override;
 
     void              Step() override;
+    // The base's reset, then the recording's, which is attached again.
+    void              ResetViewports() override;
 
     // Loads the match's scene from the file and builds what the match shows
     // over it: the arena's attributes, the player faces, the render glue and
@@ -31,6 +37,8 @@ public:
 
     SYSTEM::RenderMember& GetScripterViewport() { return scripter_; }
     CameraManager*    GetCameraManager() const { return cameraManager_; }
+    // Null when its heap could not be had.
+    REPLAY::ReplayBuffer* GetReplayBuffer() const { return replay_; }
 
 private:
     // The view of the presentation's scripts; its camera is the
@@ -41,7 +49,12 @@ private:
         void          Update(TimeValue) override {}
     };
 
+    // The recording feeds the system's steps and both viewports; the
+    // scripter's view shows none.
+    void              AttachReplay();
+
     QorSystem&        game_;
+    REPLAY::ReplayBuffer* replay_ = nullptr;
     ScripterViewport  scripter_;
     QorRevealReplayMonitor replayMonitor_;
     CameraManager*    cameraManager_ = nullptr;

@@ -37,11 +37,6 @@ void SetBackBufferCountdown(std::int32_t frames)
     g_backBufferCountdown = frames;
 }
 
-std::int32_t GetBackBufferCountdown()
-{
-    return g_backBufferCountdown;
-}
-
 QorRenderUpdateObject::QorRenderUpdateObject(SYSTEM::System& parent, QorSystem& game)
     : ListenerObject(parent, "QorRenderUpdateObject", kPriority), game_(game)
 {

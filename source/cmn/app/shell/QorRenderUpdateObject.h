@@ -48,4 +48,3 @@ private:
 
 // The program-wide count of frames that still draw the back-buffer layer.
 void SetBackBufferCountdown(std::int32_t frames);
-std::int32_t GetBackBufferCountdown();

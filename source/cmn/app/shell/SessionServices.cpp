@@ -136,9 +136,9 @@ const SessionServices g_defaultSessionServices = {
     .startMiniGameAudio = StartMiniGameAudio,
     .resetArenaAudio = ResetArenaAudio,
     .commentaryStep = Commentary::Step,
-    .setUpBoneTables = SetUpBoneTables,
-    .evaluateBoneTables = BoneTable::Evaluate,
-    .releaseBoneTables = BoneTable::Release,
+    .setUpBoneTables = InitBoneTables,
+    .evaluateBoneTables = BoneTable::SwapAll,
+    .releaseBoneTables = DestroyAllBoneTables,
     .initCollisionManager = [](ForwardingAllocator* allocator, int contacts) {
         if (CollisionManager* manager = CreateCollisionManager()) manager->Init(allocator, contacts);
     },

@@ -7,6 +7,7 @@
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 #include "cmn/app/framework/AudioHook.h"
 #include "cmn/app/framework/EventEmitter.h"
+#include "cmn/app/replay/ReplayBuffer.h"
 #include "cmn/app/settings/UserSettings.h"
 #include "cmn/app/shell/GameApplication.h"
 #include "cmn/app/shell/MatchViewportSystem.h"
@@ -234,6 +235,7 @@ void QorSystem::BeginMatch()
     }
 
     matchSystem_->ResetViewports();
+    if (!miniGame_) matchSystem_->SetReplayEnabled(false);
     StartAudio(&SYSTEM::AudioEventSink::StartGame);
     UnmountSessionArchive(matchAudioArchive_);
     matchSystem_->DisableGameCoreViewport();
@@ -332,9 +334,17 @@ void QorSystem::SetSimulationMode()
     case SimulationState::kHalted: sessions_.setOverlayVisibilityMask(kOverlayMaskHalted); break;
     default: sessions_.setOverlayVisibilityMask(kOverlayMaskFull); break;
     }
-    if (!presentation_) return;
-    if (simulation_.current == SimulationState::kHalted) sessions_.stopPresentation(*presentation_);
-    else sessions_.continuePresentation(*presentation_);
+    if (presentation_ && simulation_.current == SimulationState::kHalted) sessions_.stopPresentation(*presentation_);
+    else if (presentation_) sessions_.continuePresentation(*presentation_);
+    if (!matchSystem_) return;
+    if (simulation_.current != SimulationState::kFull) {
+        matchSystem_->SetReplayEnabled(false);
+        return;
+    }
+    // While the game flow holds a replay, frames go to the scratch block.
+    if (REPLAY::ReplayBuffer* replay = matchSystem_->GetReplayBuffer())
+        replay->SetMode(replayHold_ ? REPLAY::kReplayScratch : REPLAY::kReplayRecord, nullptr);
+    matchSystem_->SetReplayEnabled(true);
 }
 
 void QorSystem::SetMatchSceneAttributes()

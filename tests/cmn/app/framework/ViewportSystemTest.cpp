@@ -1,15 +1,17 @@
 // The viewport system: the game-core viewport keeping the shown time between
 // 3 and 2 ticks behind the time it makes available, the replay viewport
 // playing the recorder back up to one tick before its newest frame, the
-// switch between them, the viewports after a reset, and the scene context's
-// load of a scene file, its camera and the cameras it sets from a member's
-// view camera.
+// switch between them, the viewports after a reset, the global event emitter
+// that the system makes and the input stack hears, the scene's description
+// test and views, and the scene context's load of a scene file, its camera
+// and the cameras it sets from a member's view camera.
 #include "cmn/app/framework/EventEmitter.h"
 #include "cmn/app/framework/LayerServices.h"
 #include "cmn/app/framework/RenderSystem.h"
 #include "cmn/app/framework/ViewCamera.h"
 #include "cmn/app/framework/ViewportSystem.h"
 #include "cmn/app/replay/ReplayBuffer.h"
+#include "cmn/behaviour/ListenerList.h"
 #include "cmn/gfx/rend/Camera.h"
 #include "cmn/gfx/rend/FrameBuffer.h"
 #include "cmn/scene/Scene.h"
@@ -168,6 +170,28 @@ TEST(ViewportSystem, TheEmitterGoesWithTheLastViewportSystem)
 {
     { SYSTEM::ViewportSystem system{SYSTEM::SystemDescription{}}; }
     EXPECT_EQ(SYSTEM::GetEventEmitter(), nullptr);
+}
+
+class HeardEvents final : public YOM::Listener {
+public:
+    int OnNotify(void*) override { return ++heard; }
+    int heard = 0;
+};
+HeardEvents g_inputStackListener;
+
+TEST(ViewportSystem, TheInputStacksListenerHearsTheEmitter)
+{
+    ASSERT_TRUE(YOM::InitListenerNodes(4));
+    SYSTEM::InputServices input;
+    input.eventListener = []() -> YOM::Listener* { return &g_inputStackListener; };
+    SYSTEM::SetInputServices(input);
+    SYSTEM::CreateEventEmitter();
+    ASSERT_NE(SYSTEM::GetEventEmitter(), nullptr);
+    SYSTEM::GetEventEmitter()->Notify(nullptr);
+    EXPECT_EQ(g_inputStackListener.heard, 1);
+    SYSTEM::DestroyEventEmitter();
+    SYSTEM::SetInputServices({});
+    YOM::ShutdownListenerNodes();
 }
 
 void TestDisplayRect(std::int32_t* x, std::int32_t* y, std::int32_t* width, std::int32_t* height)

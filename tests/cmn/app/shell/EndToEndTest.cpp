@@ -212,8 +212,7 @@ TEST(ProgramEntryEndToEnd, AMissingRuntimeFolderStillLetsNoSecondCopyRun)
     const std::string missing = (runtime.Path() / "missing").string();
     const std::vector<std::string> env = {"TMPDIR=" + temp.Path().string(),
                                           "XDG_CONFIG_HOME=" + (temp.Path() / "config").string(),
-                                          "XDG_DATA_HOME=" + (temp.Path() / "data").string(),
-                                          "PULSE_RUNTIME_PATH=" + (temp.Path() / "pulse").string()};
+                                          "XDG_DATA_HOME=" + (temp.Path() / "data").string()};
     Game first(missing, env);
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(first.WaitForOutput(kStartedLine, kStartTimeout)) << first.Output();

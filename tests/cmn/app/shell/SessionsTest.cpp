@@ -1,7 +1,8 @@
 // The game object's sessions against recording fakes: the front end, the
 // online front end and the match (and the skills mini-game) begun and ended
 // in the game's order; the two simulation loops alternating per simulation
-// mode, and a mode change waiting for step lock 0; and a run of the game
+// mode, and a mode change waiting for step lock 0; the real services
+// reaching the layers' stand-ins; and a run of the game
 // that starts in the front end and goes to a match through the session-flow
 // listener.
 #include "GameObjectFixture.h"
@@ -11,12 +12,21 @@
 #include "cmn/app/framework/FrameClock.h"
 #include "cmn/app/input/ButtonStates.h"
 #include "cmn/app/input/PadActions.h"
+#include "cmn/app/replay/ReplayBuffer.h"
 #include "cmn/app/settings/UserSettings.h"
 #include "cmn/app/shell/GameApplication.h"
 #include "cmn/app/shell/MatchViewportSystem.h"
 #include "cmn/app/shell/QorSystem.h"
 #include "cmn/core/VorHeap.h"
+#include "cmn/db/FrontEndDatabase.h"
+#include "cmn/fe/PauseObject.h"
 #include "cmn/fe/UISystems.h"
+#include "cmn/league/FrontEndData.h"
+#include "cmn/league/LeagueManager.h"
+#include "cmn/physics/game/CollisionManager.h"
+#include "cmn/present/CameraSystem.h"
+#include "cmn/scene/Scene.h"
+#include "cmn/scene/SceneSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +59,8 @@ protected:
     }
     void TearDown() override
     {
-        // The capture's record is freed after the game's allocator is gone.
-        VorMemory* memory = VorMemory::Instance();
-        VorAllocator* gameAllocator = memory->GetCurrentAllocator();
-        memory->SetCurrentAllocator(memory->GetDefaultAllocator());
-        testing::internal::CaptureStdout();
-        memory->SetCurrentAllocator(gameAllocator);
         game_->Shutdown();
         game_.reset();
-        testing::internal::GetCapturedStdout();
         SetCurrentApplication(nullptr);
         GameObjectFixture::TearDown();
     }
@@ -194,6 +197,14 @@ TEST_F(Sessions, AMatchIsSetUpAndTornDownInTheGamesOrder)
     EXPECT_EQ(match->GetCameraManager()->GetCameraObject(), game_->GetPresentationCamera());
     EXPECT_EQ(game_->GetUISystem()->FlowListenerCount(), 1);
     EXPECT_NE(game_->GetFramerateMonitor(), nullptr);
+    REPLAY::ReplayBuffer* replay = match->GetReplayBuffer();
+    ASSERT_NE(replay, nullptr);
+    ASSERT_TRUE(replay->HasHeap());
+    EXPECT_EQ(match->GetReplayHolder().recorder, replay);
+    EXPECT_EQ(match->GetMainGameCoreViewport().GetReplayObject(), replay);
+    EXPECT_EQ(match->GetMainReplayViewport().GetReplayObject(), replay);
+    EXPECT_EQ(match->GetScripterViewport().GetReplayObject(), nullptr);
+    EXPECT_FALSE(match->IsReplayEnabled()) << "no recording in reduced simulation";
     EXPECT_EQ(game_->Simulation().current, SimulationState::kReduced);
     EXPECT_EQ(game_->Simulation().stepLock, 0);
     EXPECT_TRUE(game_->Simulation().firstStep);
@@ -255,6 +266,7 @@ TEST_F(Sessions, TheSkillsMiniGameLoadsItsOwnSceneAndStartsInFullSimulation)
     EXPECT_EQ(game_->Simulation().current, SimulationState::kFull);
     EXPECT_EQ(game_->Simulation().requested, SimulationState::kFull);
     EXPECT_EQ(game_->Simulation().previous, SimulationState::kFull);
+    EXPECT_TRUE(game_->GetMatchSystem()->IsReplayEnabled());
     game_->EndSession();
 }
 
@@ -288,17 +300,25 @@ TEST_F(Sessions, TheSimulationLoopsAlternateAndDoWhatTheSimulationModeAllows)
     Step(1);
     EXPECT_EQ(TakeCalls(), countdowns);
     EXPECT_EQ(game_->Simulation().stepLock, 0);
+    const REPLAY::ReplayBuffer& replay = *game_->GetMatchSystem()->GetReplayBuffer();
+    EXPECT_EQ(replay.GetFramesRecorded(), 0) << "no recording in reduced simulation";
 
-    // Full simulation from the next step on, which is a "SimLoop0" step.
+    // Full simulation from the next step on, which is a "SimLoop0" step; a
+    // replay frame follows every "SimLoop1" step.
     game_->RequestSimulationMode(SimulationState::kFull);
     Step(1);
     EXPECT_EQ(TakeCalls(), Join({{"setOverlayVisibilityMask 1", "continuePresentation"}, fullLoop0(true)}));
     EXPECT_FALSE(game_->Simulation().firstStep);
     EXPECT_EQ(game_->Simulation().previous, SimulationState::kReduced);
+    EXPECT_TRUE(game_->GetMatchSystem()->IsReplayEnabled());
+    EXPECT_EQ(replay.GetMode(), REPLAY::kReplayRecord);
+    EXPECT_EQ(replay.GetFramesRecorded(), 0);
     Step(1);
     EXPECT_EQ(TakeCalls(), fullLoop1);
+    EXPECT_EQ(replay.GetFramesRecorded(), 1);
     Step(1);
     EXPECT_EQ(TakeCalls(), fullLoop0(false));
+    EXPECT_EQ(replay.GetFramesRecorded(), 1);
 
     // Asked for while the step lock is 1, the halt waits for the next
     // "SimLoop0" step.
@@ -309,15 +329,19 @@ TEST_F(Sessions, TheSimulationLoopsAlternateAndDoWhatTheSimulationModeAllows)
     Step(1);
     EXPECT_EQ(TakeCalls(), (Calls{"setOverlayVisibilityMask 2", "stopPresentation"}));
     EXPECT_EQ(game_->Simulation().stepLock, 1);
+    EXPECT_FALSE(game_->GetMatchSystem()->IsReplayEnabled());
     Step(1);
     EXPECT_EQ(TakeCalls(), Calls{});
     EXPECT_EQ(game_->Simulation().stepLock, 0);
 
-    // A stoppage override or a dead play asks for no stoppage.
+    // A stoppage override asks for no stoppage; while the game flow holds a
+    // replay, full simulation records into the scratch block.
     game_->RequestSimulationMode(SimulationState::kFull);
+    game_->SetReplayHold(true);
     g_fakes.stoppageOverridden = true;
     Step(1);
     EXPECT_TRUE(CallsStartingWith(TakeCalls(), "callStoppage").empty());
+    EXPECT_EQ(replay.GetMode(), REPLAY::kReplayScratch);
     game_->EndSession();
 }
 
@@ -353,6 +377,76 @@ TEST_F(Sessions, TheRenderUpdateShowsTheArenaInOffPlayShotsAndTheBackBufferForSi
     game_->GetMatchSystem()->PreRender();
     EXPECT_EQ(layer("primary_postProcess/postProcess/enable"), 0) << "live play on the ice";
     game_->EndSession();
+}
+
+// The sessions over the real services, whose stand-ins keep what the
+// sessions hand them.
+class RealSessions : public Sessions {
+protected:
+    void SetUp() override
+    {
+        GameObjectFixture::SetUp();
+        StartMemory();
+        SetCurrentApplication(&app_);
+        game_.emplace(GameSetUpRecord{}, kRecordingServices);
+        testing::internal::CaptureStdout();
+        game_->Init();
+        game_->Start();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(game_->GetStartUpFailure(), nullptr);
+        g_userSettings.camera = 4;
+    }
+};
+
+TEST_F(RealSessions, TheFrontEndsAndTheMatchReachTheirLayers)
+{
+    game_->BeginSession();
+    ASSERT_NE(FE::DB::GetDatabase(), nullptr);
+    EXPECT_TRUE(FE::DB::GetDatabase()->IsOpen());
+    EXPECT_TRUE(FE::DB::HasSession());
+    EXPECT_NE(FrontEndDataHolder::GetInstance(), nullptr);
+    EXPECT_EQ(LeagueManager::GetAllocator(), game_->GetSystemAllocator());
+    ASSERT_NE(game_->GetUISystem(), nullptr);
+    EXPECT_STREQ(game_->GetUISystem()->GetPackage(), "fe/fekiv.bnd");
+    game_->SetNextMode(QorSystem::kModeMatch);
+    game_->EndSession();
+    EXPECT_EQ(FE::DB::GetDatabase(), nullptr);
+    EXPECT_FALSE(FE::DB::HasSession());
+    EXPECT_EQ(FrontEndDataHolder::GetInstance(), nullptr);
+    EXPECT_EQ(LeagueManager::GetAllocator(), nullptr);
+
+    PauseObject::Create();
+    CameraSystem::Freeze();
+    game_->BeginSession();
+    EXPECT_STREQ(game_->GetUISystem()->GetPackage(), "fe/gamekiv.bnd");
+    EXPECT_NE(FrontEndDataHolder::GetInstance(), nullptr);
+    EXPECT_EQ(CameraSystem::GetRequestedCamera(), 4) << "the user's camera";
+    EXPECT_FALSE(CameraSystem::IsFrozen());
+    ASSERT_NE(GetPauseObject(), nullptr);
+    EXPECT_EQ(GetPauseObject()->resumeTimerRunning, 1);
+    ASSERT_NE(GetCollisionManager(), nullptr);
+    EXPECT_EQ(GetCollisionManager()->GetContactCount(), 50);
+    ASSERT_NE(game_->GetMatchSystem()->GetScene(), nullptr);
+    EXPECT_TRUE(game_->GetMatchSystem()->GetScene()->IsCommand9Posted());
+    ASSERT_NE(Plek::GetSystem(), nullptr);
+    EXPECT_NE(Plek::GetSystem()->GetOrthographicCamera(), nullptr);
+    EXPECT_EQ(game_->GetMatchSystem()->GetScene()->GetViewCamera("orthogonal"),
+              Plek::GetSystem()->GetOrthographicCamera());
+    EXPECT_NE(game_->GetPresentation(), nullptr);
+
+    game_->RequestSimulationMode(SimulationState::kHalted);
+    game_->GetMatchSystem()->Step();
+    EXPECT_TRUE(game_->GetPresentation()->IsStopped());
+    game_->RequestSimulationMode(SimulationState::kReduced);
+    game_->GetMatchSystem()->Step();
+    game_->GetMatchSystem()->Step();
+    EXPECT_FALSE(game_->GetPresentation()->IsStopped());
+
+    game_->SetNextMode(QorSystem::kModeFrontEnd);
+    game_->EndSession();
+    EXPECT_EQ(GetCollisionManager()->GetContactCount(), 0) << "the contacts are given back";
+    EXPECT_EQ(FrontEndDataHolder::GetInstance(), nullptr);
+    PauseObject::Destroy();
 }
 
 // One tick a frame.

@@ -4,12 +4,14 @@
 // byte; updatable streams get stream headers; bounding information; the
 // calling-order and build failures; and geometry records checked against
 // their block.
+#include "cmn/gfx/core/BuiltBlock.h"
 #include "cmn/gfx/core/GeometryBuilder.h"
 #include "cmn/gfx/core/QfmFile.h"
 #include "cmn/gfx/core/RenderMethodRuntime.h"
 
 #include "cmn/core/ByteOrder.h"
 
+#include "GfxCorruption.h"
 #include "GfxRenderFixture.h"
 
 #include <cstring>
@@ -35,12 +37,12 @@ protected:
     {
         GfxRenderFixture::SetUp();
         ASSERT_EQ(GetTypeRegistry()->ParseText(kGfxGeometryDeclarations), kResultOk);
-        GeometryBuilder::SetClock(FixedBuildTime);
+        SetCompileClock(FixedBuildTime);
         MakeSimpleMethod(method, {});
     }
     void TearDown() override
     {
-        GeometryBuilder::SetClock(nullptr);
+        SetCompileClock(nullptr);
         for (Geometry* g : built) EXPECT_EQ(Rt().RemoveMemoryRange(g->GetBlock(), FreeGeometryBlock, nullptr), kResultOk);
         method = RenderMethod();
         GfxRenderFixture::TearDown();
@@ -327,25 +329,17 @@ TEST_F(GfxGeometryBuilder, GeometryRecordsOutsideTheirBlockAreRefused)
     Material& material = geometry->materials.Get()[0];
     ZkglRend::StreamHeader& header = *material.streamHeaders.Get();
 
-    struct Corruption {
-        const char* what;
-        std::uint32_t* word;
-        std::uint32_t value;
-    };
     const std::uint32_t huge = 0x10000000;
-    for (const Corruption& c : {Corruption{"materials", &geometry->materialCount, huge},
-                                Corruption{"batches", &header.batchCount, huge},
-                                Corruption{"batch elements", &header.GetBatch(0)->elementCount, huge},
-                                Corruption{"stream names", geometry->streamNames.Get(), huge}}) {
-        const std::uint32_t kept = *c.word;
-        *c.word = c.value;
-        EXPECT_EQ(ZkglRend::CheckGeometry(block, *geometry), kResultBlockMalformed) << c.what;
-        Geometry* found = nullptr;
-        EXPECT_EQ(ZkglRend::FindGeometry(block, &found), kResultBlockMalformed) << c.what;
-        EXPECT_EQ(found, nullptr);
-        *c.word = kept;
-    }
-    EXPECT_EQ(ZkglRend::CheckGeometry(block, *geometry), kResultOk);
+    ExpectEachDamageRefused({{"materials", &geometry->materialCount, huge},
+                             {"batches", &header.batchCount, huge},
+                             {"batch elements", &header.GetBatch(0)->elementCount, huge},
+                             {"stream names", geometry->streamNames.Get(), huge}},
+                            [&] {
+                                Geometry* found = nullptr;
+                                const int checked = ZkglRend::FindGeometry(block, &found);
+                                EXPECT_EQ(found != nullptr, checked == kResultOk);
+                                return checked;
+                            });
 }
 
 } // namespace

@@ -1,0 +1,11 @@
+// The database engine's interface in one include: result codes, records,
+// the engine and its databases, tables, conditions and indexes.
+#pragma once
+
+#include "cmn/db/Condition.h"
+#include "cmn/db/Engine.h"
+#include "cmn/db/Index.h"
+#include "cmn/db/MemoryHooks.h"
+#include "cmn/db/Records.h"
+#include "cmn/db/ResultCodes.h"
+#include "cmn/db/Table.h"
