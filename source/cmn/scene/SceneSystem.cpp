@@ -54,8 +54,8 @@ bool System::Startup(const char*, const char*)
     if (!device_ || device_->Init(result, nullptr) != ZkglRend::kResultOk)
         return false;
     mainFrameBuffer_ = device_->GetBackBuffer();
-    return device_->CreateCamera(result, mainFrameBuffer_, perspectiveCamera_) == ZkglRend::kResultOk &&
-           device_->CreateCamera(result, mainFrameBuffer_, orthographicCamera_) == ZkglRend::kResultOk;
+    if (device_->CreateCamera(result, mainFrameBuffer_, perspectiveCamera_) != ZkglRend::kResultOk) return false;
+    return device_->CreateCamera(result, mainFrameBuffer_, orthographicCamera_) == ZkglRend::kResultOk;
 }
 
 void System::Shutdown()

@@ -4,10 +4,11 @@
 // depends on neither; a routine that is not installed is skipped.
 #pragma once
 
+#include <cstdint>
+
 namespace YOM {
 class Listener;
 }
-#include <cstdint>
 
 namespace SYSTEM {
 

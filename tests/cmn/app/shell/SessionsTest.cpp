@@ -59,15 +59,8 @@ protected:
     }
     void TearDown() override
     {
-        // The capture's record is freed after the game's allocator is gone.
-        VorMemory* memory = VorMemory::Instance();
-        VorAllocator* gameAllocator = memory->GetCurrentAllocator();
-        memory->SetCurrentAllocator(memory->GetDefaultAllocator());
-        testing::internal::CaptureStdout();
-        memory->SetCurrentAllocator(gameAllocator);
         game_->Shutdown();
         game_.reset();
-        testing::internal::GetCapturedStdout();
         SetCurrentApplication(nullptr);
         GameObjectFixture::TearDown();
     }
