@@ -79,7 +79,7 @@ AudioHook* GetAudioHook()
     return g_audioHook;
 }
 
-bool AudioHook::Create(const AudioStartRecord& record, const SoundEngineCalls& engine)
+bool CreateAudioHook(const AudioStartRecord& record, const SoundEngineCalls& engine)
 {
     if (!g_audioHook) {
         g_audioHook = new (std::nothrow) AudioHook(record, engine);
@@ -89,7 +89,7 @@ bool AudioHook::Create(const AudioStartRecord& record, const SoundEngineCalls& e
     return false;
 }
 
-void AudioHook::Destroy()
+void DestroyAudioHook()
 {
     delete g_audioHook;
     g_audioHook = nullptr;

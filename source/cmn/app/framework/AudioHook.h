@@ -64,6 +64,14 @@ struct SoundEngineCalls {
 // The sound engine and its command interface.
 const SoundEngineCalls& GetSoundEngineCalls();
 
+// Makes the one hook over the engine. It takes the record's mix buffer,
+// which it frees with MemFree when destroyed, or at once when no hook is
+// made (one exists already, or memory cannot be had: false).
+bool                  CreateAudioHook(const AudioStartRecord& record,
+                                      const SoundEngineCalls& engine = GetSoundEngineCalls());
+// Unloads the banks and stops the engine and the interface.
+void                  DestroyAudioHook();
+
 class AudioHook {
 public:
     // The sound bank memory: flags 1024 in mode 1, else 1280.
@@ -77,13 +85,6 @@ public:
     };
 
     using VolumeCallback = void (*)(float masterVolume);
-
-    // Makes the one hook over the engine. It takes the record's mix buffer,
-    // which it frees with MemFree when destroyed, or at once when no hook is
-    // made (one exists already, or memory cannot be had: false).
-    static bool       Create(const AudioStartRecord& record, const SoundEngineCalls& engine = GetSoundEngineCalls());
-    // Unloads the banks and stops the engine and the interface.
-    static void       Destroy();
 
     // The sink stays the caller's; null detaches it.
     void              SetEventSink(AudioEventSink* sink) { sink_ = sink; }
@@ -116,6 +117,9 @@ public:
     YOM::RegisteredDataObject* GetMasterVolume() const { return masterVolume_; }
 
 private:
+    friend bool       CreateAudioHook(const AudioStartRecord& record, const SoundEngineCalls& engine);
+    friend void       DestroyAudioHook();
+
                       AudioHook(const AudioStartRecord& record, const SoundEngineCalls& engine);
                       ~AudioHook();
     void              StartEngine(const AudioStartRecord& record);

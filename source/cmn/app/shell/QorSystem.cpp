@@ -338,7 +338,7 @@ void QorSystem::StartHook()
     record.streamSize = kAudioStreamSize;
     record.soundSlots = kAudioSoundSlots;
     record.enabled = kAudioEnabled;
-    if (!mixBuffer || !SYSTEM::AudioHook::Create(record)) {
+    if (!mixBuffer || !SYSTEM::CreateAudioHook(record)) {
         PrintToChannel(kPrintChSystem, "QorSystem: the audio hook cannot be made; the game runs silent\n");
         return;
     }
@@ -351,7 +351,7 @@ void QorSystem::ShutdownHook()
     if (SYSTEM::AudioHook* hook = SYSTEM::GetAudioHook()) hook->SetEventSink(nullptr);
     if (gameAudio_) services_.destroyGameAudio(gameAudio_);
     gameAudio_ = nullptr;
-    SYSTEM::AudioHook::Destroy();
+    SYSTEM::DestroyAudioHook();
 }
 
 void QorSystem::PreRender()

@@ -18,6 +18,8 @@ namespace {
 
 using SYSTEM::AudioHook;
 using SYSTEM::AudioStartRecord;
+using SYSTEM::CreateAudioHook;
+using SYSTEM::DestroyAudioHook;
 using SYSTEM::SoundEngineCalls;
 
 // What the fake engine was asked, one entry a call.
@@ -76,13 +78,13 @@ protected:
     }
     void TearDown() override
     {
-        AudioHook::Destroy();
+        DestroyAudioHook();
         YOM::ResetRegistry();
     }
 
     AudioHook* Make(const AudioStartRecord& record)
     {
-        EXPECT_TRUE(AudioHook::Create(record, g_fakeEngine));
+        EXPECT_TRUE(CreateAudioHook(record, g_fakeEngine));
         return SYSTEM::GetAudioHook();
     }
 };
@@ -104,7 +106,7 @@ TEST_F(AudioHookTest, StartsTheEngineOnTheRecordAndStopsItInTheOtherOrder)
 
     ASSERT_TRUE(hook->LoadBank(nullptr, 5, AudioHook::kBankModeLow));
     g_engineLog.clear();
-    AudioHook::Destroy();
+    DestroyAudioHook();
     EXPECT_EQ(SYSTEM::GetAudioHook(), nullptr);
     EXPECT_EQ(g_engineLog,
               (std::vector<std::string>{"unload 100", "free pool", "shutdown", "interface off", "no allocator"}));
@@ -125,7 +127,7 @@ TEST_F(AudioHookTest, ADisabledHookStartsOnlyTheSoundInterfaceAndDoesNoSoundOper
     hook->ResetStreams();
     hook->SetMasterVolume(0.5f);
     g_engineLog.clear();
-    AudioHook::Destroy();
+    DestroyAudioHook();
     EXPECT_EQ(g_engineLog, (std::vector<std::string>{"interface off", "no allocator"}));
 }
 
@@ -191,7 +193,7 @@ TEST_F(AudioHookTest, OnlyOneHookIsMade)
 {
     Make(GameRecord());
     AudioHook* first = SYSTEM::GetAudioHook();
-    EXPECT_FALSE(AudioHook::Create(GameRecord(), g_fakeEngine));
+    EXPECT_FALSE(CreateAudioHook(GameRecord(), g_fakeEngine));
     EXPECT_EQ(SYSTEM::GetAudioHook(), first);
 }
 
