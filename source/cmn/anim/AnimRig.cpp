@@ -348,6 +348,14 @@ void AnimRig::PoseToMatrices(ZkglAnim::Pose* row, ZK::Math::Matrix44* matrices, 
     if (hasRoot) row->SetBoneRotation(0, &own.x);
 }
 
+void AnimRig::SkeletonMatrices(ZK::Math::Matrix44* matrices, int mode)
+{
+    if (!blend_.poseMatrices || !blend_.matrixTransformMode) return;
+    *blend_.matrixTransformMode = mode;
+    blend_.poseMatrices->SetData(matrices);
+    ZkglAnim::Evaluator::Evaluate(blend_.skelMatrices);
+}
+
 void AnimRig::SetBoneMask(bool on)
 {
     if (boneMask_ && blend_.boneMask) blend_.boneMask->SetData(on ? const_cast<ZkglAnim::DofMask*>(boneMask_) : nullptr);

@@ -22,7 +22,9 @@ namespace rigasset {
 struct RigSpec {
     std::string name;
     std::vector<std::string> bones = {};     // the chain, root first
-    bool boneMask = false;                   // list 3 holding the first two bones
+    bool boneMask = false;                   // list 3 holding maskCount bones from maskFirst
+    int maskFirst = 0;
+    int maskCount = 2;
     int samplerState = 4096;                 // private bytes of the animation evaluator
 };
 
@@ -100,7 +102,7 @@ inline void AddRig(zkgltest::RecordArena& arena, zkgltest::AnimBlock& block, con
     AddEvaluatorTemplate(arena, block, ZkglAnim::kSkelMatricesEvalPlugin, 0, Symbol(spec, ".SkelMatricesEvaluator"));
 
     if (spec.boneMask) {
-        const ZkglAnim::DofMask* mask = zkgltest::MakeMask(arena, {{}, {}, {}, {zkgltest::Range(0, 2)}});
+        const ZkglAnim::DofMask* mask = zkgltest::MakeMask(arena, {{}, {}, {}, {zkgltest::Range(spec.maskFirst, spec.maskCount)}});
         block.Add("ZkglAnim::DofMask_0", mask).Export("ZkglAnim::DofMask_0", Symbol(spec, ".SkelMatBoneMask").c_str(), mask);
     }
 

@@ -150,7 +150,8 @@ bool ReadComponent(const Pose& pose, int bone, int component, int count, float* 
         std::memcpy(out, animated, sizeof(float) * count);
         return true;
     }
-    return map->GetBoneChannel(bone, component == kRunRotation ? kChannelRotation : kChannelTranslation, out);
+    const int code = component == kRunScale ? kChannelScale : component == kRunRotation ? kChannelRotation : kChannelTranslation;
+    return map->GetBoneChannel(bone, code, out);
 }
 
 bool WriteComponent(Pose& pose, int bone, int component, int count, const float* values)
@@ -163,6 +164,8 @@ bool WriteComponent(Pose& pose, int bone, int component, int count, const float*
 
 } // namespace
 
+bool Pose::GetBoneScale(int bone, float* out) const { return ReadComponent(*this, bone, kRunScale, 3, out); }
+bool Pose::SetBoneScale(int bone, const float* scale) { return WriteComponent(*this, bone, kRunScale, 3, scale); }
 bool Pose::GetBoneRotation(int bone, float* out) const { return ReadComponent(*this, bone, kRunRotation, 4, out); }
 bool Pose::SetBoneRotation(int bone, const float* rotation) { return WriteComponent(*this, bone, kRunRotation, 4, rotation); }
 bool Pose::GetBoneTranslation(int bone, float* out) const { return ReadComponent(*this, bone, kRunTranslation, 3, out); }

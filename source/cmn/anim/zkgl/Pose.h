@@ -120,10 +120,12 @@ public:
     float* At(int offset, int count);
     const float* At(int offset, int count) const;
 
-    // Four rotation floats or three translation floats of a bone, read from
-    // the constant data when the component does not animate; false for a
-    // bone the map does not have. Writing a component that does not animate
+    // Three scale, four rotation or three translation floats of a bone, read
+    // from the constant data when the component does not animate; false for
+    // a bone the map does not have. Writing a component that does not animate
     // changes nothing and gives false.
+    bool GetBoneScale(int bone, float* out) const;
+    bool SetBoneScale(int bone, const float* scale);
     bool GetBoneRotation(int bone, float* out) const;
     bool SetBoneRotation(int bone, const float* rotation);
     bool GetBoneTranslation(int bone, float* out) const;
