@@ -63,6 +63,14 @@ public:
         archived_.benchFlag = benchFlag;
     }
     std::int32_t GetBenchFlag() const { return archived_.benchFlag; }
+    void SetModeWords(std::int32_t first, std::int32_t second)
+    {
+        archived_.modeWords[0] = first;
+        archived_.modeWords[1] = second;
+    }
+    void SetEngagedWord(std::int32_t word) { archived_.engagedWord = word; }
+    void SetLineState(std::int32_t state) { archived_.lineState = state; }
+    void SetOnIceIndex(std::int32_t index) { onIceIndex_ = index; }
     void SetResetFlag(std::int32_t flag) { archivedPlayer_.resetFlag = flag; }
     std::int32_t GetResetFlag() const { return archivedPlayer_.resetFlag; }
     // The nearest wall as this AI frame's cached query found it.
@@ -90,6 +98,8 @@ public:
     tNet* GetOwnNet() const override { return nullptr; }
     std::int32_t GetRole() const override { return 0; }
     Body& PlacedBody() { return bodyOwned_; }
+    void SetEngagedWord(std::int32_t word) { archived_.engagedWord = word; }
+    void SetLineChangeState(std::int32_t state) { archived_.lineChangeState = state; }
 
 private:
     Body bodyOwned_;

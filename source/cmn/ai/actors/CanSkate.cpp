@@ -6,6 +6,7 @@
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/math/ScalarMath.h"
+#include "cmn/ai/tables/OnIceSkater.h"
 #include "cmn/ai/tuning/AITuning.h"
 #include "cmn/anim/BoneTable.h"
 #include "cmn/core/archive/XmlDump.h"
@@ -31,6 +32,8 @@ void tCanSkate::Reset()
     tThinkingBiped::Reset();
     ResetMotion();
 }
+
+OnIceSkater* tCanSkate::GetOnIceRecord() const { return GetOnIceSkater(onIceIndex_); }
 
 void tCanSkate::SetEnergy(float energy) { archived_.energy = Clamp(energy, 0.0f, kMaxEnergy); }
 

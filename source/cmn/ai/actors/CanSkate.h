@@ -12,6 +12,7 @@
 #include "cmn/core/math/Matrix.h"
 
 class ArchiveMemberTable;
+class OnIceSkater;
 class PlayerAI;
 
 class tCanSkate : public tThinkingBiped {
@@ -53,6 +54,15 @@ public:
 
     // 0 while no line change is under way (0 to 5, -1 after a reset).
     std::int32_t GetLineChangeState() const { return archived_.lineChangeState; }
+    std::int32_t GetLineState() const { return archived_.lineState; }
+    std::int32_t GetEngagedWord() const { return archived_.engagedWord; }
+    // Both mode words are 1.
+    bool IsInModeOneOne() const { return archived_.modeWords[0] == 1 && archived_.modeWords[1] == 1; }
+    std::int32_t GetFirstModeWord() const { return archived_.modeWords[0]; }
+    // The index of the actor's on-ice record, -1 off the ice.
+    std::int32_t GetOnIceIndex() const { return onIceIndex_; }
+    // Null off the ice.
+    OnIceSkater* GetOnIceRecord() const;
     // The body's reach about its position, which the rink holds in.
     float GetRadius() const { return radius_; }
     // The body's size against a standard player.
@@ -107,6 +117,7 @@ protected:
     PlayerAI* playerAI_ = nullptr;
     float radius_ = 0.0f;
     float sizeFactor_ = 1.0f;
+    std::int32_t onIceIndex_ = -1;
     ZK::Math::Vector3 handlingPoint_{};
     ZK::Math::Vector4 handlingExtent_{};
     ZK::Math::Matrix44 handlingFrame_{};
