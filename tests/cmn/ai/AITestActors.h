@@ -9,8 +9,29 @@
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/anim/PlayerAnimationInterface.h"
 
 namespace AITest {
+
+// An actor's animation as the AI sees it: a list number and frame that the
+// test sets, and the root poses handed to it.
+class AnimationController : public PlayerAnimationInterface {
+public:
+    std::int32_t GetListNumber() const override { return listNumber; }
+    std::int32_t GetCurrentFrameIndex() const override { return frame; }
+    void SetRootPose(const ZK::Math::Vector3& position, float heading) override
+    {
+        ++poses;
+        lastPosition = position;
+        lastHeading = heading;
+    }
+
+    std::int32_t listNumber = -1;
+    std::int32_t frame = 0;
+    std::int32_t poses = 0;
+    ZK::Math::Vector3 lastPosition{};
+    float lastHeading = 0.0f;
+};
 
 class Body : public CTrajectory {
 public:
@@ -71,6 +92,7 @@ public:
     void SetEngagedWord(std::int32_t word) { archived_.engagedWord = word; }
     void SetLineState(std::int32_t state) { archived_.lineState = state; }
     void SetOnIceIndex(std::int32_t index) { onIceIndex_ = index; }
+    void SetAnimationController(PlayerAnimationInterface* controller) { animController_ = controller; }
     void SetResetFlag(std::int32_t flag) { archivedPlayer_.resetFlag = flag; }
     std::int32_t GetResetFlag() const { return archivedPlayer_.resetFlag; }
     // The nearest wall as this AI frame's cached query found it.
