@@ -2,9 +2,12 @@
 #include "cmn/ai/actors/ActorConditions.h"
 
 #include "cmn/ai/actors/CanSkate.h"
+#include "cmn/ai/actors/Net.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
+#include "cmn/ai/math/ScalarMath.h"
 #include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/states/ActorState.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/SectorHelpers.h"
@@ -22,6 +25,18 @@ bool IsEngagingState(std::int32_t state)
 constexpr std::int32_t kFrozenStandingState = 5;
 
 bool IsBehindSector(std::int32_t sector) { return sector >= 3 && sector <= 5; }
+
+// The end zone of IsDeepInEndZone.
+constexpr float kEndZoneSideMargin = 192.0f;
+constexpr float kEndZoneDepth = 3888.0f;
+constexpr float kEndZoneBack = 4192.0f;
+
+// The body's velocity along the heading h.
+float VelocityAlong(const CAIObject* actor, float h)
+{
+    const CTrajectory* body = actor->GetBody();
+    return body->GetVelocity().Length() * CosF(WrapAngle(h - body->GetHeading().Value()));
+}
 
 }  // namespace
 
@@ -71,4 +86,20 @@ bool IsTargetOnOwnSide(const tCanSkate* actor)
 bool IsAboveSpeedRatio(const CAIObject* actor)
 {
     return actor->GetBody()->GetSpeed() / g_aiTuning.speedRatioScale > g_aiTuning.speedRatio;
+}
+
+bool IsDeepInEndZone(const tCanSkate* actor, const ZK::Math::Vector3& margin)
+{
+    const ZK::Math::Vector3& p = actor->GetBody()->GetPosition();
+    if (AbsF(p.x) > margin.x + kEndZoneSideMargin) return false;
+    const tNet* own = actor->GetOwnNet();
+    if ((p.z >= 0.0f) != (own->GetBody()->GetPosition().z >= 0.0f)) return false;
+    const float depth = AbsF(p.z);
+    return depth >= kEndZoneDepth - margin.z && depth <= kEndZoneBack;
+}
+
+float GetClosingSpeed(const CAIObject* actor, const CAIObject* other)
+{
+    const float h = HeadingFromActorToActor(actor, other);
+    return VelocityAlong(actor, h) - VelocityAlong(other, h);
 }

@@ -31,3 +31,10 @@ bool IsOnOwnSide(const tCanSkate* actor);
 bool IsTargetOnOwnSide(const tCanSkate* actor);
 // The body's speed over the tuning's speed scale is above its ratio.
 bool IsAboveSpeedRatio(const CAIObject* actor);
+// Deep in the end of the actor's own net: |x| within margin.x + 192, on that
+// net's half (z = 0 counts as the positive half for the net), and 3888 -
+// margin.z <= |z| <= 4192.
+bool IsDeepInEndZone(const tCanSkate* actor, const ZK::Math::Vector3& margin);
+// How fast the gap between the two shrinks: each one's velocity along the
+// line from the actor to the other, the actor's minus the other's.
+float GetClosingSpeed(const CAIObject* actor, const CAIObject* other);

@@ -2,13 +2,15 @@
 // skeleton body, plays animations and decides: skaters, goalies, referee,
 // coaches and crowd members. So far the three queries every derived class
 // supplies, the actor's state machine, its movement goal (its tactician), its
-// control record and the end of the rink its team attacks.
+// control record, its animation controller and the end of the rink its team
+// attacks.
 #pragma once
 
 #include "cmn/ai/actors/AIObject.h"
 #include "cmn/ai/states/ActorStateMachine.h"
 #include "cmn/ai/tactician/Tactician.h"
 
+class PlayerAnimationInterface;
 struct PlayStateRecord;
 
 class tNet;
@@ -34,6 +36,9 @@ public:
     const CTactician* GetTactician() const { return &tactician_; }
     // The control record of the actor's slot.
     PlayStateRecord* GetControlRecord() const { return controlRecord_; }
+    // The interface to the actor's animations; null until the match gives
+    // the actor its character.
+    PlayerAnimationInterface* GetAnimationController() const { return animController_; }
     // The team attacks the net at positive z (slot 45) and defends the one at
     // negative z (slot 44).
     bool AttacksPositiveEnd() const { return attacksPositiveEnd_ != 0; }
@@ -48,5 +53,6 @@ protected:
     CTactician tactician_;
     CActorStateMachine stateMachine_;
     PlayStateRecord* controlRecord_;
+    PlayerAnimationInterface* animController_ = nullptr;
     std::uint8_t attacksPositiveEnd_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "cmn/ai/actors/Net.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/math/ScalarMath.h"
+#include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/states/ActorStateMachine.h"
 #include "cmn/ai/tables/ActorTables.h"
@@ -13,7 +14,6 @@
 #include "cmn/physics/game/AngleHelpers.h"
 
 #include <cassert>
-#include <cmath>
 
 std::int32_t g_headingBlendMode = 0;
 
@@ -38,7 +38,7 @@ float CTactician::SetTarget(float x, float y, float z, bool keep)
 {
     target_ = {x, y, z};
     if (keep) requested_ = target_;
-    distance_ = owner_ ? std::sqrt(ActorDistanceSqToPointXZ(owner_, target_)) : 0.0f;
+    distance_ = owner_ ? ActorDistanceToPointXZ(owner_, target_) : 0.0f;
     notIdle_ = owner_ && HasCustomMovementProfile(owner_) ? 1 : 0;
     return y;
 }

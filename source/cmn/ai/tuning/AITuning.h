@@ -34,6 +34,11 @@ struct CAITuning {
     float nearTargetSpeedAdd;
     // Added to a knocked object's slide speed for its step along the rink.
     float slideStepAdd;
+    // The puck-handling point in the frame of the skater's lower spine, its
+    // three reach values a, b and c, and the turn of its frame (0.785).
+    float handlingOffset[3];
+    float handlingReach[3];
+    float handlingRotation;
 };
 
 extern CAITuning g_aiTuning;

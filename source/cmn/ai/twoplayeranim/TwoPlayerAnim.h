@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class tCanSkate;
+class tThinkingBiped;
 
 struct TwoPlayerAnimEntry {
     std::int32_t firstAnimation;
@@ -24,3 +25,11 @@ struct TwoPlayerAnimEntry {
 // actor's animation (an actor without a pair record keeps none); false when
 // no pair record is free.
 bool BeginTwoPlayerAnim(tCanSkate* first, tCanSkate* second, std::int32_t kind, const TwoPlayerAnimEntry* entry);
+
+// Read off the actor's animation against the entry of its pair record; each
+// answers no without an entry or an animation controller.
+// The current frame is before the entry's length - 1.
+bool IsBeforeTwoPlayerAnimEnd(const tThinkingBiped* actor);
+// The entry's second animation plays and has reached mark A / mark B.
+bool HasReachedTwoPlayerMarkA(const tThinkingBiped* actor);
+bool HasReachedTwoPlayerMarkB(const tThinkingBiped* actor);

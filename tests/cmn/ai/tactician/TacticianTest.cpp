@@ -4,6 +4,7 @@
 // blend.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/actors/Coach.h"
 #include "cmn/ai/states/ActorState.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/Tactician.h"
@@ -67,7 +68,7 @@ TEST_F(TacticianTest, ATargetKeepsItsPlanarDistanceAndTheOwnersProfile)
     EXPECT_EQ(goal_->GetRequestedTarget().z, 260.0f);
 
     // Handles above 40 have no owner: no distance.
-    AITest::Coach coach(42);
+    tCoach coach(42);
     EXPECT_EQ(coach.GetTactician()->GetOwner(), nullptr);
     coach.GetTactician()->SetTarget(10.0f, 0.0f, 10.0f, false);
     EXPECT_EQ(coach.GetTactician()->GetDistance(), 0.0f);

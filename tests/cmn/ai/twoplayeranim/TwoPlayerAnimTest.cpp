@@ -51,3 +51,27 @@ TEST_F(TwoPlayerAnimTest, WithEveryRecordInUseTheEntryIsStillStored)
     EXPECT_FALSE(BeginTwoPlayerAnim(&busy, &victim_, 2, &entry_));
     EXPECT_EQ(pairs_.GetRecord(&busy)->GetFirstAnimation(), 310);
 }
+
+TEST_F(TwoPlayerAnimTest, TheMarksAndTheEndReadTheActorsAnimation)
+{
+    AITest::AnimationController controller;
+    EXPECT_FALSE(IsBeforeTwoPlayerAnimEnd(&victim_));  // no controller, no entry
+    victim_.SetAnimationController(&controller);
+    EXPECT_FALSE(IsBeforeTwoPlayerAnimEnd(&victim_));  // no entry
+    BeginTwoPlayerAnim(&checker_, &victim_, 2, &entry_);
+
+    controller.listNumber = 311;
+    controller.frame = 11;
+    EXPECT_TRUE(IsBeforeTwoPlayerAnimEnd(&victim_));
+    EXPECT_FALSE(HasReachedTwoPlayerMarkA(&victim_));
+    controller.frame = 12;
+    EXPECT_TRUE(HasReachedTwoPlayerMarkA(&victim_));
+    EXPECT_FALSE(HasReachedTwoPlayerMarkB(&victim_));
+    controller.frame = 43;
+    EXPECT_TRUE(HasReachedTwoPlayerMarkB(&victim_));
+    EXPECT_TRUE(IsBeforeTwoPlayerAnimEnd(&victim_));
+    controller.frame = 44;
+    EXPECT_FALSE(IsBeforeTwoPlayerAnimEnd(&victim_));  // length 45 - 1
+    controller.listNumber = 310;  // the first actor's animation has no marks
+    EXPECT_FALSE(HasReachedTwoPlayerMarkB(&victim_));
+}
