@@ -56,8 +56,9 @@ int MotionController::Answer(MotionRequest* request, bool start, std::uint32_t f
     int answer = 1;
     if ((flags & kRestart) || request->index != current_->index) {
         Dravo::Handle* motion = set_.GetMotion(request->index);
-        answer = !motion ? 0 : start ? player_.PlayImmediately(motion, 0.0f) : player_.RequestState(motion, flags & kRestart);
-        if (!answer) {
+        if (motion)
+            answer = start ? player_.PlayImmediately(motion, 0.0f) : player_.RequestState(motion, flags & kRestart);
+        if (!motion || !answer) {
             GiveBack(request);
             return 0;
         }

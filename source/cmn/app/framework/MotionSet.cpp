@@ -31,6 +31,14 @@ YOM::RegistryFolder* MotionFolder(const char* format, Args... args)
     return registry->FindFolder(path, true);
 }
 
+// A table of count entries in animation memory; null for none.
+void* MotionSetTable(int count, std::size_t entrySize)
+{
+    return count > 0 ? AnimAlloc(static_cast<std::uint32_t>(static_cast<std::size_t>(count) * entrySize),
+                                 "ANIM::MotionSet", 1)
+                     : nullptr;
+}
+
 } // namespace
 
 MotionSet::MotionSet(const char* const* variableNames, int variableCount, const char* const* kindNames, int kindCount,
@@ -43,18 +51,14 @@ MotionSet::MotionSet(const char* const* variableNames, int variableCount, const 
     }
     defaultFolder_ = MotionFolder("%s", kDefaultFolder);
     folder_ = MotionFolder("motion/%s", folder);
-    localSlots_ = localSlotCount_ > 0 ? static_cast<LocalSlot*>(AnimAlloc(
-                                            static_cast<std::uint32_t>(localSlotCount_) * sizeof(LocalSlot),
-                                            "ANIM::MotionSet", 1))
-                                      : nullptr;
+    localSlots_ = static_cast<LocalSlot*>(MotionSetTable(localSlotCount_, sizeof(LocalSlot)));
     if (!localSlots_) localSlotCount_ = 0;
     for (int i = 0; i < localSlotCount_; ++i) {
         KeepDummies(i);
-        localSlots_[i] = {MotionFolder("motion/MotionLocal%d", i), MotionFolder("motion/MotionLocal%d/%s", i, character_)};
+        localSlots_[i] = {MotionFolder("motion/MotionLocal%d", i),
+                          MotionFolder("motion/MotionLocal%d/%s", i, character_)};
     }
-    motions_ = kindCount_ > 0 ? static_cast<Dravo::Handle**>(AnimAlloc(
-                                    static_cast<std::uint32_t>(kindCount_) * sizeof(Dravo::Handle*), "ANIM::MotionSet", 1))
-                              : nullptr;
+    motions_ = static_cast<Dravo::Handle**>(MotionSetTable(kindCount_, sizeof(Dravo::Handle*)));
     if (!motions_) kindCount_ = 0;
     for (int kind = 0; kind < kindCount_; ++kind) motions_[kind] = nullptr;
 }

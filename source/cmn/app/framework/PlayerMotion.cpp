@@ -40,7 +40,8 @@ PlayerMotionRequest* PlayerMotionController::CreateRequest(int kind)
 {
     void* block = TakeRequestBlock();
     if (!block) return nullptr;
-    PlayerMotionRequest* request = kind == kPlayerMotionState ? new (block) StateRequest() : new (block) PlayerMotionRequest();
+    PlayerMotionRequest* request =
+        kind == kPlayerMotionState ? new (block) StateRequest() : new (block) PlayerMotionRequest();
     request->index = kind;
     return request;
 }
