@@ -23,7 +23,7 @@ constexpr const char* kEnableSuffix = "/player/enable";
 constexpr const char* kPoseMatricesSuffix = "/poseMatrices";
 
 // The two texts joined into the buffer; false when they do not fit.
-bool JoinPath(char (&buffer)[kPlayerPathSize], const char* path, const char* suffix)
+bool JoinPlayerPath(char (&buffer)[kPlayerPathSize], const char* path, const char* suffix)
 {
     const int length = std::snprintf(buffer, sizeof buffer, "%s%s", path, suffix);
     return length >= 0 && length < kPlayerPathSize;
@@ -84,7 +84,7 @@ void EventEmitter::Bind(const char* format, int index)
 void EventEmitter::EnsureEnable(const char* path)
 {
     char enablePath[kPlayerPathSize];
-    if (!enable_ && JoinPath(enablePath, path, kEnableSuffix) && FindPlayerObject(path, kEnableSuffix))
+    if (!enable_ && JoinPlayerPath(enablePath, path, kEnableSuffix) && FindPlayerObject(path, kEnableSuffix))
         YOM::CreateDataObject(&enable_, YOM::kTypeBool, enablePath);
     if (!enable_) return;
     const std::int32_t hidden = 0;
@@ -108,7 +108,7 @@ YOM::RegisteredDataObject* EventEmitter::FindPlayerObject(const char* path, cons
 {
     char joined[kPlayerPathSize];
     YOM::RegistryFolder* registry = YOM::GetRegistry();
-    return registry && JoinPath(joined, path, suffix) ? registry->Find(joined) : nullptr;
+    return registry && JoinPlayerPath(joined, path, suffix) ? registry->Find(joined) : nullptr;
 }
 
 } // namespace SYSTEM

@@ -145,7 +145,7 @@ void QorSystem::Init()
     CreateHeaps();
     if (StartUpFailed()) return;
     VorHeap::SetStrategy(0, kHeap0Strategy);
-    SetUp().animAllocator = systemAllocator_;
+    SetUp().anim.allocator = systemAllocator_;
     StartEngine();
     if (StartUpFailed()) return;
     if (StartTickTimer(kTickRate) == 0) return FailStartUp("the tick timer");

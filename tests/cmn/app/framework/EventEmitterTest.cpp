@@ -9,6 +9,7 @@
 #include "cmn/behaviour/Registry.h"
 #include "cmn/behaviour/StdTypes.h"
 #include "cmn/core/Print.h"
+#include "support/CompactEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -88,10 +89,7 @@ class PoseObjects : public testing::Test {
 protected:
     void SetUp() override
     {
-        YOM::EngineConfig config;
-        config.registryMode = 1;
-        config.print = [](const char*) {};
-        ASSERT_TRUE(YOM::StartEngineCore(config));
+        ASSERT_TRUE(StartCompactEngine());
         YOM::CreateDataObject(&enable_, YOM::kTypeBool, kPlayerEnable);
         YOM::CreateDataObject(&pose_, YOM::kTypePointer, kPlayerPose);
         ASSERT_NE(enable_, nullptr);
