@@ -115,6 +115,12 @@ bool ScriptConstraintRecord::Read(DataStream& stream, Database& database)
     return stream.ReadInt32(&firstAttachment_) == 4 && stream.ReadInt32(&secondAttachment_) == 4;
 }
 
+void ScriptConstraintRecord::Init(ScriptCallbackFunction callback)
+{
+    valid_ = false;
+    ScriptObject::Init(callback);
+}
+
 void ScriptConstraintRecord::Update(std::int32_t, std::int32_t to)
 {
     if (!IsActiveAt(to)) valid_ = false;

@@ -49,6 +49,9 @@ public:
     // The base body, the parent, the constrained object and the two
     // attachment ids.
     bool Read(DataStream& stream, Database& database) override;
+    // Forgets the reference, so that a script attached again takes a new
+    // one; then the base's initialisation.
+    void Init(ScriptCallbackFunction callback) override;
     // Only forgets the reference when to is outside the range.
     void Update(std::int32_t from, std::int32_t to) override;
 

@@ -11,6 +11,7 @@
 #include "cmn/anim/Record.h"
 #include "cmn/anim/ScriptActorObject.h"
 #include "cmn/anim/ScriptTypedValue.h"
+#include "cmn/anim/Stream.h"
 
 #include <cstdint>
 
