@@ -9,9 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +92,24 @@ TEST_F(PlatformProcess, UnusableFoldersArePassedOverInTheirOrder)
         EXPECT_EQ(AcquireInChild(name.c_str()), static_cast<int>(Result::HeldElsewhere));
         if (c.heldIn == "/tmp") std::remove(guard.LockPath().c_str());
     }
+}
+
+// The first copy fell back while the runtime folder was missing; something
+// made it since. The second copy can lock the runtime folder, and still ends.
+TEST_F(PlatformProcess, ALockHeldInAFallbackFolderRefusesACopyThatFindsAnEarlierOne)
+{
+    const std::vector<std::string> folders = {Folder("appears"), temp_.Path().string()};
+    InstanceGuard first("QOR 2006", folders);
+    ASSERT_EQ(first.Acquire(), Result::Acquired);
+    ASSERT_TRUE(first.LockPath().starts_with(temp_.Path().string() + "/"));
+    std::filesystem::create_directory(Folder("appears"));
+    EXPECT_EQ(InChild([&] { return static_cast<int>(InstanceGuard("QOR 2006", folders).Acquire()); }),
+              static_cast<int>(Result::HeldElsewhere));
+    // Once the first has ended, the earlier folder serves.
+    first.Release();
+    InstanceGuard second("QOR 2006", folders);
+    ASSERT_EQ(second.Acquire(), Result::Acquired);
+    EXPECT_TRUE(second.LockPath().starts_with(Folder("appears") + "/"));
 }
 
 TEST_F(PlatformProcess, WithoutAnyUsableFolderNoLockIsTaken)

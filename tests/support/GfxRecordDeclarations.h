@@ -1,7 +1,8 @@
 // Declarations of the graphics records that the program's type declaration
 // file gives in the game: the render-method records and their parameter
-// types, and the compiled geometry records with the element types of the
-// streams, in the layouts of the program's classes.
+// types, the compiled geometry records with the element types of the
+// streams and the buffer records of the other platforms, and the morph
+// records, in the layouts of the program's classes.
 #pragma once
 
 constexpr char kGfxRenderMethodDeclarations[] =
@@ -41,3 +42,26 @@ constexpr char kGfxGeometryDeclarations[] =
     " i32 batchCount; StreamBatch batches[batchCount]; }"
     "StreamHeaderArray { i32 count; StreamHeader headers[count]; }"
     "StringArray { i32 count; String names[count]; }";
+
+constexpr char kGfxMorphDeclarations[] =
+    "MorphTargetEntry { f32 scale; f32 bias; i32 target; }"
+    "Morph { AssetName name; i32 built; i8 compiled[4]; ptr targetNames; i32 headerCount;"
+    " ptr headers[headerCount]; }"
+    "MorphTargetNameArray { i32 count; AssetName names[count]; }"
+    "MorphStreamHeader, 16 { String name; i8 format[7]; i8 kind; i32 byteSize; ptr values; ptr controls;"
+    " i32 entryCount; MorphTargetEntry entries[256]; }"
+    "MorphData { i32 wordCount; i32 halfCount; i32 byteCount; i32 words[wordCount]; i16 halves[halfCount];"
+    " i8 bytes[byteCount]; }"
+    "ByteArray { i32 count; i8 bytes[count]; }";
+
+constexpr char kGfxConsoleDeclarations[] =
+    "Align16, 16 {}"
+    "I32_VIF { i32 word; }"
+    "XBOXVertexBuffer { i32 one; ptr data; i32 reserved; i32 byteSize; i32 elementSize; i32 one2; ptr data2; }"
+    "GCVertexStream { i32 byteSize; i32 elementSize; ptr data; }"
+    "GcIndexData { i32 kind; }"
+    "GcCommandBuffer { ptr lists; }"
+    "PointerArray { i32 count; ptr pointers[count]; }"
+    "GcDisplayList, 32 { i32 length; i32 reserved[7]; i8 body[length]; }"
+    "PS2DrawBufferBlock { ptr first; i32 qwordCount; }"
+    "PS2DMATag { i16 qwordCount; i16 tag; ptr address; i32 reserved[2]; }";

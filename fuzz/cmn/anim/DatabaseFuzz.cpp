@@ -1,14 +1,18 @@
 // Fuzzes the animation database loader: the input is a database image,
 // loaded with every record class of the program (names copied out of the
 // image for inputs of odd size), queried, given a variable block, its clips'
-// trajectories sampled, and cleared. Every block of
+// trajectories sampled, each of its first states played by a state player
+// and requested from the others, and cleared. Every block of
 // animation memory is a guarded mapping below 4 GB, and none is larger than
 // the game's arena could give; nothing may stay allocated or registered.
+#include "cmn/anim/AnimAnchorController.h"
 #include "cmn/anim/AnimManager.h"
+#include "cmn/anim/AnimStatePlayer.h"
 #include "cmn/anim/Database.h"
 #include "cmn/anim/RawAnimation.h"
 #include "cmn/anim/Record.h"
 #include "cmn/anim/RecordRegistry.h"
+#include "cmn/anim/State.h"
 #include "cmn/anim/Trajectory.h"
 #include "cmn/anim/VariableContext.h"
 #include "cmn/anim/Variables.h"
@@ -27,6 +31,11 @@ namespace {
 GuardedVorAllocator g_fuzzAllocator;
 Dravo::VariableContext g_fuzzContext;
 int g_blocksBetweenInputs = 0;  // the context's declarations
+// The pools of a match's animation system, smaller.
+constexpr std::int32_t kFuzzNodes = 256;
+constexpr std::int32_t kFuzzInstances = 16;
+constexpr std::int32_t kFuzzStates = 8;
+constexpr int kFuzzUpdates = 4;
 
 void QuietEngine(const char*) {}
 
@@ -45,6 +54,35 @@ void SampleEverywhere(const Dravo::Trajectory& trajectory)
             trajectory.Sample2D(time, &x, &z, &heading, mirror);
         }
     }
+}
+
+// Plays each of the first states and asks for every other from it, a few
+// updates each; every node record and instance must come back.
+void PlayStates(const Dravo::Database& database, Dravo::VariableBlock* variables)
+{
+    Dravo::HandleList states(kFuzzStates, 1);
+    database.CollectByKind(states, Dravo::kKindState, nullptr);
+    AnimManager* manager = GetAnimManager();
+    if (!manager->Init(kFuzzNodes, 4, kFuzzInstances)) std::abort();
+    {
+        AnimAnchorController controller;
+        AnimStatePlayer player;
+        player.SetBlendOutput(&controller);
+        player.SetVariables(variables);
+        for (Dravo::Handle* state : states) {
+            player.PlayImmediately(state, 0.5f);
+            for (Dravo::Handle* other : states) {
+                player.RequestState(other, 0);
+                for (int update = 0; update < kFuzzUpdates; ++update) player.Update(1.0f);
+                // The output holds only records that are still handed out.
+                const AnimNodeTable& nodes = controller.GetBlendOutput().nodes;
+                for (std::int32_t i = 0; i < nodes.count; ++i)
+                    if (nodes.nodes[i]->marker != kNodeInUseMarker) std::abort();
+            }
+        }
+        player.Reset();
+    }
+    if (manager->FreeNodeCount() != kFuzzNodes || manager->FreeInstanceCount() != kFuzzInstances) std::abort();
 }
 
 } // namespace
@@ -90,7 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 SampleEverywhere(*trajectory);
         }
         YOM::RegistryFolder* provider = YOM::GetRegistry()->FindFolder("fuzz", true);
-        delete Dravo::CreateVariableBlock(database, 1, &provider, nullptr);
+        Dravo::VariableBlock* variables = Dravo::CreateVariableBlock(database, 1, &provider, nullptr);
+        PlayStates(database, variables);
+        delete variables;
         database.Clear();
     }
     GetAnimManager()->Shutdown();

@@ -1,8 +1,10 @@
 // Writes the seed corpus of the animation database fuzzer with the test
 // writer: an empty database, one with every optional section, and one with
 // records of every record class the program reads, their handle lists,
-// variable bindings and trajectories of each kind.
+// variable bindings and trajectories of each kind, and one of the state
+// graph's records.
 #include "support/AnimDatabaseWriter.h"
+#include "support/AnimGraphBodies.h"
 #include "support/BigFileWriter.h"
 
 #include <cstdio>
@@ -46,6 +48,49 @@ DatabaseWriter Records()
         .Add({"Editor.Project", 11, Body().Float(0).Float(3.1415927f)});
 }
 
+// Nodes, raw tracks, events, every chooser, both warpers and the state
+// graph's records.
+DatabaseWriter GraphRecords()
+{
+    using animdb::FloatInputBody;
+    using animdb::IntInputBody;
+    return Sections()
+        .ParameterSets({{"motion", {{"value", animdb::kFloatType}, {"key", animdb::kIntType}}}})
+        .Add({"RawAnimation", 2, animdb::RawAnimationBody(30, 60, {{0, 0, 0}, {1, 2, 0.5f}})})
+        .Add({"Event", 3, animdb::EventBody(0.5f, animdb::kFloatType)})
+        .Add({"Animation", 4, animdb::AnimationBody(2, 0, 1, 1, {3})})
+        .Add({"Animation", 5, animdb::AnimationBody(2, 0.5f, 1, 2, {}, true)})
+        .Add({"RawTrackRecord", 6, animdb::RawTrackBody(1, {{4, 0, 0.6f}, {5, 0.4f, 1}}, 3)})
+        .Add({"TrackRecord", 7, animdb::TrackBody(6)})
+        .Add({"EventTrackRecord", 8, animdb::NodeBody(false, 0, 1, 1, {3})})
+        .Add({"Conductor", 9, animdb::ConductorBody(10, {20, 21}, {4, 5, 7})})
+        .Add({"LinearChooserRecord", 10, animdb::LinearChooserBody(1, true, "motion:value", {{4, 0, 5}, {5, 10, 15}})})
+        .Add({"AngleChooserRecord", 11, animdb::LinearChooserBody(1, false, "motion:value", {{4, 0, 1}})})
+        .Add({"BiLinearChooserRecord", 12,
+              animdb::BilinearChooserBody(1, true, {{4, 0, 0}, {5, 1, 0}, {7, 0, 1}}, {{0, 1, 2}}, {{0, 1}, {1, 2}})})
+        .Add({"IDChooserRecord", 13, animdb::IdChooserBody(1, {IntInputBody("motion:key")}, 4, {{1, 5}})})
+        .Add({"BranchChooserRecord", 14, animdb::IdChooserBody(1, {}, 4, {{2, 7}})})
+        .Add({"IndexChooserRecord", 15,
+              animdb::ChooserBody(1, 0, true, {IntInputBody("motion:key"), FloatInputBody("motion:value")}), 9})
+        .Add({"GroupChooser", 16,
+              animdb::ChooserBody(0, 0, true, {}).Handle(9).Int32(1).Handle(4).Int32(0).Append(
+                  FloatInputBody("motion:value"))})
+        .Add({"CheckChooserRecord", 17,
+              animdb::ChooserBody(0, 0, true, {FloatInputBody("motion:value")}).Float(0.5f).Float(2).Handle(9).Int32(1)
+                  .Float(1).Float(0).Float(0)})
+        .Add({"TimeWarperRecord", 20, animdb::TimeWarperBody("motion:value", animdb::kFloatType, animdb::kIntType)})
+        .Add({"FaceMoveWarperRecord", 21, animdb::FaceMoveWarperBody("motion:value", "motion:value", 5, 10)})
+        .Add({"State", 30, animdb::StateBody(true, 9, {32})})
+        .Add({"State", 31, animdb::StateBody(false, 7, {33})})
+        .Add({"Connection", 32, animdb::ConnectionBody(31, {34}, {30})})
+        .Add({"Connection", 33, animdb::ConnectionBody(30, {35})})
+        .Add({"Transition", 34, animdb::TransitionBody(2, 0.25f, 1, animdb::kFloatType, animdb::kIntType)})
+        .Add({"Transition", 35, animdb::TransitionBody(0, 0, 0, animdb::kFloatType, animdb::kFloatType)})
+        .Add({"EventType", 36, Body().String("NoComment")})
+        .Add({"Constant", 37, Body().String("name").String("value")})
+        .Add({"BoneEventRecord", 38, Body().EulerTrajectory(0, 1, 1, {{0, 0, 0, 0, 0, 0}})});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,6 +103,7 @@ int main(int argc, char** argv)
     bool ok = SaveBytes(folder + "/empty.zdb", DatabaseWriter().Build());
     ok = SaveBytes(folder + "/sections.zdb", Sections().Build()) && ok;
     ok = SaveBytes(folder + "/records.zdb", Records().Build()) && ok;
+    ok = SaveBytes(folder + "/graph.zdb", GraphRecords().Build()) && ok;
     // An even and an odd size, so that names are read in place and copied.
     animdb::Bytes padded = Records().Build();
     padded.push_back(0);

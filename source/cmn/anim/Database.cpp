@@ -6,6 +6,7 @@
 #include "cmn/anim/EngineLibrary.h"
 #include "cmn/anim/MemoryStream.h"
 #include "cmn/anim/Record.h"
+#include "cmn/anim/State.h"
 
 #include "cmn/behaviour/TypeLibrary.h"
 #include "cmn/core/ByteOrder.h"
@@ -41,6 +42,14 @@ constexpr std::size_t kNameCompareLength = 64;
 bool SameName(const char* a, const char* b) { return a && b && std::strncmp(a, b, kNameCompareLength) == 0; }
 
 bool OfKind(const Record& record, int kind) { return record.GetKind() == kind; }
+
+// Numbers the choosers of every state once all records are read. Test
+// classes may make other records of the state's kind.
+void PostLoadStates(const Database& database)
+{
+    for (std::int32_t i = 0; i < database.RecordCount(); ++i)
+        if (auto* state = dynamic_cast<State*>(database.GetRecord(i))) state->PostLoad();
+}
 
 } // namespace
 
@@ -137,6 +146,7 @@ bool Database::Load(MemoryStream& stream)
         stream.ExpectMarker("#DiE");
     }
     if (!ReadRecords(stream)) return false;
+    PostLoadStates(*this);
     if (AnimManager* manager = GetAnimManager()) manager->RegisterDatabase(*this);
     return true;
 }

@@ -175,4 +175,13 @@ int TypeDescriptor::MemberOffset(int index) const
     return Member(index, 0, &type, &offset) ? offset : -1;
 }
 
+const char* TypeDescriptor::MemberName(int index) const
+{
+    const int count = MemberCount();
+    if (index < 0 || index >= count) return nullptr;
+    const int own = static_cast<int>(OwnMemberCount());
+    if (index < count - own) return FindType(BaseType()).MemberName(index);
+    return reinterpret_cast<const char*>(KindData() + 8 + 20 * (index - (count - own)) + 4);
+}
+
 } // namespace YOM

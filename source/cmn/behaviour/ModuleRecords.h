@@ -138,6 +138,9 @@ public:
     int MemberCount() const;
     std::uint32_t MemberType(int index) const;
     int MemberOffset(int index) const;
+    // The member's name field (kRecordNameSize bytes, not always terminated);
+    // null when absent.
+    const char* MemberName(int index) const;
 
     // Builds the descriptor in the room (registration).
     void Construct(TypeLibrary library) const;

@@ -5,4 +5,7 @@
 class GameClocks {
 public:
     static void       Init();
+    // One match step: the game data's step value joins the running total and
+    // its clock value goes to the game clock.
+    static void       AdvanceStep() {}
 };

@@ -6,6 +6,7 @@
 namespace {
 
 LeagueManager* g_leagueManager = nullptr;
+VorAllocator* g_leagueAllocator = nullptr;
 
 } // namespace
 
@@ -25,4 +26,14 @@ void LeagueManager::Destroy()
 LeagueManager* LeagueManager::GetInstance()
 {
     return g_leagueManager;
+}
+
+void LeagueManager::SetAllocator(VorAllocator* allocator)
+{
+    g_leagueAllocator = allocator;
+}
+
+VorAllocator* LeagueManager::GetAllocator()
+{
+    return g_leagueAllocator;
 }

@@ -7,7 +7,11 @@ namespace CameraSystem {
 
 namespace {
 
+constexpr int kNoPreset = -1;
+
 std::uint8_t g_cameraFrozen = 0;
+int g_cameraPreset = kNoPreset;
+int g_oneOffUpdates = 0;
 
 } // namespace
 
@@ -24,6 +28,32 @@ void Unfreeze()
 bool IsFrozen()
 {
     return g_cameraFrozen != 0;
+}
+
+void Reset()
+{
+    g_cameraFrozen = 0;
+    g_cameraPreset = kNoPreset;
+}
+
+void RequestCamera(int preset)
+{
+    g_cameraPreset = preset;
+}
+
+int GetRequestedCamera()
+{
+    return g_cameraPreset;
+}
+
+void UpdateOnce(int, int)
+{
+    ++g_oneOffUpdates;
+}
+
+int GetOneOffUpdateCount()
+{
+    return g_oneOffUpdates;
 }
 
 } // namespace CameraSystem

@@ -36,6 +36,11 @@ LoadingScreen* GetLoadingScreen()
     return g_loadingScreen;
 }
 
+void AdvanceLoadingScreen(LoadingScreen* screen)
+{
+    if (screen) screen->Advance();
+}
+
 void SetLoadingScreenActive(bool active)
 {
     g_loadingScreenActive = active;

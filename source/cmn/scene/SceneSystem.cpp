@@ -2,8 +2,12 @@
 // parameter texts and the frame bracket over the device.
 #include "cmn/scene/SceneSystem.h"
 
+#include "cmn/gfx/core/ResultCodes.h"
+#include "cmn/gfx/core/Runtime.h"
+#include "cmn/gfx/core/TypeName.h"
 #include "cmn/gfx/rend/Camera.h"
 #include "cmn/gfx/rend/Device.h"
+#include "cmn/gfx/rend/FrameBuffer.h"
 #include "file/cmn/FileServices.h"
 #include "file/cmn/WholeFile.h"
 
@@ -38,20 +42,41 @@ void System::Destroy()
 
 bool System::Startup(const char*, const char*)
 {
-    device_ = ZkglRend::GetDevice();
-    if (!device_)
+    // The graphics library's names, vertex formats and render methods, then
+    // its runtime, before the device that publishes them.
+    ZkglCore::RegisterStartupData();
+    libraryStarted_ = true;
+    if (ZkglCore::Runtime::Startup() != ZkglCore::kResultOk)
         return false;
-    perspectiveCamera_ = new (std::nothrow) ZkglRend::Camera();
-    return perspectiveCamera_ != nullptr;
+    runtimeStarted_ = true;
+    device_ = ZkglRend::GetDevice();
+    int result = 0;
+    if (!device_ || device_->Init(result, nullptr) != ZkglRend::kResultOk)
+        return false;
+    mainFrameBuffer_ = device_->GetBackBuffer();
+    if (device_->CreateCamera(result, mainFrameBuffer_, perspectiveCamera_) != ZkglRend::kResultOk) return false;
+    return device_->CreateCamera(result, mainFrameBuffer_, orthographicCamera_) == ZkglRend::kResultOk;
 }
 
 void System::Shutdown()
 {
-    delete perspectiveCamera_;
+    int result = 0;
+    if (device_) {
+        device_->DestroyCamera(result, orthographicCamera_);
+        device_->DestroyCamera(result, perspectiveCamera_);
+    }
+    orthographicCamera_ = nullptr;
     perspectiveCamera_ = nullptr;
+    mainFrameBuffer_ = nullptr;
     if (device_)
         device_->Shutdown();
     device_ = nullptr;
+    if (runtimeStarted_)
+        ZkglCore::Runtime::Shutdown();
+    runtimeStarted_ = false;
+    if (libraryStarted_)
+        ZkglCore::ReleaseStartupData();
+    libraryStarted_ = false;
 }
 
 ParamText* System::LoadParamFile(const char* fileName)
@@ -83,6 +108,8 @@ bool System::ApplyParams(const ParamText* parameters)
         appliedParams_.assign(parameters->text, parameters->size);
     else
         appliedParams_.clear();
+    if (perspectiveCamera_ && mainFrameBuffer_)
+        perspectiveCamera_->SetViewport(0, 0, mainFrameBuffer_->GetWidth(), mainFrameBuffer_->GetHeight(), 0.0f, 1.0f);
     return true;
 }
 

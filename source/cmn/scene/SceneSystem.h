@@ -27,8 +27,11 @@ public:
     static void       Create();
     static void       Destroy();
 
-    // Null file names take "qfmstructs.txt" and "plek.cfg". Fetches the
-    // device and makes the default camera; false when the device is missing.
+    // Null file names take "qfmstructs.txt" and "plek.cfg". Registers the
+    // graphics library's start-up data, starts its runtime and the device
+    // and makes the default perspective and orthographic cameras on the
+    // device's back buffer, which becomes the main frame buffer; false when
+    // one of them cannot start (Shutdown then undoes what did).
     bool              Startup(const char* typeDeclarationFile, const char* parameterFile);
     void              Shutdown();
     // Reads the whole file through the file layer; null when it cannot be
@@ -37,7 +40,8 @@ public:
     static ParamText* LoadParamFile(const char* fileName);
     // Nothing for null.
     static void       FreeParams(ParamText* parameters);
-    // Applies the parameters (null: the start-up ones) to the device; false
+    // Applies the parameters (null: the start-up ones) to the device and
+    // sets the default camera's viewport to the main frame buffer; false
     // without a device, which then keeps the parameters it had.
     bool              ApplyParams(const ParamText* parameters);
     // The text of the parameters in force; empty for the start-up ones.
@@ -50,6 +54,7 @@ public:
 
     ZkglRend::Device* GetDevice() const { return device_; }
     ZkglRend::Camera* GetPerspectiveCamera() const { return perspectiveCamera_; }
+    ZkglRend::Camera* GetOrthographicCamera() const { return orthographicCamera_; }
     // The frame buffer the screen shows, whose size is the screen's; null
     // until the device has made one.
     ZkglRend::FrameBuffer* GetMainFrameBuffer() const { return mainFrameBuffer_; }
@@ -58,8 +63,11 @@ public:
 private:
     ZkglRend::Device* device_ = nullptr;
     ZkglRend::Camera* perspectiveCamera_ = nullptr;
+    ZkglRend::Camera* orthographicCamera_ = nullptr;
     ZkglRend::FrameBuffer* mainFrameBuffer_ = nullptr;
     std::string       appliedParams_;
+    bool              libraryStarted_ = false;
+    bool              runtimeStarted_ = false;
 };
 
 // The singleton, or null before Create.

@@ -72,27 +72,59 @@ InstanceGuard::~InstanceGuard()
     Release();
 }
 
+namespace {
+
+// A lock file of ours there, with the descriptor open; -1 if there is none.
+int OpenOwnLockFile(const std::string& path, int flags)
+{
+    // No links: in a shared folder another user could point one at our files.
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | flags, 0600);
+    if (fd < 0) return -1;
+    struct stat info;
+    // Someone else's file there could be locked to keep us from starting.
+    if (fstat(fd, &info) != 0 || info.st_uid != geteuid()) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether another holder has the lock file there; a missing file is free.
+bool HeldByAnother(const std::string& path)
+{
+    const int fd = OpenOwnLockFile(path, 0);
+    if (fd < 0) return false;
+    const bool taken = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return taken;
+}
+
+} // namespace
+
 InstanceGuard::Result InstanceGuard::Acquire()
 {
     if (Held()) return Result::Acquired;
     for (std::size_t i = 0; i < paths_.size(); ++i) {
-        // No links: in a shared folder another user could point one at our files.
-        const int fd = open(paths_[i].c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = OpenOwnLockFile(paths_[i], O_CREAT);
         if (fd < 0) continue;
-        struct stat info;
-        // Someone else's file there could be locked to keep us from starting.
-        if (fstat(fd, &info) != 0 || info.st_uid != geteuid()) {
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool taken = errno == EWOULDBLOCK;
             close(fd);
+            if (taken) return Result::HeldElsewhere;
             continue;
         }
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            fd_ = fd;
-            held_ = i;
-            return Result::Acquired;
+        // A folder can appear or vanish while a copy runs (a sound server
+        // makes a missing runtime folder), so copies may settle on different
+        // folders: one that holds a lock in any of them runs, the other ends.
+        for (std::size_t j = 0; j < paths_.size(); ++j) {
+            if (j != i && HeldByAnother(paths_[j])) {
+                close(fd);
+                return Result::HeldElsewhere;
+            }
         }
-        const bool taken = errno == EWOULDBLOCK;
-        close(fd);
-        if (taken) return Result::HeldElsewhere;
+        fd_ = fd;
+        held_ = i;
+        return Result::Acquired;
     }
     return Result::NoLock;
 }

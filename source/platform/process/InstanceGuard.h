@@ -28,7 +28,8 @@ public:
 
     // Tries the folders in order: a folder that is missing, not writable or
     // holds a lock file that is not ours is passed over; a lock held there by
-    // another holder ends the search.
+    // another holder ends the search. Once one is locked, a lock held by
+    // another holder in any other folder refuses the guard too.
     Result Acquire();
     void Release();
 

@@ -9,6 +9,7 @@
 #include "cmn/anim/StatePreviewRecord.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -30,22 +31,34 @@ Body PreviewBody(std::int32_t entries)
 TEST_F(AnimDatabaseTest, TheProgramsClassesRegisterInTheKindTableOrder)
 {
     Dravo::Database::RegisterGlobalObjects(database_);
-    const char* const keys[] = {"AnimationBank", "RawAnimation", "StatePreviewRecord", "VariableScriptRecord",
+    const char* const keys[] = {"Animation", "Conductor", "Event", "Constant", "State", "Transition", "Connection",
+                                "EventType", "AnimationBank", "RawAnimation", "RawTrackRecord", "TrackRecord",
+                                "EventTrackRecord", "StatePreviewRecord", "VariableScriptRecord", "BoneEventRecord",
                                 "Project"};
-    ASSERT_EQ(database_.ClassCount(), 5);
-    EXPECT_EQ(Dravo::GlobalClassCount(), 5);
+    const char* const sharedNumberKeys[] = {"LinearChooserRecord", "BiLinearChooserRecord", "AngleChooserRecord",
+                                            "BranchChooserRecord", "IDChooserRecord", "CheckChooserRecord",
+                                            "GroupChooser", "IndexChooserRecord", "TimeWarperRecord",
+                                            "FaceMoveWarperRecord"};
+    constexpr std::int32_t kClasses = std::size(keys) + std::size(sharedNumberKeys);
+    ASSERT_EQ(database_.ClassCount(), kClasses);
+    EXPECT_EQ(Dravo::GlobalClassCount(), kClasses);
     for (const char* key : keys) {
         const Dravo::RecordClass* found = Dravo::FindClassByName(key);
         ASSERT_NE(found, nullptr) << key;
         EXPECT_EQ(Dravo::GetClassByKind(found->GetKind()), found) << key;
+    }
+    for (const char* key : sharedNumberKeys) {
+        const Dravo::RecordClass* found = Dravo::FindClassByName(key);
+        ASSERT_NE(found, nullptr) << key;
+        EXPECT_NE(Dravo::GetClassByKind(found->GetKind()), found) << key << " is found by name only";
     }
     EXPECT_EQ(Dravo::GetClassByKind(18)->GetName(), std::string("AnimationBank"));
     EXPECT_EQ(Dravo::GetClassByKind(28), nullptr) << "script objects are found by name only";
     EXPECT_EQ(Dravo::GetClassByKind(31), nullptr);
     EXPECT_EQ(Dravo::GetClassByKind(-1), nullptr);
     Dravo::Database::RegisterGlobalObjects(database_);
-    EXPECT_EQ(database_.ClassCount(), 10);
-    EXPECT_EQ(Dravo::GlobalClassCount(), 10);
+    EXPECT_EQ(database_.ClassCount(), 2 * kClasses);
+    EXPECT_EQ(Dravo::GlobalClassCount(), 2 * kClasses);
     EXPECT_EQ(Dravo::FindClassByName("Project"), Dravo::GetClassByKind(26)) << "the first registration is found";
 }
 

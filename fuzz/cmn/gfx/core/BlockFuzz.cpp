@@ -4,13 +4,10 @@
 #include "cmn/gfx/core/QfmFile.h"
 #include "cmn/gfx/core/TypeRegistry.h"
 
-#include "support/LowMemoryAllocator.h"
-
 #include "FuzzedBlock.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -29,19 +26,15 @@ void Handle(void*) { ++g_handled; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 96 || size > (1u << 20)) return 0;
-    static LowMemoryAllocator allocator;
-    ZkglCore::SetAllocator(&allocator);
-    auto* registry = new ZkglCore::TypeRegistry;
-    registry->RegisterBuiltinTypes();
-    registry->ParseText(kDeclarations);
+    FuzzedBlock fuzzed(data, size, kDeclarations);
+    ZkglCore::TypeRegistry& registry = fuzzed.Registry();
+    std::uint8_t* block = fuzzed.Block();
     const ZkglCore::String node = ZkglCore::String::Intern("Node");
-    registry->SetTypeHandlers(node, Handle, Handle);
+    registry.SetTypeHandlers(node, Handle, Handle);
     ZkglCore::String::Release(node);
 
-    std::uint8_t* block = CopyFuzzedBlock(data, size);
-
     ZkglCore::QfmFile::Validate(block);
-    if (registry->LinkDataBlock(block) == 1) {
+    if (fuzzed.Link()) {
         for (int i = 0; i < ZkglCore::QfmFile::GetEntryCount(block); ++i) {
             ZkglCore::String type;
             ZkglCore::AssetName asset;
@@ -55,14 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         void* split = nullptr;
         std::uint32_t first;
         std::memcpy(&first, block + 16, 4);
-        if (registry->SplitBlockAt(block + first, &split) == 1 && split) {
-            registry->LinkDataBlock(split);
+        if (registry.SplitBlockAt(block + first, &split) == 1 && split) {
+            registry.LinkDataBlock(split);
             ZkglCore::QfmFile::FreeSplitBlock(split);
         }
-        registry->UnlinkDataBlock(block);
     }
-    delete registry;
-    ZkglCore::Free(block, static_cast<int>(size));
-    if (allocator.LiveBlocks() != 0) std::abort();
     return 0;
 }

@@ -1,22 +1,64 @@
 // A fuzzer's input as a binary object block: copied into library memory at
-// 128-byte alignment, its size field never claiming more than the input.
-// The caller frees it with the input's size.
+// 128-byte alignment, its size field never claiming more than the input,
+// with a type registry of its own that knows the built-in types and the
+// fuzzer's declarations. Everything is given back (the block unlinked) when
+// the object goes, and a library block left behind then stops the fuzzer.
 #pragma once
 
 #include "cmn/gfx/core/Allocation.h"
+#include "cmn/gfx/core/TypeRegistry.h"
 
 #include "cmn/core/MemHelpers.h"
 
+#include "support/LowMemoryAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
-inline std::uint8_t* CopyFuzzedBlock(const std::uint8_t* data, std::size_t size)
-{
-    auto* block = static_cast<std::uint8_t*>(ZkglCore::Allocate(static_cast<int>(size), 128, 0, 0));
-    MemCopy(block, data, size);
-    std::uint32_t claimed;
-    std::memcpy(&claimed, block + 8, 4);
-    if (claimed > size) std::memcpy(block + 8, &size, 4);
-    return block;
-}
+class FuzzedBlock {
+public:
+    FuzzedBlock(const std::uint8_t* data, std::size_t size, const char* declarations) : size_(static_cast<int>(size))
+    {
+        ZkglCore::SetAllocator(&Allocator());
+        registry_ = new ZkglCore::TypeRegistry;
+        registry_->RegisterBuiltinTypes();
+        registry_->ParseText(declarations);
+        block_ = static_cast<std::uint8_t*>(ZkglCore::Allocate(size_, 128, 0, 0));
+        MemCopy(block_, data, size);
+        std::uint32_t claimed;
+        std::memcpy(&claimed, block_ + 8, 4);
+        if (claimed > size) std::memcpy(block_ + 8, &size, 4);
+    }
+    ~FuzzedBlock()
+    {
+        if (linked_) registry_->UnlinkDataBlock(block_);
+        delete registry_;
+        ZkglCore::Free(block_, size_);
+        if (Allocator().LiveBlocks() != 0) std::abort();
+    }
+    FuzzedBlock(const FuzzedBlock&) = delete;
+    FuzzedBlock& operator=(const FuzzedBlock&) = delete;
+
+    ZkglCore::TypeRegistry& Registry() { return *registry_; }
+    std::uint8_t* Block() { return block_; }
+    // Links the block with the registry; it is unlinked with the object.
+    bool Link()
+    {
+        linked_ = registry_->LinkDataBlock(block_) == 1;
+        return linked_;
+    }
+
+private:
+    static LowMemoryAllocator& Allocator()
+    {
+        static LowMemoryAllocator allocator;
+        return allocator;
+    }
+
+    int size_;
+    ZkglCore::TypeRegistry* registry_;
+    std::uint8_t* block_;
+    bool linked_ = false;
+};

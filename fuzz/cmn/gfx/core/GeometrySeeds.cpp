@@ -1,22 +1,23 @@
 // Writes the seed corpus of the geometry fuzzer: blocks compiled by the
 // geometry builder, unlinked, for two triangles through the "simple" format,
-// with and without an updatable stream and bounding information.
+// with and without an updatable stream and bounding information, and two
+// strips through the tests' "console" format for the Xbox, the GameCube and
+// the PS2, whose draw block is double-buffered when the coordinates are
+// rewritable.
 #include "cmn/gfx/core/GeometryBuilder.h"
 #include "cmn/gfx/core/QfmBuilder.h"
 #include "cmn/gfx/core/QfmFile.h"
 #include "cmn/gfx/core/RMSType.h"
 #include "cmn/gfx/core/RenderMethod.h"
 #include "cmn/gfx/core/Runtime.h"
-#include "cmn/gfx/core/TypeName.h"
-#include "cmn/gfx/core/TypeRegistry.h"
 
+#include "support/GfxConsoleFormat.h"
 #include "support/GfxRecordDeclarations.h"
-#include "support/LowMemoryAllocator.h"
 
-#include <cstdio>
+#include "BlockSeed.h"
+
 #include <map>
 #include <string>
-#include <tuple>
 
 namespace {
 
@@ -24,10 +25,14 @@ using ZkglCore::String;
 
 // The parameter types of the method's variables, bound in memory.
 std::map<std::string, PCRMSType> g_seedTypes;
+std::map<std::string, PS2RMSType> g_seedVifTypes;
+std::uint32_t g_seedVifTemplate[3] = {0x01000404, 0x20000000, 0x30000000};
 
-BaseRMSType* SeedType(const char* name, int size, const char* element)
+// A parameter type of a map, named with its element size and element type.
+template <typename Type>
+Type* NamedType(std::map<std::string, Type>& types, const char* name, int size, const char* element)
 {
-    PCRMSType& type = g_seedTypes[name];
+    Type& type = types[name];
     type.SetName(String::Intern(name));
     String::Release(type.GetName());
     type.SetElementSize(size);
@@ -36,6 +41,8 @@ BaseRMSType* SeedType(const char* name, int size, const char* element)
     String::Release(elementType);
     return &type;
 }
+
+BaseRMSType* SeedType(const char* name, int size, const char* element) { return NamedType(g_seedTypes, name, size, element); }
 
 RenderMethodInputVariable SeedInput(const char* type, const char* stream, int size, const char* element)
 {
@@ -54,7 +61,66 @@ BaseRenderMethodPlatformVariable SeedOutput(int kind, const char* type, const ch
     return variable;
 }
 
-bool WriteSeed(const std::string& path, bool updatable, bool bounded)
+BaseRenderMethodPlatformVariable SeedVifOutput(int kind, const char* type, const char* output, int size, const char* element)
+{
+    PS2RMSType& vif = *NamedType(g_seedVifTypes, type, size, element);
+    vif.SetElementsPerVertex(1);
+    vif.SetUnpackFormat(0x6C00);
+    vif.SetTemplateWords(3, g_seedVifTemplate);
+    BaseRenderMethodPlatformVariable variable(kind, ZkglRend::ShaderVariableNames(), &vif, type, output);
+    variable.SetHasOutput(1);
+    return variable;
+}
+
+bool WriteBuilt(ZkglRend::GeometryBuilder& builder, std::uint32_t platform, const std::string& path)
+{
+    ZkglCore::QfmBuilder qfm(ZkglCore::GetTypeRegistry());
+    int r;
+    return builder.Compile(r, platform, qfm) == 1 && SaveBlockSeed(qfm, path);
+}
+
+bool CompileConsoleSeed(const std::string& path, std::uint32_t platform, bool updatable)
+{
+    const GfxConsoleFormat format(platform, true);
+    RenderMethod method;
+    method.SetPlatform(platform);
+    method.SetName("Console");
+    method.SetVertexFormatName("console");
+    const RenderMethodInputVariable inputs[] = {SeedInput("float3", "coord", 12, "Vec3"),
+                                                SeedInput("int", "corners", 4, "i32"),
+                                                SeedInput("int", "primitive", 4, "i32")};
+    method.SetInputVariableCount(3);
+    for (std::uint32_t i = 0; i < 3; ++i) method.SetInputVariable(i, inputs[i]);
+    const bool ps2 = platform == PS2RMSType::kPlatform;
+    const BaseRenderMethodPlatformVariable outputs[] = {
+        ps2 ? SeedVifOutput(5, "float3", "coord", 12, "Vec3") : SeedOutput(5, "float3", "coord", 12, "Vec3", 0),
+        SeedOutput(2, "short", "indices", 2, "i16", 0),
+        ps2 ? SeedVifOutput(4, "int", "primitive", 4, "i32") : SeedOutput(0, "int", "primitive", 4, "i32", 1)};
+    method.SetPlatformVariableCount(3);
+    for (std::uint32_t i = 0; i < 3; ++i) method.SetPlatformVariable(i, outputs[i]);
+    // The GameCube's shader section binds the indices and takes its command from the primitive.
+    PlatformShaders shaders;
+    GcShaderSection shader;
+    shader.SetId(2);
+    shader.SetBindCount(1);
+    shader.SetBind(0, GcVertexBind{{1, 0, 0}});
+    if (shaders.SetPlatform(PlatformShaders::kGameCube, 1)) shaders.SetSection(0, shader);
+    if (platform == GCRMSType::kPlatform) method.SetPlatformShaders(shaders);
+
+    const float coords[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    const std::int32_t corners[7] = {0, 1, 2, -1, 2, 1, 3};
+    const std::int32_t strips = 0x98;
+    ZkglRend::GeometryBuilder builder;
+    int r;
+    builder.AddStream(r, "coord", coords, sizeof coords, updatable ? ZkglRend::GeometryBuilder::kUpdatableStream : 0);
+    builder.BeginRenderMethod(r, &method);
+    builder.AddIndexArray(r, "corners", corners, sizeof corners);
+    builder.AddInput(r, "primitive", &strips, sizeof strips);
+    builder.EndRenderMethod(r);
+    return WriteBuilt(builder, platform, path);
+}
+
+bool CompileSeed(const std::string& path, bool updatable, bool bounded)
 {
     RenderMethod method;
     method.SetPlatform(1);
@@ -89,42 +155,29 @@ bool WriteSeed(const std::string& path, bool updatable, bool bounded)
     builder.EndRenderMethod(r);
     if (bounded) builder.SetBoundingInfo(r, ZkglRend::BoundingInfo{{1, 2, 3, 4}});
 
-    ZkglCore::QfmBuilder qfm(ZkglCore::GetTypeRegistry());
-    if (builder.Compile(r, 1, qfm) != 1) return false;
-    const int size = qfm.ComputeSize();
-    if (size <= 0) return false;
-    auto* block = static_cast<std::uint8_t*>(ZkglCore::Allocate(size, 128, 0, 0));
-    const bool written = qfm.Write(0, block) == 1;
-    std::FILE* file = written ? std::fopen(path.c_str(), "wb") : nullptr;
-    const bool saved = file && std::fwrite(block, 1, static_cast<std::size_t>(size), file) == static_cast<std::size_t>(size);
-    if (file) std::fclose(file);
-    ZkglCore::Free(block, size);
-    return saved;
+    return WriteBuilt(builder, 1, path);
+}
+
+// The parameter types live as long as the seed's method.
+bool Seeded(bool written)
+{
+    g_seedTypes.clear();
+    g_seedVifTypes.clear();
+    return written;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
-    static LowMemoryAllocator allocator;
-    ZkglCore::SetAllocator(&allocator);
-    ZkglCore::RegisterStartupData();
-    ZkglCore::Runtime::Startup();
-    ZkglCore::GetTypeRegistry()->ParseText(kGfxGeometryDeclarations);
-    const std::string folder = argv[1];
-    bool ok = true;
-    for (const auto& [name, updatable, bounded] :
-         {std::tuple{"static.qfm", false, false}, std::tuple{"updatable.qfm", true, true}}) {
-        if (!WriteSeed(folder + "/" + name, updatable, bounded)) {
-            std::fprintf(stderr, "cannot write %s\n", name);
-            ok = false;
-        }
-    }
-    g_seedTypes.clear();
-    ZkglCore::Runtime::Shutdown();
-    return ok ? 0 : 1;
+    const auto console = [](std::uint32_t platform, bool updatable) {
+        return [=](const std::string& path) { return Seeded(CompileConsoleSeed(path, platform, updatable)); };
+    };
+    return WriteBlockSeeds(argc, argv, {kGfxGeometryDeclarations, kGfxConsoleDeclarations},
+                           {{"static.qfm", [](const std::string& path) { return Seeded(CompileSeed(path, false, false)); }},
+                            {"updatable.qfm", [](const std::string& path) { return Seeded(CompileSeed(path, true, true)); }},
+                            {"xbox.qfm", console(XBOXRMSType::kPlatform, true)},
+                            {"gamecube.qfm", console(GCRMSType::kPlatform, false)},
+                            {"ps2.qfm", console(PS2RMSType::kPlatform, false)},
+                            {"ps2-chained.qfm", console(PS2RMSType::kPlatform, true)}});
 }

@@ -35,18 +35,8 @@ void RenderMember::SetViewName(const char* name)
 }
 
 RenderMemberWithUpdate::RenderMemberWithUpdate(System& parent, const char* name)
-    : RenderMember(parent, name), updater_(*this)
+    : RenderMember(parent, name), updater_(parent, *this)
 {
-}
-
-RenderMemberWithUpdate::Updater::Updater(RenderMemberWithUpdate& owner)
-    : UpdateObject(owner.GetParent(), owner.GetName(), 0), owner_(owner)
-{
-}
-
-void RenderMemberWithUpdate::Updater::Update(TimeValue frameTime)
-{
-    owner_.Update(frameTime);
 }
 
 RenderMemberWithPostUpdate::RenderMemberWithPostUpdate(System& parent, const char* name)

@@ -11,7 +11,7 @@
 class ViewCamera;
 
 namespace REPLAY {
-class ReplayBuffer;
+class ReplayStore;
 }
 
 namespace SYSTEM {
@@ -42,8 +42,8 @@ public:
     void              SetRenders(bool renders) { renders_ = renders; }
     // What plays the recorded frames back to the member; none, or the
     // buffer it shows.
-    REPLAY::ReplayBuffer* GetReplayObject() const { return replayObject_; }
-    void              SetReplayObject(REPLAY::ReplayBuffer* replay) { replayObject_ = replay; }
+    REPLAY::ReplayStore* GetReplayObject() const { return replayObject_; }
+    void              SetReplayObject(REPLAY::ReplayStore* replay) { replayObject_ = replay; }
     const TimeValue&  GetMemberTime() const { return memberTime_; }
     // The camera the member's view is drawn with; none, or the caller's.
     ViewCamera*       GetViewCamera() const { return viewCamera_; }
@@ -61,7 +61,7 @@ private:
     bool              enabled_ = false;
     bool              advancesTime_ = true;
     bool              renders_ = true;
-    REPLAY::ReplayBuffer* replayObject_ = nullptr;
+    REPLAY::ReplayStore* replayObject_ = nullptr;
     ViewCamera*       viewCamera_ = nullptr;
     RenderMember*     nextInChain_ = nullptr;
 };
@@ -75,16 +75,7 @@ public:
     virtual void      Update(TimeValue frameTime) = 0;
 
 private:
-    class Updater : public UpdateObject {
-    public:
-        explicit      Updater(RenderMemberWithUpdate& owner);
-        void          Update(TimeValue frameTime) override;
-
-    private:
-        RenderMemberWithUpdate& owner_;
-    };
-
-    Updater           updater_;
+    ForwardingUpdateObject<RenderMemberWithUpdate> updater_;
 };
 
 // A render member whose PostUpdate runs in its system's PostUpdate pass,

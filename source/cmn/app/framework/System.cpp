@@ -49,6 +49,7 @@ System::System(const char* name, const SystemDescription& description) : NamedNo
     CreateLevels(taskList_, description.taskLevels);
     CreateLevels(updateList_, description.updateLevels);
     CreateLevels(postUpdateList_, description.postUpdateLevels);
+    CreateLevels(replayRecordList_, description.replayRecordLevels);
     CreateLevels(listenerList_, description.listenerLevels);
     CreateLevels(memberList_, description.memberLevels);
 }
@@ -58,6 +59,13 @@ System::~System() = default;
 void System::Step()
 {
     steppedTime_.Increment();
+    RunTasks();
+    if (replayHolder_.recorder && replayHolder_.recorder->IsFrameDue(steppedTime_))
+        StepReplayFrame();
+}
+
+void System::RunTasks()
+{
     for (Task* task = taskList_.First(); task; task = taskList_.Next(*task)) {
         if (task->countdown_ == 0) {
             Hooked(g_taskHooks, *task, [](Task& t) { t.Tick(); });
@@ -65,6 +73,12 @@ void System::Step()
         }
         --task->countdown_;
     }
+}
+
+void System::StepReplayFrame()
+{
+    if (replayEnabled_ && replayHolder_.recorder)
+        replayHolder_.recorder->StepFrame(replayRecordList_, steppedTime_);
 }
 
 void System::PreRenderMember(SYSTEM::RenderMember&) {}
@@ -86,10 +100,14 @@ void System::PreRender()
     for (SYSTEM::RenderMember* member = chainHead_; member; member = member->nextInChain_) {
         if (!member->enabled_)
             continue;
-        // Bringing the member up to date: with replays, its replay object
-        // first plays the replay-record list back at its time less one tick.
-        if (member->advancesTime_)
+        // Bringing the member up to date: its replay object shows the
+        // recorded state one tick before the member's time, then the
+        // listeners take it from the recorders.
+        if (member->advancesTime_) {
+            if (member->replayObject_)
+                member->replayObject_->PlaybackFrame(replayRecordList_, member->memberTime_ - TimeValue(1, 0.0f));
             Walk(listenerList_, g_listenerHooks, [member](ListenerObject& l) { l.Notify(*member); });
+        }
         Hooked(g_preRenderHooks, *member, [this](SYSTEM::RenderMember& m) {
             if (m.renders_)
                 PreRenderMember(m);

@@ -1,11 +1,13 @@
 // SYSTEM::System: a named container of update objects, post-update objects,
-// tasks, listeners and render members, stepped in whole simulation ticks up
-// to the time its clocked members make available.
+// tasks, replay recorders, listeners and render members, stepped in whole
+// simulation ticks up to the time its clocked members make available.
 #pragma once
 
 #include "cmn/app/framework/NamedNode.h"
 #include "cmn/app/framework/PriorityList.h"
+#include "cmn/app/framework/Recorder.h"
 #include "cmn/app/framework/RenderMember.h"
+#include "cmn/app/framework/ReplayStore.h"
 #include "cmn/app/framework/Task.h"
 #include "cmn/app/framework/TimeValue.h"
 #include "cmn/app/framework/UpdateObject.h"
@@ -20,7 +22,7 @@ struct SystemDescription {
     std::int32_t      taskLevels = 1;
     std::int32_t      updateLevels = 1;
     std::int32_t      postUpdateLevels = 1;
-    std::int32_t      replayRecordLevels = 1;   // for the replay-record list, which comes with replays
+    std::int32_t      replayRecordLevels = 1;
     std::int32_t      listenerLevels = 1;
     std::int32_t      memberLevels = 1;
     std::int32_t      reserved = 50;    // not read by the system
@@ -31,7 +33,9 @@ public:
                       System(const char* name, const SystemDescription& description);
                       ~System() override;
 
-    // One simulation tick: the stepped time advances and every due task ticks.
+    // One simulation tick: the stepped time advances, every due task ticks,
+    // and when a replay frame is due the replay buffer records it (or plays
+    // it back while a recorded range is viewed).
     virtual void      Step();
     virtual void      PreRenderMember(SYSTEM::RenderMember& member);
     virtual void      RenderMember(SYSTEM::RenderMember& member);
@@ -51,6 +55,7 @@ public:
     void              SetUpdateOrder(std::span<const int> priorities) { updateList_.SetOrder(priorities); }
     void              SetPostUpdateOrder(std::span<const int> priorities) { postUpdateList_.SetOrder(priorities); }
     void              SetTaskOrder(std::span<const int> priorities) { taskList_.SetOrder(priorities); }
+    void              SetReplayRecordOrder(std::span<const int> priorities) { replayRecordList_.SetOrder(priorities); }
     void              SetListenerOrder(std::span<const int> priorities) { listenerList_.SetOrder(priorities); }
     void              SetMemberOrder(std::span<const int> priorities) { memberList_.SetOrder(priorities); }
 
@@ -58,9 +63,22 @@ public:
     void              SetEnabled(bool enabled) { enabled_ = enabled; }
     bool              Renders() const { return renders_; }
     void              SetRenders(bool renders) { renders_ = renders; }
+    bool              IsReplayEnabled() const { return replayEnabled_; }
+    void              SetReplayEnabled(bool enabled) { replayEnabled_ = enabled; }
+    // Attaching a buffer is setting the holder's recorder.
+    ReplayHolder&     GetReplayHolder() { return replayHolder_; }
+    const REPLAY::RecorderList& GetReplayRecordList() const { return replayRecordList_; }
     const TimeValue&  GetSteppedTime() const { return steppedTime_; }
     const TimeValue&  GetAvailableTime() const { return availableTime_; }
     SYSTEM::RenderMember* GetFirstInChain() const { return chainHead_; }
+
+protected:
+    // The parts of Step, for systems whose Step is their own.
+    void              AdvanceSteppedTime() { steppedTime_.Increment(); }
+    void              RunTasks();
+    // Records or plays back one replay frame at the stepped time, when
+    // replay is enabled and a buffer is attached; no due test.
+    void              StepReplayFrame();
 
 private:
     friend class UpdateObject;
@@ -68,17 +86,21 @@ private:
     friend class ListenerObject;
     friend class Task;
     friend class SYSTEM::RenderMember;
+    friend class REPLAY::Recorder;
 
     void              AppendToChain(SYSTEM::RenderMember& member);
     void              UnlinkFromChain(SYSTEM::RenderMember& member);
 
     bool              enabled_ = true;
     bool              renders_ = true;
+    bool              replayEnabled_ = true;
     TimeValue         steppedTime_;
     TimeValue         availableTime_;
+    ReplayHolder      replayHolder_;
     PriorityListOf<UpdateObject>     updateList_;
     PriorityListOf<PostUpdateObject> postUpdateList_;
     PriorityListOf<Task>             taskList_;
+    REPLAY::RecorderList             replayRecordList_;
     PriorityListOf<ListenerObject>   listenerList_;
     PriorityListOf<SYSTEM::RenderMember> memberList_;
     SYSTEM::RenderMember* chainHead_ = nullptr;

@@ -25,6 +25,21 @@ private:
     System*           parent_;
 };
 
+// An update object that hands its system's Update pass to its owner, under
+// the owner's name at priority 0.
+template <class Owner>
+class ForwardingUpdateObject : public UpdateObject {
+public:
+                      ForwardingUpdateObject(System& parent, Owner& owner)
+                          : UpdateObject(parent, owner.GetName(), 0), owner_(owner)
+                      {
+                      }
+    void              Update(TimeValue frameTime) override { owner_.Update(frameTime); }
+
+private:
+    Owner&            owner_;
+};
+
 // Called once per frame by its system's PostUpdate pass.
 class PostUpdateObject : public NamedNode {
 public:

@@ -300,7 +300,8 @@ int InputSystem::OnNotify(void* argument)
 
 void InstallInputServices()
 {
-    SYSTEM::SetInputServices({&CreateInputStack, &TickInstance, &DestroyInputStack});
+    SYSTEM::SetInputServices({&CreateInputStack, &TickInstance, &DestroyInputStack,
+                              []() -> YOM::Listener* { return InputSystem::Instance(); }});
 }
 
 } // namespace INPUT

@@ -13,6 +13,7 @@
 #include "cmn/app/input/PadActions.h"
 #include "cmn/app/shell/Application.h"
 #include "cmn/app/shell/CharRing.h"
+#include "cmn/app/shell/DisplayRect.h"
 #include "cmn/app/shell/GameAllocators.h"
 #include "cmn/app/shell/MessagePump.h"
 #include "cmn/behaviour/Engine.h"
@@ -78,6 +79,8 @@ constexpr std::int32_t kAudioEnabled = 1;
 
 constexpr int kScreenConfigNameSize = 24;
 constexpr const char* kIgnoreLoadingScreen = "ignore";
+// The skills mini-game loads in a fifth of the steps.
+constexpr int kMiniGameLoadingSteps = 5;
 
 constexpr int kSessionFlowFreeze = 0;
 constexpr int kSessionFlowUnfreeze = 1;
@@ -108,12 +111,13 @@ void SetSizeClasses(const int* sizes, int count)
 
 } // namespace
 
-QorSystem::QorSystem(const GameSetUpRecord& setUp, const QorServices& services)
-    : Game(setUp), services_(services), sessionFlow_(*this)
+QorSystem::QorSystem(const GameSetUpRecord& setUp, const QorServices& services, const SessionServices& sessions)
+    : Game(setUp), services_(services), sessions_(sessions), sessionFlow_(*this)
 {
     assert(!g_instance);
     g_instance = this;
     SYSTEM::SetMessagePump(PumpMessages);
+    SYSTEM::SetDisplayRectSource(GetDisplayRect);
     INPUT::InstallInputServices();
     SetTextCharSource(GetChar);
 }
@@ -122,6 +126,7 @@ QorSystem::~QorSystem()
 {
     SetTextCharSource(nullptr);
     SYSTEM::SetInputServices({});
+    SYSTEM::SetDisplayRectSource(nullptr);
     SYSTEM::SetMessagePump(nullptr);
     g_instance = nullptr;
 }
@@ -333,7 +338,7 @@ void QorSystem::StartHook()
     record.streamSize = kAudioStreamSize;
     record.soundSlots = kAudioSoundSlots;
     record.enabled = kAudioEnabled;
-    if (!mixBuffer || !SYSTEM::AudioHook::Create(record)) {
+    if (!mixBuffer || !SYSTEM::CreateAudioHook(record)) {
         PrintToChannel(kPrintChSystem, "QorSystem: the audio hook cannot be made; the game runs silent\n");
         return;
     }
@@ -346,7 +351,7 @@ void QorSystem::ShutdownHook()
     if (SYSTEM::AudioHook* hook = SYSTEM::GetAudioHook()) hook->SetEventSink(nullptr);
     if (gameAudio_) services_.destroyGameAudio(gameAudio_);
     gameAudio_ = nullptr;
-    SYSTEM::AudioHook::Destroy();
+    SYSTEM::DestroyAudioHook();
 }
 
 void QorSystem::PreRender()
@@ -446,6 +451,7 @@ void BeginLoadingScreen(std::uint32_t requestedTick, int kind)
     char* name = GetScreenConfigName(kind);
     LoadingScreen* screen = game->GetServices().startLoadingScreen(name ? name : "");
     MemFree(name);
+    if (screen && game->IsSkillsMiniGame()) screen->SetStepCount(screen->GetStepCount() / kMiniGameLoadingSteps);
     if (screen) screen->SetStartTime(screen->GetStartTime() + (requestedTick - now));
     game->SetLoadingScreenShown(true);
 }

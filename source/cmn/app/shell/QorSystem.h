@@ -8,6 +8,7 @@
 
 #include "cmn/app/framework/Game.h"
 #include "cmn/app/shell/QorServices.h"
+#include "cmn/app/shell/SessionServices.h"
 #include "cmn/behaviour/ListenerList.h"
 #include "file/cmn/FileServices.h"
 
@@ -15,14 +16,46 @@
 
 class BigBlockHeap;
 class EngineAllocator;
+class MatchViewportSystem;
+class QorRenderUpdateObject;
 class FileLayerAllocator;
 class FileManagerAllocator;
 class ForwardingAllocator;
+class CameraManager;
+class GameFlowScripter;
+class Presentation;
+class PresentationCamera;
+namespace FE {
+class UISystem;
+}
+namespace Fsm {
+class MemoryFile;
+}
 namespace SYSTEM {
 class ClockedRenderMember;
 class SystemAllocator;
 class Task;
 } // namespace SYSTEM
+
+// The simulation of a match: the mode in force, the one requested and the
+// one before (0 full simulation with replay recording, 1 reduced simulation
+// without, 2 halted), and the step lock, which "SimLoop0" raises and
+// "SimLoop1" lowers, so that it is 0 only between a "SimLoop1" tick and the
+// next "SimLoop0" tick: a mode changes only there.
+struct SimulationState {
+    enum Mode : std::int32_t {
+        kFull = 0,
+        kReduced = 1,
+        kHalted = 2,
+    };
+    std::int32_t      current = kReduced;
+    std::int32_t      requested = kReduced;
+    std::int32_t      previous = kReduced;
+    std::int32_t      stepLock = 0;
+    // Set by the match's set-up, cleared by the first full step.
+    bool              firstStep = false;
+    bool              goalieFirstStepDone = false;
+};
 
 // A message of the front end's flow: its code and a pointer to its 32-bit
 // value.
@@ -43,10 +76,11 @@ public:
     static constexpr int kContainerNodes = 256;
     static constexpr int kMixBufferSize = 307200;
 
-    // While it exists, the framework's message pump is the shell's, its
-    // input stack the input system, and the text entry reads the window's
-    // character ring. The services are copied.
-    explicit          QorSystem(const GameSetUpRecord& setUp, const QorServices& services = GetDefaultQorServices());
+    // While it exists, the framework's message pump and display rectangle
+    // are the shell's, its input stack the input system, and the text entry
+    // reads the window's character ring. The services are copied.
+    explicit          QorSystem(const GameSetUpRecord& setUp, const QorServices& services = GetDefaultQorServices(),
+                                const SessionServices& sessions = GetDefaultSessionServices());
                       ~QorSystem() override;
 
     // The game object while it exists, else null.
@@ -62,9 +96,23 @@ public:
     // In the match and the online front end the render system clears all.
     void              PreRender() override;
     void              PreFrame() override {}
-    // Until the sessions are built, the one session ends once the quit flag
-    // is raised.
+    // A raised quit flag ends the session, so that the main loop can end.
     void              PostFrame() override;
+
+    // The base's, then builds the session of the mode: the front end, the
+    // online front end or the match.
+    void              BeginSession() override;
+    // Tears the mode's session down; the mode then becomes the next mode.
+    void              EndSession() override;
+    // Applies a requested simulation mode once the step lock is 0; the match
+    // viewport system calls it at the start of every step.
+    void              SetSimulationMode();
+    // Asks for a simulation mode, which SetSimulationMode applies.
+    void              RequestSimulationMode(std::int32_t mode) { simulation_.requested = mode; }
+    SimulationState&  Simulation() { return simulation_; }
+    // The arena's scene attributes for the match's teams (or the skills
+    // mini-game's players) and the bench.
+    void              SetMatchSceneAttributes();
 
     void              SetRenderSkipTicks(std::int32_t ticks) { SetUp().renderSkipTicks = ticks; }
     void              ClearRenderSkipTicks() { SetUp().renderSkipTicks = 0; }
@@ -99,6 +147,15 @@ public:
     bool              IsStartUpFailureShown() const { return startUpFailureShown_; }
 
     const QorServices& GetServices() const { return services_; }
+    const SessionServices& GetSessionServices() const { return sessions_; }
+    // The current session's systems, each null outside its session.
+    FE::UISystem*     GetUISystem() const { return uiSystem_; }
+    FE::UISystem*     GetBrowserSystem() const { return browserSystem_; }
+    MatchViewportSystem* GetMatchSystem() const { return matchSystem_; }
+    SYSTEM::System*   GetFramerateMonitor() const { return framerateMonitor_; }
+    Presentation*     GetPresentation() const { return presentation_; }
+    PresentationCamera* GetPresentationCamera() const { return presentationCamera_; }
+    bool              IsSkillsMiniGame() const { return miniGame_; }
     SYSTEM::SystemAllocator* GetSystemAllocator() const { return systemAllocator_; }
     BigBlockHeap*     GetBigBlockHeap() const { return bigBlockHeap_; }
     ForwardingAllocator* GetFontAllocator() const { return fontAllocator_; }
@@ -115,6 +172,27 @@ private:
         QorSystem&    game_;
     };
 
+    void              BeginFrontEnd();
+    void              BeginOnlineFrontEnd();
+    void              BeginMatch();
+    void              EndFrontEnd();
+    void              EndOnlineFrontEnd();
+    void              EndMatch();
+    // The front-end data and database that both front ends make and free.
+    void              OpenFrontEndData();
+    void              CloseFrontEndData();
+    // Makes a UI system's session: adds it, listens to its flow and lets it
+    // render; and the reverse.
+    void              JoinUISystem(FE::UISystem& system);
+    void              LeaveUISystem(FE::UISystem*& system);
+    void              StartAudio(void (SYSTEM::AudioEventSink::*start)());
+    void              SetUpMatch();
+    void              TearDownMatch();
+    void              CreateSimLoops();
+    void              CreatePresentation();
+    void              DestroyMatchObjects();
+    void              UnmountSessionArchive(Fsm::MemoryFile*& archive);
+
     void              CreateHeaps();
     void              ReleaseHeaps();
     void              SetUpFileSystem();
@@ -124,6 +202,7 @@ private:
     void              StartSystems();
 
     QorServices       services_;
+    SessionServices   sessions_;
     SessionFlowListener sessionFlow_;
     FileLayerAllocator* fileLayerAllocator_ = nullptr;
     FileManagerAllocator* fileManagerAllocator_ = nullptr;
@@ -139,6 +218,28 @@ private:
     SYSTEM::AudioEventSink* gameAudio_ = nullptr;
     SYSTEM::Task*     simObject_ = nullptr;
     SYSTEM::ClockedRenderMember* viewport_ = nullptr;
+    // The sessions' objects.
+    FE::UISystem*     uiSystem_ = nullptr;
+    FE::UISystem*     browserSystem_ = nullptr;
+    MatchViewportSystem* matchSystem_ = nullptr;
+    SYSTEM::System*   framerateMonitor_ = nullptr;
+    Presentation*     presentation_ = nullptr;
+    GameFlowScripter* gameFlowScripter_ = nullptr;
+    PresentationCamera* presentationCamera_ = nullptr;
+    SYSTEM::Task*     simLoop0_ = nullptr;
+    SYSTEM::Task*     simLoop1_ = nullptr;
+    QorRenderUpdateObject* renderUpdate_ = nullptr;
+    ForwardingAllocator* matchAllocator_ = nullptr;
+    SimulationState   simulation_;
+    bool              miniGame_ = false;
+    // The front end's movies stay mounted while it runs. The others are
+    // mounted by a front end's end for the match after it, which unmounts
+    // them once it no longer loads from them.
+    Fsm::MemoryFile*  frontEndMoviesArchive_ = nullptr;
+    Fsm::MemoryFile*  loadScreenArchive_ = nullptr;
+    Fsm::MemoryFile*  miscArchive_ = nullptr;
+    Fsm::MemoryFile*  aiDataArchive_ = nullptr;
+    Fsm::MemoryFile*  matchAudioArchive_ = nullptr;
     std::int32_t      mode_ = kModeFrontEnd;
     std::int32_t      nextMode_ = kModeFrontEnd;
     bool              loadingScreenShown_ = false;

@@ -34,6 +34,17 @@ int DataObject::VariableCount() const
     return ExternalVariableArray::GetCount(static_cast<const ExternalVariableArray*>(Data()));
 }
 
+int DataObject::SetData(void* data)
+{
+    if (kind_ == kObjectAlias || kind_ == kObjectExternal) return kResultObjectLocked;
+    if (data != Data()) {
+        ++changeCounter_;
+        data_.Set(data);
+    }
+    for (VariableBinding* binding : bindings_) binding->variable->Attach(this, binding->node);
+    return kResultOk;
+}
+
 int DataObject::Destroy(DataObject* object)
 {
     if (!object) return kResultNullObject;

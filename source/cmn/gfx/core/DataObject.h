@@ -50,6 +50,12 @@ public:
     int AliasCount() const { return aliases_.Count(); }
     // The variables of a kind-0 object's data (0 for any other).
     int VariableCount() const;
+    // Points the object at other data and gives every variable bound to it
+    // the new address (marking it changed); the change counter counts a new
+    // value. kResultOk; kResultObjectLocked for an alias or an external
+    // declaration, which keep their data. A kind-0 object's new data must
+    // carry as many variables as the old.
+    int SetData(void* data);
 
     bool Matches(String type, String name, AssetName assetName) const
     {

@@ -8,6 +8,7 @@
 
 #include "cmn/gfx/core/AssetName.h"
 #include "cmn/gfx/core/GrowableArray.h"
+#include "cmn/gfx/core/ResultCodes.h"
 #include "cmn/gfx/core/String.h"
 
 #include <cstdint>
@@ -64,6 +65,14 @@ public:
     bool IsChanged() const { return (mVariable & kChangedBit) != 0; }
     void ClearChanged() { mVariable &= ~kChangedBit; }
     void* Data() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(mData)); }
+    // The data as the type its reader expects: kResultOk, or
+    // kResultVariableNotBound and null while the variable has no data.
+    template <typename T>
+    void GetData(int& result, T*& out) const
+    {
+        out = static_cast<T*>(Data());
+        result = out ? kResultOk : kResultVariableNotBound;
+    }
 
     String mType;
     String mName;

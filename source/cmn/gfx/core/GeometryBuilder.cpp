@@ -1,9 +1,12 @@
 // The geometry builder: collecting streams and sections, compiling each
 // section through its render method's vertex format, and writing the
-// geometry, materials, slots, PC buffers and stream headers of the block.
+// geometry, materials, slots and stream headers of the block (the buffer
+// records in GeometryBuffers.cpp).
 #include "cmn/gfx/core/GeometryBuilder.h"
 
 #include "cmn/gfx/core/Allocation.h"
+#include "cmn/gfx/core/BuiltBlock.h"
+#include "cmn/gfx/core/ConsoleBufferRecords.h"
 #include "cmn/gfx/core/QfmBuilder.h"
 #include "cmn/gfx/core/QfmLayout.h"
 #include "cmn/gfx/core/RMSType.h"
@@ -26,21 +29,11 @@ using ZkglCore::String;
 
 namespace {
 
-GeometryBuilder::Clock g_compileClock = nullptr;
-
-constexpr std::uint32_t kPS2Platform = 2;
 constexpr std::int32_t kTextureInput = 3;
-constexpr std::int32_t kPS2Constant = 4;
-constexpr std::size_t kLongestElementType = 63;
 
 bool TextIs(String string, const char* text)
 {
     return !string.IsNull() && text && std::strcmp(string.Text(), text) == 0;
-}
-
-std::uint32_t ElementSizeOf(const BaseRMSType* type)
-{
-    return type && type->GetElementSize() > 0 ? static_cast<std::uint32_t>(type->GetElementSize()) : 0;
 }
 
 // A parameter type whose elements are as wide as the attribute's.
@@ -49,53 +42,16 @@ bool FitsAttribute(const BaseRMSType* type, const VertexAttribute& attribute)
     return ElementSizeOf(type) == static_cast<std::uint32_t>(attribute.GetElementWidth());
 }
 
-// The first word of a parameter type's element type text: the declared type
-// of one element. False when there is none or it is longer than the word.
-bool ElementTypeOf(const BaseRMSType* type, char (&word)[kLongestElementType + 1])
-{
-    const String text = type ? type->GetElementType() : String();
-    if (text.IsNull()) return false;
-    const char* at = text.Text();
-    while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
-    std::size_t length = 0;
-    while (at[length] && at[length] != ' ' && at[length] != '\t' && at[length] != '\n' && at[length] != '\r') {
-        if (length == kLongestElementType) return false;
-        word[length] = at[length];
-        ++length;
-    }
-    word[length] = '\0';
-    return length > 0;
-}
-
 // Whether a variable's slot holds a pointer rather than its value.
 bool SlotHoldsPointer(const BaseRenderMethodPlatformVariable& variable, std::uint32_t methodPlatform)
 {
     const std::int32_t kind = variable.GetKind();
     return kind == BaseRenderMethodPlatformVariable::kVertexStream || kind == BaseRenderMethodPlatformVariable::kIndexStream ||
            variable.GetFixedCount() != 1 || ElementSizeOf(variable.GetParameterType()) > 4 ||
-           (kind == kPS2Constant && methodPlatform == kPS2Platform);
+           (kind == BaseRenderMethodPlatformVariable::kPS2Constant && methodPlatform == PS2RMSType::kPlatform);
 }
 
-std::uint32_t Address32(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
-
-void FreeBuiltBlock(void* block, std::uint32_t size, void*) { ZkglCore::Free(block, static_cast<int>(size)); }
-
 } // namespace
-
-struct GeometryBuilder::Section : ZkglCore::LibraryObject {
-    ZkglCore::GrowableArray<Input> inputs;
-    const RenderMethod* method = nullptr;
-    VertexFormat* format = nullptr;
-    ZkglCore::GrowableArray<Variable> variables;
-    std::int32_t indexWords = -1;
-    std::uint32_t outputCount = 0;
-    ZkglCore::GrowableArray<OutputRecord*> batches;
-    // While the block is written: the slot array and the vertex buffers.
-    std::uint32_t* slots = nullptr;
-    ZkglCore::GrowableArray<PCVertexBuffer*> vertexBuffers;
-};
-
-void GeometryBuilder::SetClock(Clock clock) { g_compileClock = clock; }
 
 GeometryBuilder::~GeometryBuilder()
 {
@@ -193,56 +149,25 @@ int GeometryBuilder::SetBoundingInfo(int& result, const BoundingInfo& info)
 int GeometryBuilder::Build(int& result, Geometry** geometry)
 {
     *geometry = nullptr;
-    const std::uint8_t detail = ZkglCore::GetDetailFlag();
     if (geometry_) return result = kResultAlreadyBuilt;
     ZkglCore::Runtime* runtime = ZkglCore::GetRuntime();
     if (!runtime) return result = kResultNoRuntime;
 
-    ZkglCore::SetDetailFlag(1);
-    ZkglCore::QfmBuilder builder;
-    builder.Init(runtime->Registry());
-    result = WriteBlock(*runtime, builder, geometry);
-    builder.Clear();
-    ZkglCore::SetDetailFlag(detail);
-    return result;
-}
-
-int GeometryBuilder::WriteBlock(ZkglCore::Runtime& runtime, ZkglCore::QfmBuilder& builder, Geometry** geometry)
-{
+    ZkglCore::BuiltBlock build(*runtime);
     int compiled;
-    if (Compile(compiled, 1, builder) < 1) return compiled;
-    const int size = builder.ComputeSize();
-    if (size <= 0) return size;
-    void* written = ZkglCore::Allocate(size, 128, 0, ZkglCore::kAllocDetail);
-    if (!written) return ZkglCore::kResultOutOfMemory;
-    const int wrote = builder.Write(1, written);
-    if (wrote < 1) {
-        ZkglCore::Free(written, size);
-        return wrote;
-    }
-    // The block itself is allocated without the detail list.
-    ZkglCore::SetDetailFlag(0);
-    void* block = ZkglCore::Allocate(size, 128, 0, 0);
-    if (!block) {
-        ZkglCore::Free(written, size);
-        return ZkglCore::kResultFailed;
-    }
-    MemCopy(block, written, static_cast<std::size_t>(size));
-    ZkglCore::Free(written, size);
-    const int registered = runtime.RegisterDataObject(block);
-    if (registered < 1) {
-        ZkglCore::Free(block, size);
-        return registered;
-    }
+    if (Compile(compiled, 1, build.Builder()) < 1) return result = compiled;
+    void* block;
+    const int registered = build.Register(1, &block);
+    if (registered < 1) return result = registered;
     Geometry* found;
     if (FindGeometry(block, &found) != ZkglCore::kResultOk) {
-        runtime.RemoveMemoryRange(block, FreeBuiltBlock, nullptr);
-        return ZkglCore::kResultFailed;
+        build.Discard(block);
+        return result = ZkglCore::kResultFailed;
     }
     found->location = Geometry::kLocationBuilt;
     found->SetBlock(block);
     *geometry = found;
-    return ZkglCore::kResultOk;
+    return result = ZkglCore::kResultOk;
 }
 
 int GeometryBuilder::Compile(int& result, std::uint32_t platform, ZkglCore::QfmBuilder& builder)
@@ -251,7 +176,8 @@ int GeometryBuilder::Compile(int& result, std::uint32_t platform, ZkglCore::QfmB
     outOfMemory_ = false;
     const int compiled = CompileSections(platform);
     if (compiled < 1) return result = compiled;
-    if (!WriteGeometry(builder)) return result = ZkglCore::kResultFailed;
+    const int written = WriteGeometry(builder, platform);
+    if (written < 1) return result = written;
     return result = outOfMemory_ ? ZkglCore::kResultOutOfMemory : ZkglCore::kResultOk;
 }
 
@@ -387,7 +313,7 @@ int GeometryBuilder::CollectBatch(Section& section)
         OutputRecord& record = records[k++];
         record.variable = variable;
         record.elementCount = output->GetUsedCount();
-        record.elementKind = static_cast<std::uint32_t>(output->GetKind());
+        record.elementKind = kGcNoIndices;
         const int bytes = static_cast<int>(record.elementCount) * output->GetElementWidth();
         record.data = static_cast<std::uint8_t*>(Log(bytes));
         if (bytes && !record.data) return ZkglCore::kResultOutOfMemory;
@@ -445,17 +371,15 @@ GeometryBuilder::OutputRecord* GeometryBuilder::RecordFor(const Section& section
     return &batch[next++];
 }
 
-bool GeometryBuilder::WriteGeometry(ZkglCore::QfmBuilder& builder)
+int GeometryBuilder::WriteGeometry(ZkglCore::QfmBuilder& builder, std::uint32_t platform)
 {
     const int main = builder.AddSection(1, 1);
     const int constants = builder.AddSection(1, 1);
 
     auto* geometry = static_cast<Geometry*>(Log(sizeof(Geometry)));
-    if (!geometry) return false;
+    if (!geometry) return ZkglCore::kResultFailed;
     geometry->typeName = String::Copy(*ZkglCore::TypeName<Geometry>());
-    const platform::LocalDateTime now = (g_compileClock ? g_compileClock : platform::LocalTimeNow)();
-    geometry->SetCompileTime(static_cast<std::uint8_t>(now.month), static_cast<std::uint8_t>(now.day),
-                             static_cast<std::uint8_t>(now.hour), static_cast<std::uint8_t>(now.minute));
+    ZkglCore::StampCompileTime(geometry->compiled);
     const ScopedString pointer("ptr");
     const ScopedString accessor(kGeometryVariableAccessorName);
     builder.AddImport(pointer.Get(), AssetName::FromValue(accessor.Get().Handle()), &geometry->variableAccessor);
@@ -472,7 +396,7 @@ bool GeometryBuilder::WriteGeometry(ZkglCore::QfmBuilder& builder)
     // lie anywhere, on a stack above 4 GB too.
     if (hasBounds_) {
         auto* bounds = static_cast<BoundingInfo*>(Log(sizeof(BoundingInfo)));
-        if (!bounds) return false;
+        if (!bounds) return ZkglCore::kResultFailed;
         *bounds = bounds_;
         geometry->bounds = bounds;
         builder.AddInstance(main, ScopedString("BoundingInfo").Get(), bounds);
@@ -486,21 +410,38 @@ bool GeometryBuilder::WriteGeometry(ZkglCore::QfmBuilder& builder)
         builder.AddImport(pointer.Get(), AssetName::FromValue(runtimeName.Get().Handle()), &materials_[s].runtime);
         builder.AddInstance(main, materialType.Get(), &materials_[s]);
     }
+    if (platform == GCRMSType::kPlatform) AssignGameCubeIndexKinds();
     for (int s = 0; s < sections_.Count(); ++s) WriteSlots(builder, main, *sections_[s], materials_[s]);
-    const int buffers = builder.AddSection(3, 1);
+    const BlockSections target{builder, main, constants, builder.AddSection(3, 1)};
     lastIndexBuffer_ = nullptr;
-    for (Section* section : sections_) WriteBuffers(builder, main, constants, buffers, *section);
-    for (int s = 0; s < sections_.Count(); ++s) WriteStreamHeaders(builder, main, buffers, *sections_[s], materials_[s]);
-    return true;
+    for (Section* section : sections_) {
+        const int written = WriteBuffers(target, *section);
+        if (written < 1) return written;
+    }
+    for (int s = 0; s < sections_.Count(); ++s) {
+        WriteStreamHeaders(builder, main, target.buffers, *sections_[s], materials_[s]);
+    }
+    return ZkglCore::kResultOk;
+}
+
+void GeometryBuilder::AssignGameCubeIndexKinds()
+{
+    for (Section* section : sections_) {
+        for (OutputRecord* batch : section->batches) {
+            for (std::uint32_t k = 0; k < section->outputCount; ++k) {
+                OutputRecord& record = batch[k];
+                const std::uint32_t size = ElementSizeOf(record.variable->GetParameterType());
+                const bool index = record.variable->GetKind() == BaseRenderMethodPlatformVariable::kIndexStream;
+                record.elementKind = !index ? kGcNoIndices : size == 2 ? kGcIndex16 : size == 1 ? kGcIndex8 : kGcNoIndices;
+            }
+        }
+    }
 }
 
 void GeometryBuilder::WriteSlots(ZkglCore::QfmBuilder& builder, int main, Section& section, Material& material)
 {
     const RenderMethod& method = *section.method;
-    std::uint32_t flagged = 0;
-    for (std::uint32_t v = 0; v < method.GetPlatformVariableCount(); ++v) {
-        if (method.GetPlatformVariable(v)->GetSlotFlag() == 1) ++flagged;
-    }
+    const std::uint32_t flagged = FlaggedSlots(method);
     const int words = static_cast<int>(flagged) + section.variables.Count() + 1;
     section.slots = static_cast<std::uint32_t*>(Log(words * 4));
     if (!section.slots) return;
@@ -539,88 +480,6 @@ void GeometryBuilder::WriteSlots(ZkglCore::QfmBuilder& builder, int main, Sectio
             if (std::strcmp(variable.name, text) == 0) builder.AddInstance(main, assetType.Get(), &variable.value);
         }
     }
-}
-
-void GeometryBuilder::WriteBuffers(ZkglCore::QfmBuilder& builder, int main, int constants, int buffers, Section& section)
-{
-    if (!section.slots) return;
-    const RenderMethod& method = *section.method;
-    const ScopedString vertexBufferType("PCVertexBuffer");
-    const ScopedString indexBufferType("PCIndexBuffer");
-    const ScopedString dynamic("dynamic");
-    for (int b = 0; b < section.batches.Count(); ++b) {
-        std::uint32_t next = 0, slot = 0;
-        for (std::uint32_t v = 0; v < method.GetPlatformVariableCount(); ++v) {
-            const BaseRenderMethodPlatformVariable& variable = *method.GetPlatformVariable(v);
-            OutputRecord* record = RecordFor(section, section.batches[b], next, &variable);
-            const bool slotted = variable.GetSlotFlag() == 1;
-            std::uint32_t* word = slotted ? &section.slots[slot] : nullptr;
-            if (slotted) ++slot;
-            if (!record) continue;
-
-            const std::uint32_t size = ElementSizeOf(variable.GetParameterType());
-            char elementText[kLongestElementType + 1];
-            const ScopedString elementType(ElementTypeOf(variable.GetParameterType(), elementText) ? elementText : nullptr);
-            const auto addElements = [&](int target) {
-                if (elementType.Get().IsNull()) return;
-                for (std::uint32_t e = 0; e < record->elementCount; ++e) {
-                    builder.AddInstance(target, elementType.Get(), record->data + std::uint64_t(e) * size);
-                }
-            };
-            if (variable.GetKind() == BaseRenderMethodPlatformVariable::kVertexStream) {
-                auto* buffer = static_cast<PCVertexBuffer*>(Log(sizeof(PCVertexBuffer)));
-                if (!buffer || !section.vertexBuffers.Add(buffer)) {
-                    outOfMemory_ = true;
-                    continue;
-                }
-                *buffer = PCVertexBuffer{record->elementCount * size, size, record->data, {0, 0},
-                                         variable.GetShaderVariableNames().Contains(dynamic.Get()) ? PCVertexBuffer::kDynamic
-                                                                                                  : PCVertexBuffer::kStatic,
-                                         0};
-                const int target = record->maps ? main : buffers;
-                builder.AddInstance(target, vertexBufferType.Get(), buffer);
-                record->slotValue = Address32(buffer);
-                addElements(target);
-            } else if (variable.GetKind() == BaseRenderMethodPlatformVariable::kIndexStream) {
-                auto* buffer = static_cast<PCIndexBuffer*>(Log(sizeof(PCIndexBuffer)));
-                if (!buffer) continue;
-                *buffer = PCIndexBuffer{record->elementCount * size, size, record->data, 0, PCVertexBuffer::kStatic, 0};
-                builder.AddInstance(buffers, indexBufferType.Get(), buffer);
-                record->slotValue = Address32(buffer);
-                lastIndexBuffer_ = buffer;
-                addElements(buffers);
-            } else if (variable.GetFixedCount() == 1 && size <= 4) {
-                // A small value lives in its slot.
-                if (word && record->data) MemCopy(word, record->data, size);
-                record->slotValue = word ? *word : 0;
-                continue;
-            } else {
-                if (b == 0 && record->data) {
-                    record->slotValue = Address32(record->data);
-                    addElements(constants);
-                }
-                if (word && b == 0) *word = record->slotValue;
-                continue;
-            }
-            if (word) *word = record->slotValue;
-        }
-    }
-
-    const auto count = static_cast<std::uint32_t>(section.vertexBuffers.Count());
-    auto* set = static_cast<PCDataBuffers*>(Log(PCDataBuffers::ByteSize(count)));
-    if (!set) return;
-    set->indexBuffer = lastIndexBuffer_;
-    const PCVertexBuffer* firstBuffer = count ? section.vertexBuffers[0] : nullptr;
-    set->vertexCount = firstBuffer && firstBuffer->elementSize ? firstBuffer->byteSize / firstBuffer->elementSize : 0;
-    set->vertexBufferCount = count;
-    for (std::uint32_t i = 0; i < count; ++i) set->SetVertexBuffer(i, section.vertexBuffers[static_cast<int>(i)]);
-    builder.AddInstance(buffers, ScopedString("PCDataBuffers").Get(), set);
-    std::uint32_t flagged = 0;
-    for (std::uint32_t v = 0; v < method.GetPlatformVariableCount(); ++v) {
-        if (method.GetPlatformVariable(v)->GetSlotFlag() == 1) ++flagged;
-    }
-    section.slots[flagged] = Address32(set);
-    section.vertexBuffers.Clear();
 }
 
 void GeometryBuilder::WriteStreamHeaders(ZkglCore::QfmBuilder& builder, int main, int buffers, Section& section,
@@ -688,6 +547,20 @@ void GeometryBuilder::WriteStreamHeaders(ZkglCore::QfmBuilder& builder, int main
             }
         }
     }
+}
+
+std::uint32_t GeometryBuilder::FlaggedSlots(const RenderMethod& method)
+{
+    std::uint32_t flagged = 0;
+    for (std::uint32_t v = 0; v < method.GetPlatformVariableCount(); ++v) {
+        if (method.GetPlatformVariable(v)->GetSlotFlag() == 1) ++flagged;
+    }
+    return flagged;
+}
+
+std::uint32_t GeometryBuilder::SlotAddress(const void* address)
+{
+    return Ptr32<const std::uint8_t>(static_cast<const std::uint8_t*>(address)).Raw();
 }
 
 void* GeometryBuilder::Log(int size)

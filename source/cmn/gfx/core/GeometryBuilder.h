@@ -3,18 +3,19 @@
 // render method with its index arrays, inputs and variables), drives each
 // method's vertex format batch by batch, and writes the result as a complete
 // block of the geometry asset format, which it registers with the runtime.
+// Each section's buffer records are those of its render method's platform
+// (the PC's, or the records kept as data for the consoles).
 // The caller keeps the stream, input and index data (and the texts naming
 // them) alive until Build returns. Every block allocated while compiling is
 // logged and freed by the destructor; the built geometry lives in its own
 // block and outlives the builder. Main thread only.
 #pragma once
 
+#include "cmn/gfx/core/Allocation.h"
 #include "cmn/gfx/core/AssetName.h"
 #include "cmn/gfx/core/GeometryRecords.h"
 #include "cmn/gfx/core/GrowableArray.h"
 #include "cmn/gfx/core/String.h"
-
-#include "platform/clock/LocalTime.h"
 
 #include <cstdint>
 
@@ -23,7 +24,6 @@ class RenderMethod;
 
 namespace ZkglCore {
 class QfmBuilder;
-class Runtime;
 }
 
 namespace ZkglRend {
@@ -42,11 +42,6 @@ public:
     static constexpr std::uint32_t kUpdatableStream = 2;
     // The capacity of an output whose render-method variable gives no count.
     static constexpr std::uint32_t kDefaultOutputCapacity = 0x4000;
-
-    // Where the compile time that a geometry records comes from; null
-    // restores the local time.
-    using Clock = platform::LocalDateTime (*)();
-    static void SetClock(Clock clock);
 
     GeometryBuilder() = default;
     ~GeometryBuilder();
@@ -75,10 +70,12 @@ public:
     // memory; the compile's, the block builder's or the registration's
     // failure, or 0 when the block holds no sound geometry.
     int Build(int& result, Geometry** geometry);
-    // Writes the geometry into the block builder: 1; 0 once compiled or
-    // without a vertex format for a section's method on the platform; a
-    // format's refusal; kResultFailed when a format meets indices outside
-    // its data; -98 without memory.
+    // Writes the geometry into the block builder, its vertex formats those of
+    // the platform: 1; 0 once compiled or without a vertex format for a
+    // section's method on the platform; a format's refusal; kResultFailed
+    // when a format meets indices outside its data; the block builder's
+    // refusal of a GameCube section's display-list pointers; -98 without
+    // memory.
     int Compile(int& result, std::uint32_t platform, ZkglCore::QfmBuilder& builder);
 
 private:
@@ -106,14 +103,35 @@ private:
         std::uint32_t elementKind;
         std::uint32_t slotValue;  // the output's buffer record, once written
     };
-    struct Section;
+    struct Section : ZkglCore::LibraryObject {
+        ZkglCore::GrowableArray<Input> inputs;
+        const RenderMethod* method = nullptr;
+        VertexFormat* format = nullptr;
+        ZkglCore::GrowableArray<Variable> variables;
+        std::int32_t indexWords = -1;
+        std::uint32_t outputCount = 0;
+        ZkglCore::GrowableArray<OutputRecord*> batches;
+        std::uint32_t* slots = nullptr;  // while the block is written
+    };
     struct Logged {
         void* block;
         int size;
     };
+    // The block builder and its sections while buffer records are written.
+    struct BlockSections {
+        ZkglCore::QfmBuilder& builder;
+        int main;
+        int constants;
+        int buffers;
+    };
+    // The buffer records of one section, by its render method's platform
+    // (GeometryBuffers.cpp).
+    class SectionBuffers;
+    class PCBuffers;
+    class XBOXBuffers;
+    class GCBuffers;
+    class PS2Buffers;
 
-    // Build's steps after the block builder is set up.
-    int WriteBlock(ZkglCore::Runtime& runtime, ZkglCore::QfmBuilder& builder, Geometry** geometry);
     int CompileSections(std::uint32_t platform);
     int CompileSection(Section& section, Material& material, std::uint32_t platform);
     void BindInputs(Section& section);
@@ -127,11 +145,21 @@ private:
     OutputRecord* RecordFor(const Section& section, OutputRecord* batch, std::uint32_t& next,
                             const BaseRenderMethodPlatformVariable* variable) const;
 
-    // The block's records: false when the geometry record cannot be made.
-    bool WriteGeometry(ZkglCore::QfmBuilder& builder);
+    // The block's records: 1; 0 when the geometry record cannot be made;
+    // the block builder's refusal of a GameCube pointer array.
+    int WriteGeometry(ZkglCore::QfmBuilder& builder, std::uint32_t platform);
+    // The element kinds of the outputs when compiling for the GameCube.
+    void AssignGameCubeIndexKinds();
     void WriteSlots(ZkglCore::QfmBuilder& builder, int main, Section& section, Material& material);
-    void WriteBuffers(ZkglCore::QfmBuilder& builder, int main, int constants, int buffers, Section& section);
+    // 1, or the block builder's refusal of a GameCube pointer array.
+    int WriteBuffers(const BlockSections& target, Section& section);
+    int WriteSectionBuffers(SectionBuffers& writer, Section& section);
     void WriteStreamHeaders(ZkglCore::QfmBuilder& builder, int main, int buffers, Section& section, Material& material);
+    // N, the slots of a method's platform variables with the slot flag; the
+    // slot of the section's buffer set follows them.
+    static std::uint32_t FlaggedSlots(const RenderMethod& method);
+    // An address below 4 GB as a slot value.
+    static std::uint32_t SlotAddress(const void* address);
 
     // A zeroed block of the compile, freed with the builder; null without memory.
     void* Log(int size);

@@ -3,8 +3,8 @@
 #include "cmn/gfx/core/GeometryRecords.h"
 
 #include "cmn/gfx/core/Allocation.h"
+#include "cmn/gfx/core/BlockExtent.h"
 #include "cmn/gfx/core/ExternalVariable.h"
-#include "cmn/gfx/core/QfmFile.h"
 #include "cmn/gfx/core/QfmLayout.h"
 #include "cmn/gfx/core/ResultCodes.h"
 #include "cmn/gfx/core/ScopedString.h"
@@ -16,31 +16,16 @@ namespace ZkglRend {
 
 namespace {
 
+using ZkglCore::BlockExtent;
+
 const std::uint8_t* BytesAt(const void* at) { return static_cast<const std::uint8_t*>(at); }
-
-// The memory of one block: whether count records of a size lie inside it.
-class BlockExtent {
-public:
-    explicit BlockExtent(const void* block) : begin_(reinterpret_cast<std::uintptr_t>(block)), size_(ZkglCore::QfmFile::GetSize(block)) {}
-
-    bool Holds(const void* at, std::uint64_t count, std::uint64_t size) const
-    {
-        const auto p = reinterpret_cast<std::uintptr_t>(at);
-        if (p < begin_ || p - begin_ > size_) return false;
-        return count * size <= size_ - (p - begin_);
-    }
-
-private:
-    std::uintptr_t begin_;
-    std::uint64_t size_;
-};
 
 bool StreamHeadersInside(const BlockExtent& extent, const Material& material)
 {
     const std::uint32_t count = material.streamHeaderCount & 0xFFFF;
     StreamHeader* header = material.streamHeaders.Get();
     for (std::uint32_t h = 0; h < count; ++h) {
-        if (!header || !extent.Holds(header, 1, StreamHeader::kHeaderSize) ||
+        if (!header || !extent.HoldsRecords(header, 1, StreamHeader::kHeaderSize) ||
             !extent.Holds(header, 1, StreamHeader::kHeaderSize + 16ull * header->batchCount)) {
             return false;
         }
@@ -121,14 +106,6 @@ StreamHeader* StreamHeaderArray::GetHeader(std::uint32_t index) const
     return reinterpret_cast<StreamHeader*>(block_ + 4 + static_cast<std::size_t>(index) * StreamHeader::ByteSize(batches_));
 }
 
-void Geometry::SetCompileTime(std::uint8_t month, std::uint8_t day, std::uint8_t hour, std::uint8_t minute)
-{
-    compiled[0] = month;
-    compiled[1] = day;
-    compiled[2] = hour;
-    compiled[3] = minute;
-}
-
 void Geometry::SetBlock(const void* block) { ZkglCore::Qfm::StoreAddress(compiled, block); }
 
 void* Geometry::GetBlock() const { return ZkglCore::Qfm::LoadAddress(compiled); }
@@ -143,20 +120,20 @@ void Geometry::ReleaseNames()
 int CheckGeometry(const void* block, const Geometry& geometry)
 {
     const BlockExtent extent(block);
-    if (!extent.Holds(&geometry, 1, sizeof(Geometry))) return ZkglCore::kResultBlockMalformed;
-    if (geometry.materialCount && !extent.Holds(geometry.materials.Get(), geometry.materialCount, sizeof(Material))) {
+    if (!extent.HoldsRecords(&geometry, 1, sizeof(Geometry))) return ZkglCore::kResultBlockMalformed;
+    if (geometry.materialCount && !extent.HoldsRecords(geometry.materials.Get(), geometry.materialCount, sizeof(Material))) {
         return ZkglCore::kResultBlockMalformed;
     }
     for (std::uint32_t m = 0; m < geometry.materialCount; ++m) {
         const Material& material = geometry.materials.Get()[m];
-        if ((material.slots && !extent.Holds(material.slots.Get(), 1, 4)) || !StreamHeadersInside(extent, material)) {
+        if ((material.slots && !extent.HoldsRecords(material.slots.Get(), 1, 4)) || !StreamHeadersInside(extent, material)) {
             return ZkglCore::kResultBlockMalformed;
         }
     }
     if (geometry.bounds && !extent.Holds(geometry.bounds.Get(), 1, sizeof(BoundingInfo))) {
         return ZkglCore::kResultBlockMalformed;
     }
-    if (geometry.streamNames && (!extent.Holds(geometry.streamNames.Get(), 1, 4) ||
+    if (geometry.streamNames && (!extent.HoldsRecords(geometry.streamNames.Get(), 1, 4) ||
                                  !extent.Holds(geometry.streamNames.Get(), 1 + std::uint64_t(*geometry.streamNames), 4))) {
         return ZkglCore::kResultBlockMalformed;
     }
@@ -165,12 +142,7 @@ int CheckGeometry(const void* block, const Geometry& geometry)
 
 int FindGeometry(void* block, Geometry** geometry)
 {
-    *geometry = nullptr;
-    auto* found = static_cast<Geometry*>(ZkglCore::QfmFile::FindFirstOfType(block, "Geometry"));
-    if (!found) return ZkglCore::kResultFailed;
-    const int checked = CheckGeometry(block, *found);
-    if (checked == ZkglCore::kResultOk) *geometry = found;
-    return checked;
+    return ZkglCore::FindCheckedEntry(block, "Geometry", CheckGeometry, geometry);
 }
 
 int DefineGeometryFunctions(ZkglCore::TypeRegistry& registry)

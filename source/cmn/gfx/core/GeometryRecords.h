@@ -155,9 +155,7 @@ struct Geometry {
     static constexpr std::uint8_t kLocationAsCompiled = 0;
     static constexpr std::uint8_t kLocationBuilt = 1;
 
-    // Month (1-12), day, hour and minute of compilation while compiled; the
-    // address of the block that holds the geometry once it is loaded.
-    void SetCompileTime(std::uint8_t month, std::uint8_t day, std::uint8_t hour, std::uint8_t minute);
+    // Once the geometry is loaded, compiled holds the address of its block.
     void SetBlock(const void* block);
     void* GetBlock() const;
     // Releases the type name and the name.
@@ -173,7 +171,7 @@ struct Geometry {
     std::uint8_t zero[16];
     std::uint8_t location;
     std::uint8_t pad[3];
-    std::uint8_t compiled[4];
+    std::uint8_t compiled[4];            // month (1-12), day, hour and minute of compilation
     Ptr32<BoundingInfo> bounds;
     std::int32_t minusOne;
     Ptr32<std::uint32_t> streamNames;   // a StringArray: u32 count, then Strings

@@ -79,4 +79,25 @@ const char* GetParameterTypeName(std::uint32_t platform)
     }
 }
 
+std::uint32_t ElementSizeOf(const BaseRMSType* type)
+{
+    return type && type->GetElementSize() > 0 ? static_cast<std::uint32_t>(type->GetElementSize()) : 0;
+}
+
+bool ElementTypeOf(const BaseRMSType* type, char (&word)[kLongestElementType + 1])
+{
+    const ZkglCore::String text = type ? type->GetElementType() : ZkglCore::String();
+    if (text.IsNull()) return false;
+    const char* at = text.Text();
+    while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
+    std::size_t length = 0;
+    while (at[length] && at[length] != ' ' && at[length] != '\t' && at[length] != '\n' && at[length] != '\r') {
+        if (length == kLongestElementType) return false;
+        word[length] = at[length];
+        ++length;
+    }
+    word[length] = '\0';
+    return length > 0;
+}
+
 } // namespace ZkglRend

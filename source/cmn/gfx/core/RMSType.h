@@ -9,6 +9,7 @@
 
 #include "cmn/core/Ptr32.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class BaseRMSType {
@@ -140,5 +141,13 @@ namespace ZkglRend {
 // The type name of a platform's parameter-type records; null for a platform
 // other than 1 to 4.
 const char* GetParameterTypeName(std::uint32_t platform);
+
+// The bytes of one element of a parameter type; 0 for no type or no size.
+std::uint32_t ElementSizeOf(const BaseRMSType* type);
+
+// The first word of a parameter type's element type text: the declared type
+// of one element. False when there is none or it is longer than the word.
+inline constexpr std::size_t kLongestElementType = 63;
+bool ElementTypeOf(const BaseRMSType* type, char (&word)[kLongestElementType + 1]);
 
 } // namespace ZkglRend

@@ -64,11 +64,13 @@ static_assert(sizeof(RenderMethodInputVariable) == 36);
 
 // One shader parameter of a render method on its platform. Its kind says what
 // the geometry builder makes of an output: 5 a vertex stream, 2 an index
-// stream, any other value a constant.
+// stream, any other value a constant; on the PS2 a constant of kind 4 goes
+// into the VIF packets beside the vertices.
 class BaseRenderMethodPlatformVariable {
 public:
     static constexpr std::int32_t kVertexStream = 5;
     static constexpr std::int32_t kIndexStream = 2;
+    static constexpr std::int32_t kPS2Constant = 4;
 
     BaseRenderMethodPlatformVariable() = default;
     // The remaining fields take their defaults.
@@ -100,6 +102,8 @@ public:
     // Whether a vertex format's output fills it.
     std::int32_t GetHasOutput() const { return hasOutput_; }
     void SetHasOutput(std::int32_t flag) { hasOutput_ = flag; }
+    // The fourth and fifth trailing integers; the fourth holds the VIF flags
+    // of a PS2 variable.
     std::int32_t GetExtra(int index) const { return extra_[index]; }
     void SetExtra(int index, std::int32_t value) { extra_[index] = value; }
 

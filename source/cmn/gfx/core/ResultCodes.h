@@ -61,6 +61,8 @@ enum ResultCode : int {
     kResultNodeNotFound = -302,
     kResultChildExists = -303,
     kResultIndexOutOfRange = -304,
+    kResultObjectLocked = -354,     // the data object is an alias or an external declaration
+    kResultVariableNotBound = -406, // an external variable has no data
 };
 
 inline bool Succeeded(int result) { return result > 0; }

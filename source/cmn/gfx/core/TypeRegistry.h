@@ -43,6 +43,8 @@ public:
     int UnlinkDataBlock(void* block);
     // The linked block after the given one (the first for null), or null.
     void* NextLinkedBlock(const void* block) const;
+    // The linked block whose memory holds the address, or null.
+    void* FindLinkedBlock(const void* address) const;
     // Unlinks every block, empties the symbol table, destroys every type;
     // kResultOk.
     int UnlinkAll();
@@ -72,7 +74,6 @@ private:
     friend class TypeDescription;
 
     void RecomputeWithoutHandlers();
-    void* FindLinkedBlock(const void* address) const;
     bool IsLinked(const void* block) const;
     bool IsSplitOf(const void* parent, const void* block) const;
     // Turns the live values of a section copied into a split block back into

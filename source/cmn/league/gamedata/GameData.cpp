@@ -3,3 +3,8 @@
 
 constinit GameData g_gameData{};
 constinit GameDynamicStats g_gameDynamicStats{};
+
+void GameData::ResetTables()
+{
+    g_gameDynamicStats = GameDynamicStats{};
+}

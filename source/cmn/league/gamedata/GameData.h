@@ -33,6 +33,9 @@ struct GameMatchArea {
 struct GameData {
     GameTeamBlock teams[2];
     GameMatchArea match;
+
+    // A match starts from cleared statistics of the game (the set-up stays).
+    static void ResetTables();
 };
 
 // A team's statistics of the game: 27 values, the shots and goals of each

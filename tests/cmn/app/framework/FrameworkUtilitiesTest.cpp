@@ -10,14 +10,14 @@
 
 namespace {
 
-TEST(AppBlockPool, HandsOutCountPlusOneBlocksAndTakesThemBackInFront)
+TEST(AppBlockPool, HandsOutCountBlocksAndTakesThemBackInFront)
 {
     SYSTEM::BlockPool pool(3, 24, "ANIM::MotionPool");
     EXPECT_EQ(pool.Count(), 3);
-    EXPECT_EQ(pool.FreeCount(), 4);
+    EXPECT_EQ(pool.FreeCount(), 3);
     std::vector<unsigned char*> blocks;
     while (void* block = pool.Take()) blocks.push_back(static_cast<unsigned char*>(block));
-    ASSERT_EQ(blocks.size(), 4u) << "one allocation holds count + 1 blocks";
+    ASSERT_EQ(blocks.size(), 3u) << "a fourth Take gets null, not the spare block";
     for (std::size_t i = 1; i < blocks.size(); ++i) EXPECT_EQ(blocks[i], blocks[0] + 24 * i) << "in address order";
     EXPECT_EQ(pool.FreeCount(), 0);
     EXPECT_EQ(pool.Take(), nullptr);
@@ -29,6 +29,7 @@ TEST(AppBlockPool, HandsOutCountPlusOneBlocksAndTakesThemBackInFront)
     EXPECT_EQ(pool.Take(), blocks[2]);
     EXPECT_EQ(pool.Take(), nullptr);
     for (unsigned char* block : blocks) pool.Give(block);
+    EXPECT_EQ(pool.FreeCount(), 3);
 }
 
 TEST(AppBlockPool, SmallBlocksAreRaisedToHoldTheLink)
@@ -38,14 +39,14 @@ TEST(AppBlockPool, SmallBlocksAreRaisedToHoldTheLink)
         EXPECT_EQ(pool.BlockSize(), static_cast<int>(sizeof(void*))) << size;
         std::set<void*> distinct;
         while (void* block = pool.Take()) distinct.insert(block);
-        EXPECT_EQ(distinct.size(), 3u) << size;
+        EXPECT_EQ(distinct.size(), 2u) << size;
         for (void* block : distinct) pool.Give(block);
     }
     // Blocks of an odd size still link: the links need no alignment.
     SYSTEM::BlockPool odd(4, 13, "odd");
     int taken = 0;
     while (odd.Take()) ++taken;
-    EXPECT_EQ(taken, 5);
+    EXPECT_EQ(taken, 4);
 }
 
 TEST(AppTables, LookUpByIndexByNameAndByKey)

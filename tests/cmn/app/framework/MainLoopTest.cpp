@@ -1,6 +1,7 @@
 // The main loop driven by scripted frame times: the frame order, input ticks
 // from measured time, catch-up stepping, task alternation, the render
-// switches, sessions and the frame-length floor.
+// switches, sessions, the frame-length floor, and a replay recorded by the
+// steps and played back by the members' bring-up.
 #include "RecordingMembers.h"
 
 #include "cmn/app/framework/Game.h"
@@ -8,7 +9,9 @@
 #include "cmn/app/framework/LayerServices.h"
 #include "cmn/app/framework/QuitFlag.h"
 #include "cmn/app/framework/RenderSystem.h"
+#include "cmn/app/framework/ReplayStream.h"
 #include "cmn/app/input/InputSystem.h"
+#include "cmn/app/replay/ReplayBuffer.h"
 #include "cmn/gfx/rend/Device.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +320,7 @@ TEST_F(AppMainLoop, ThreeQueuedFramesStepThreeTimesAndTheSimulationTasksAlternat
 }
 
 EventLog* g_stepLog = nullptr;
+std::vector<int>* g_memberTicks = nullptr;
 
 TEST_F(AppMainLoop, CatchUpPassesStepEveryLaggingSystemOncePerPass)
 {
@@ -431,6 +435,106 @@ TEST_F(AppMainLoop, MinimumFrameTicksWaitUntilTheFrameIsLongEnough)
     EXPECT_EQ(game->frames[1].frameTime.Ticks(), 2);
     EXPECT_NEAR(game->frames[1].frameTime.Fraction(), 0.1f, 1e-4f);
     EXPECT_EQ(game->frames[1].inputTicks, 2);
+}
+
+// Records its system's stepped tick and a value made from it; remembers
+// what each playback showed.
+class TickRecorder : public REPLAY::Recorder {
+public:
+    struct Shown {
+        std::int32_t tickA, tickB;
+        std::uint16_t valueA;
+        float blend;
+    };
+
+    explicit TickRecorder(SYSTEM::System& system) : Recorder(system, "TickRecorder", 0) {}
+
+    static std::uint16_t ValueAt(std::int32_t tick) { return static_cast<std::uint16_t>(tick * 7919 + 3); }
+
+    void Record(REPLAY::StreamWriter& writer) override
+    {
+        const std::int32_t tick = GetParent()->GetSteppedTime().Ticks();
+        const std::uint16_t value = ValueAt(tick);
+        writer.Write(&tick, 4);
+        writer.Write(&value, 2);
+        writer.Align();
+        recorded.push_back(tick);
+    }
+
+    void Playback(REPLAY::StreamReader& a, REPLAY::StreamReader& b, float blend) override
+    {
+        Shown s{};
+        a.Read(&s.tickA, 4);
+        a.Read(&s.valueA, 2);
+        a.Align();
+        b.Read(&s.tickB, 4);
+        b.Skip(2);
+        b.Align();
+        s.blend = blend;
+        shown.push_back(s);
+    }
+
+    std::vector<std::int32_t> recorded;
+    std::vector<Shown> shown;
+};
+
+TEST_F(AppMainLoop, ASystemRecordsItsTicksAndPlaysThemBackTheSame)
+{
+    auto game = MakeGame();
+    std::unique_ptr<REPLAY::ReplayBuffer> buffer;
+    std::unique_ptr<TickRecorder> recorder;
+    std::vector<int> memberTicks;   // the clocked member's time at each bring-up
+    game->configure = [&](TestGame& g) {
+        buffer = std::make_unique<REPLAY::ReplayBuffer>(
+            REPLAY::ReplayConfiguration{&g.a->GetReplayHolder(), 64, 32 * 1024, 16 * 1024, 2, nullptr});
+        g.a->GetReplayHolder().recorder = buffer.get();
+        g.a->clock->SetReplayObject(buffer.get());
+        recorder = std::make_unique<TickRecorder>(*g.a);
+    };
+    SYSTEM::SetPreRenderHooks(nullptr, [](SYSTEM::RenderMember& m) { g_memberTicks->push_back(m.GetMemberTime().Ticks()); });
+    g_memberTicks = &memberTicks;
+    // 1 to 3 ticks a frame after the first: 58 ticks in 30 frames.
+    for (int i = 0; i < 29; ++i)
+        game->durations.push_back(static_cast<std::uint64_t>(10 * (1 + i % 3)));
+    game->framesPerSession = 30;
+    game->Run();
+    SYSTEM::SetPreRenderHooks(nullptr, nullptr);
+
+    const int steps = game->a->GetSteppedTime().Ticks();
+    ASSERT_EQ(steps, 58);
+    std::vector<std::int32_t> everyOther;
+    for (int tick = 2; tick <= steps; tick += 2)
+        everyOther.push_back(tick);
+    EXPECT_EQ(recorder->recorded, everyOther) << "one frame every period, at the stepped time";
+
+    // From the first recorded frame on, each bring-up showed the newest
+    // frame at or before the member's time less one tick.
+    ASSERT_EQ(memberTicks.front(), 1) << "nothing recorded yet to show";
+    memberTicks.erase(memberTicks.begin());
+    ASSERT_EQ(recorder->shown.size(), memberTicks.size());
+    for (std::size_t i = 0; i < memberTicks.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i + 2);
+        const int expected = std::max(2, (memberTicks[i] - 1) / 2 * 2);
+        EXPECT_EQ(recorder->shown[i].tickA, expected);
+        EXPECT_EQ(recorder->shown[i].valueA, TickRecorder::ValueAt(expected));
+    }
+
+    // Played from the start, the recording gives back every frame in turn.
+    recorder->shown.clear();
+    buffer->SetPlaying(true);
+    for (std::size_t u = 0; u < everyOther.size(); ++u) {
+        buffer->SetPlaybackTime(TimeValue(static_cast<int>(u) * 2 + 1, 0.0f));
+        game->a->PreRender();
+    }
+    ASSERT_EQ(recorder->shown.size(), everyOther.size());
+    for (std::size_t u = 0; u < everyOther.size(); ++u) {
+        SCOPED_TRACE(testing::Message() << "frame " << u);
+        EXPECT_EQ(recorder->shown[u].tickA, everyOther[u]);
+        EXPECT_EQ(recorder->shown[u].valueA, TickRecorder::ValueAt(everyOther[u]));
+        const bool last = u + 1 == everyOther.size();
+        EXPECT_EQ(recorder->shown[u].tickB, last ? everyOther[u] : everyOther[u + 1]);
+        EXPECT_FLOAT_EQ(recorder->shown[u].blend, last ? 0.0f : 0.5f);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The render system: its camera set-up, clear settings and frame bracket.
 #include "cmn/app/framework/RenderSystem.h"
 
+#include "cmn/gfx/core/RenderMethodRuntime.h"
+#include "cmn/gfx/core/Runtime.h"
 #include "cmn/gfx/rend/Camera.h"
 #include "cmn/gfx/rend/Device.h"
 #include "cmn/scene/SceneSystem.h"
@@ -25,11 +27,23 @@ protected:
         SYSTEM::RenderSystem::Destroy();
         EXPECT_EQ(SYSTEM::GetRenderSystem(), nullptr);
         EXPECT_EQ(Plek::GetSystem(), nullptr);
+        EXPECT_EQ(ZkglCore::GetRuntime(), nullptr);
     }
 
     SYSTEM::RenderSystem* render = nullptr;
     ZkglRend::Camera* camera = nullptr;
 };
+
+TEST_F(AppRenderSystem, CreationStartsTheGraphicsRuntimeAndTheDeviceWithTheRegisteredRenderMethods)
+{
+    ASSERT_TRUE(render->HasDevice());
+    EXPECT_NE(ZkglCore::GetRuntime(), nullptr);
+    ZkglRend::Device* device = Plek::GetSystem()->GetDevice();
+    EXPECT_TRUE(device->IsStarted());
+    const ZkglRend::RenderMethodRuntime* method = ZkglRend::RenderMethodRuntime::GetListHead();
+    ASSERT_NE(method, nullptr) << "no render method registered";
+    EXPECT_NE(method->GetCreatedDeclarations(), nullptr) << "the device did not start " << method->GetName();
+}
 
 TEST_F(AppRenderSystem, CreationSetsTheDefaultCameraAndClearSettings)
 {

@@ -1,7 +1,9 @@
 // Systems: task schedules over simulation steps, available time from
-// clocked members, the member walks with their hooks, and the render passes.
+// clocked members, the member walks with their hooks, the render passes, and
+// the replay frames of Step and of the members' bring-up.
 #include "RecordingMembers.h"
 
+#include "cmn/app/framework/ReplayStore.h"
 #include "cmn/app/framework/ViewCamera.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@ using apptest::EventLog;
 SYSTEM::SystemDescription Levels(int n)
 {
     SYSTEM::SystemDescription d;
-    d.taskLevels = d.updateLevels = d.postUpdateLevels = d.listenerLevels = d.memberLevels = n;
+    d.taskLevels = d.updateLevels = d.postUpdateLevels = d.replayRecordLevels = d.listenerLevels = d.memberLevels = n;
     return d;
 }
 
@@ -262,6 +264,83 @@ TEST_F(AppSystem, MembersWithAnUpdateOrPostUpdateObjectTakePartInThosePasses)
     log.clear();
     system.PostUpdate(TimeValue(1, 0.0f));
     EXPECT_EQ(log, (EventLog{"P:post=1"})) << "a destroyed member leaves the pass";
+}
+
+// Logs what the framework asks of a replay buffer, with the recorders of the
+// list it hands over; a frame is due on even ticks.
+class LoggingReplayStore : public REPLAY::ReplayStore {
+public:
+    explicit LoggingReplayStore(EventLog& log) : log_(log) {}
+    bool IsFrameDue(const TimeValue& time) const override { return time.Ticks() % 2 == 0; }
+    void StepFrame(const REPLAY::RecorderList& list, const TimeValue& time) override { Log("step", list, time); }
+    void PlaybackFrame(const REPLAY::RecorderList& list, const TimeValue& time) override { Log("play", list, time); }
+    void SetMode(int, REPLAY::Cursor*) override {}
+    TimeValue NewestRecordedTime() const override { return {}; }
+    void SetPlaybackTime(const TimeValue&) override {}
+    void SetPlaying(bool) override {}
+
+private:
+    void Log(const char* what, const REPLAY::RecorderList& list, const TimeValue& time) const
+    {
+        std::string entry = std::string(what) + "@" + std::to_string(time.Ticks());
+        for (REPLAY::Recorder* r = list.First(); r; r = list.Next(*r))
+            entry += std::string(":") + r->GetName();
+        log_.push_back(entry);
+    }
+
+    EventLog& log_;
+};
+
+class SilentRecorder : public REPLAY::Recorder {
+public:
+    SilentRecorder(SYSTEM::System& system, const char* name, int priority) : Recorder(system, name, priority) {}
+    void Record(REPLAY::StreamWriter&) override {}
+    void Playback(REPLAY::StreamReader&, REPLAY::StreamReader&, float) override {}
+};
+
+TEST_F(AppSystem, StepRecordsAReplayFrameWhenOneIsDueOverTheReplayRecordList)
+{
+    SYSTEM::System system("Match", Levels(2));
+    LoggingReplayStore store(log);
+    SilentRecorder late(system, "late", 1);
+    SilentRecorder early(system, "early", 0);
+    auto gone = std::make_unique<SilentRecorder>(system, "gone", 0);
+    gone.reset();
+    apptest::RecordingTask task(system, "task", {0, 1, 0}, log);
+
+    system.Step();
+    EXPECT_EQ(log, EventLog{"T:task"}) << "no buffer attached";
+    log.clear();
+    system.GetReplayHolder().recorder = &store;
+    system.Step();
+    system.Step();
+    EXPECT_EQ(log, (EventLog{"T:task", "step@2:early:late", "T:task"})) << "after the tasks, when due";
+
+    log.clear();
+    system.SetReplayRecordOrder(std::vector<int>{1});
+    system.Step();
+    EXPECT_EQ(log, (EventLog{"T:task", "step@4:late"}));
+
+    log.clear();
+    system.SetReplayEnabled(false);
+    system.Step();
+    system.Step();
+    EXPECT_EQ(log, (EventLog{"T:task", "T:task"}));
+}
+
+TEST_F(AppSystemMembers, BringingAMemberUpToDatePlaysTheReplayOneTickBeforeItsTime)
+{
+    LoggingReplayStore store(log);
+    SilentRecorder recorder(system, "rec", 0);
+    SYSTEM::ClockedRenderMember clocked(system, "clocked");
+    clocked.SetEnabled(true);
+    clocked.SetReplayObject(&store);
+    still.SetReplayObject(&store);      // does not advance time: no playback
+    system.PostUpdate(TimeValue(5, 0.0f));
+    log.clear();
+    system.PreRender();
+    EXPECT_EQ(log, (EventLog{"N:listener:quiet", "PR:still", "N:listener:shown", "PR:shown", "play@4:rec",
+                             "N:listener:clocked", "PR:clocked"}));
 }
 
 } // namespace

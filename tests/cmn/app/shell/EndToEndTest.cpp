@@ -17,7 +17,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -203,9 +202,9 @@ TEST(ProgramEntryEndToEnd, EndsCleanlyWhenTheTerminalCloses)
     RunsUntilSignalled(SIGHUP);
 }
 
-// The runtime folder is missing: both copies fall back to the temp folder,
-// where the second finds the first's lock. The settings live elsewhere, so
-// that the first copy making its folders cannot make the runtime folder.
+// The runtime folder is missing: the first copy falls back to the temp folder.
+// The second finds the first's lock there, also when the first copy's sound
+// output has made the runtime folder meanwhile.
 TEST(ProgramEntryEndToEnd, AMissingRuntimeFolderStillLetsNoSecondCopyRun)
 {
     TempDir temp;
@@ -217,7 +216,6 @@ TEST(ProgramEntryEndToEnd, AMissingRuntimeFolderStillLetsNoSecondCopyRun)
     Game first(missing, env);
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(first.WaitForOutput(kStartedLine, kStartTimeout)) << first.Output();
-    ASSERT_FALSE(std::filesystem::exists(missing));
     Game second(missing, env);
     ASSERT_TRUE(second.WaitForExit(kExitTimeout)) << "a second copy must return at once";
     EXPECT_TRUE(second.ExitedWith(0));

@@ -5,6 +5,9 @@
 // failures that end cleanly; the big-block heap's routing, the file
 // allocators, the screen configuration names, the loading screen and the
 // session-flow listener.
+#include "GameObjectFixture.h"
+#include "RecordingServices.h"
+
 #include "cmn/app/framework/AudioHook.h"
 #include "cmn/app/framework/InputFrameSource.h"
 #include "cmn/app/framework/QuitFlag.h"
@@ -42,124 +45,9 @@
 
 namespace {
 
-// What the fakes were asked, in order. Reserved before the memory system
-// starts, so that recording never allocates from the game's heaps.
-std::vector<const char*> g_gameCalls;
-bool g_audioDevicePresent = true;
-SYSTEM::System* g_eventManagerSystem = nullptr;
-std::optional<LoadingScreen> g_fakeLoadingScreen;
-char g_loadingScreenName[32];
+using namespace shelltest;
 
-class FakeGameAudio final : public SYSTEM::AudioEventSink {
-public:
-    void StartGame() override {}
-    void Stop() override {}
-    void StartFrontEnd() override {}
-    void StartOnlineFrontEnd() override {}
-    void FadeOutStreams() override {}
-    void Update() override {}
-};
-FakeGameAudio g_fakeGameAudio;
-
-void Called(const char* what)
-{
-    g_gameCalls.push_back(what);
-}
-
-LoadingScreen* FakeStartLoadingScreen(const char* name)
-{
-    Called("startLoadingScreen");
-    std::strncpy(g_loadingScreenName, name, sizeof g_loadingScreenName - 1);
-    g_fakeLoadingScreen.emplace(name);
-    return &*g_fakeLoadingScreen;
-}
-
-const QorServices kRecordingServices = {
-    .setShapeAllocator = [](ForwardingAllocator* a) { Called(a ? "setShapeAllocator" : "setShapeAllocator(null)"); },
-    .setPhysicsAllocator = [](ForwardingAllocator* a) { Called(a ? "setPhysicsAllocator" : "setPhysicsAllocator(null)"); },
-    .startAudioDevice = [] { Called("startAudioDevice"); return g_audioDevicePresent; },
-    .showBootScreen = [] { Called("showBootScreen"); },
-    .createButtonStates = [] { Called("createButtonStates"); },
-    .createPadActions = [] { Called("createPadActions"); },
-    .initBehaviourGraphs = [] { Called("initBehaviourGraphs"); return true; },
-    .createLeagueManager = [] { Called("createLeagueManager"); },
-    .createGameTeamDataHolder = [] { Called("createGameTeamDataHolder"); },
-    .initGameClocks = [] { Called("initGameClocks"); },
-    .createGameEventManager = [](SYSTEM::System& system) { Called("createGameEventManager"); g_eventManagerSystem = &system; },
-    .installKivHostOverrides = [] { Called("installKivHostOverrides"); },
-    .startLoadingScreen = FakeStartLoadingScreen,
-    .readUserSettings = [] { Called("readUserSettings"); return 0; },
-    .finishAudioStart = [] { Called("finishAudioStart"); return true; },
-    .stopLoadingScreen = [] { Called("stopLoadingScreen"); },
-    .shutdownBehaviourGraphs = [] { Called("shutdownBehaviourGraphs"); },
-    .destroyPadActions = [] { Called("destroyPadActions"); },
-    .destroyGameEventManager = [] { Called("destroyGameEventManager"); },
-    .destroyGameTeamDataHolder = [] { Called("destroyGameTeamDataHolder"); },
-    .destroyLeagueManager = [] { Called("destroyLeagueManager"); },
-    .destroyControllerLayer = [] { Called("destroyControllerLayer"); },
-    .setSpeakerModeFromSettings = [] { Called("setSpeakerModeFromSettings"); },
-    .createGameAudio = []() -> SYSTEM::AudioEventSink* { Called("createGameAudio"); return &g_fakeGameAudio; },
-    .destroyGameAudio = [](SYSTEM::AudioEventSink*) { Called("destroyGameAudio"); },
-    .freezeCamera = [] { Called("freezeCamera"); },
-    .unfreezeCamera = [] { Called("unfreezeCamera"); },
-};
-
-std::vector<std::string> TakeCalls()
-{
-    std::vector<std::string> calls(g_gameCalls.begin(), g_gameCalls.end());
-    g_gameCalls.clear();
-    return calls;
-}
-
-class GameObject : public testing::Test {
-protected:
-    static constexpr int kArenaSize = 24 << 20;
-
-    void SetUp() override
-    {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        ASSERT_TRUE(platform::WindowSystemInit());
-        ClearQuitRequest();
-        // The main thread's record lives as long as the process: made here,
-        // outside the arenas whose every byte a test counts.
-        RecordCurrentThread();
-        platform::FsSetInstallFolder(install_.Path().string());
-        platform::FsResetDrives();
-        platform::RegistryReload();
-        g_gameCalls.clear();
-        g_gameCalls.reserve(128);
-        g_audioDevicePresent = true;
-        g_eventManagerSystem = nullptr;
-        g_fakeLoadingScreen.reset();
-        std::memset(g_loadingScreenName, 0, sizeof g_loadingScreenName);
-    }
-    void TearDown() override
-    {
-        if (VorMemory::Instance()) MemShutdown();
-        SetCurrentApplication(nullptr);
-        ClearQuitRequest();
-        TextManager::SetLanguage(0);
-        platform::RegistryReload();
-        platform::FsSetInstallFolder("");
-        platform::FsResetDrives();
-        platform::WindowSystemShutdown();
-    }
-    // A memory system of its own over a fresh low arena (never given back,
-    // so what the test framework allocated stays readable).
-    void StartMemory(int size = kArenaSize)
-    {
-        memory_.dataHeapSize = size;
-        memory_.arenaBase = platform::ReserveLowMemory(static_cast<std::size_t>(size));
-        ASSERT_NE(memory_.arenaBase, nullptr);
-        MemInit(memory_);
-    }
-
-    TempDir install_;
-    TempDir config_;
-    ScopedVariable configHome_{"XDG_CONFIG_HOME", config_.Path().string()};
-    MemoryConfig memory_;
-};
+using GameObject = GameObjectFixture;
 
 TEST_F(GameObject, InitStartAndShutdownFollowTheGamesOrderAndGiveEveryHeapBack)
 {
@@ -238,14 +126,15 @@ TEST_F(GameObject, InitStartAndShutdownFollowTheGamesOrderAndGiveEveryHeapBack)
                                        "setSpeakerModeFromSettings", "createGameAudio", "createPadActions",
                                        "initBehaviourGraphs",
                                        "createLeagueManager", "createGameTeamDataHolder", "initGameClocks",
-                                       "createGameEventManager", "installKivHostOverrides", "startLoadingScreen",
+                                       "createGameEventManager", "installKivHostOverrides",
+                                       "startLoadingScreen bootscreenConfig.bin",
                                        "readUserSettings", "finishAudioStart"}));
-            EXPECT_EQ(g_eventManagerSystem, game.GetContextSystem());
-            EXPECT_STREQ(g_loadingScreenName, "bootscreenConfig.bin");
+            EXPECT_EQ(g_fakes.eventManagerSystem, game.GetContextSystem());
+            EXPECT_STREQ(g_fakes.loadingScreenName, "bootscreenConfig.bin");
             EXPECT_TRUE(game.IsLoadingScreenShown());
             EXPECT_TRUE(game.AreLegalScreensEnabled());
             ASSERT_NE(SYSTEM::GetAudioHook(), nullptr);
-            EXPECT_EQ(SYSTEM::GetAudioHook()->GetEventSink(), &g_fakeGameAudio);
+            EXPECT_EQ(SYSTEM::GetAudioHook()->GetEventSink(), &g_recordingGameAudio);
             EXPECT_EQ(SYSTEM::GetAudioHook()->GetStartRecord().mixBufferSize, 307200);
             EXPECT_EQ(SYSTEM::GetAudioHook()->GetStartRecord().streamSize, 0x2d000);
             EXPECT_EQ(loader->HandlerAt(1), nullptr) << "the preload archive is unmounted again";
@@ -312,7 +201,7 @@ TEST_F(GameObject, AStartUpThatCannotGoOnEndsThroughShutdown)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StartMemory(c.arena);
-        g_audioDevicePresent = c.audio;
+        g_fakes.audioDevicePresent = c.audio;
         const int freeBefore = VorHeap::GetTotalFree(0);
         {
             QorSystem game(GameSetUpRecord{}, kRecordingServices);
@@ -405,8 +294,8 @@ TEST_F(GameObject, BeginLoadingScreenStartsTheKindsScreenUntilTheFrontEndHasRun)
     game.SetRenderEnabled(false);
     const std::uint32_t now = GetTimerTicks();
     BeginLoadingScreen(now + 90, 1);
-    EXPECT_STREQ(g_loadingScreenName, "engMarketing.bin");
-    EXPECT_EQ(g_fakeLoadingScreen->GetStartTime(), now + 90);
+    EXPECT_STREQ(g_fakes.loadingScreenName, "engMarketing.bin");
+    EXPECT_EQ(g_fakes.loadingScreen->GetStartTime(), now + 90);
     EXPECT_TRUE(game.IsLoadingScreenShown());
     EXPECT_TRUE(game.IsRenderEnabled());
     EXPECT_TRUE(IsLoadingScreenActive());
@@ -417,7 +306,7 @@ TEST_F(GameObject, BeginLoadingScreenStartsTheKindsScreenUntilTheFrontEndHasRun)
         game.SetFrontEndStarted(frontEndStarted);
         if (!frontEndStarted) RequestQuit();
         BeginLoadingScreen(now, 0);
-        EXPECT_STREQ(g_loadingScreenName, "ignore");
+        EXPECT_STREQ(g_fakes.loadingScreenName, "ignore");
         EXPECT_FALSE(game.IsLoadingScreenShown());
         EXPECT_TRUE(game.IsRenderEnabled());
         EXPECT_FALSE(IsLoadingScreenActive());

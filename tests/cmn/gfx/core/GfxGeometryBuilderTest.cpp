@@ -4,12 +4,14 @@
 // byte; updatable streams get stream headers; bounding information; the
 // calling-order and build failures; and geometry records checked against
 // their block.
+#include "cmn/gfx/core/BuiltBlock.h"
 #include "cmn/gfx/core/GeometryBuilder.h"
 #include "cmn/gfx/core/QfmFile.h"
 #include "cmn/gfx/core/RenderMethodRuntime.h"
 
 #include "cmn/core/ByteOrder.h"
 
+#include "GfxCorruption.h"
 #include "GfxRenderFixture.h"
 
 #include <cstring>
@@ -35,12 +37,12 @@ protected:
     {
         GfxRenderFixture::SetUp();
         ASSERT_EQ(GetTypeRegistry()->ParseText(kGfxGeometryDeclarations), kResultOk);
-        GeometryBuilder::SetClock(FixedBuildTime);
+        SetCompileClock(FixedBuildTime);
         MakeSimpleMethod(method, {});
     }
     void TearDown() override
     {
-        GeometryBuilder::SetClock(nullptr);
+        SetCompileClock(nullptr);
         for (Geometry* g : built) EXPECT_EQ(Rt().RemoveMemoryRange(g->GetBlock(), FreeGeometryBlock, nullptr), kResultOk);
         method = RenderMethod();
         GfxRenderFixture::TearDown();
@@ -166,6 +168,25 @@ TEST_F(GfxGeometryBuilder, TwoTrianglesBuildARegisteredBlockWithTheirRecords)
     EXPECT_EQ(set->GetVertexBuffer(0), positions);
     EXPECT_EQ(set->GetVertexBuffer(1), colours);
     EXPECT_EQ(ZkglRend::CheckGeometry(geometry->GetBlock(), *geometry), kResultOk);
+}
+
+// A slot's element type is the first word of its parameter type's text; a
+// word longer than any declared type name gives a plain 32-bit slot.
+TEST_F(GfxGeometryBuilder, SlotElementTypesAreReadAsOneBoundedWord)
+{
+    ASSERT_EQ(ZkglRend::DefineGeometryFunctions(*GetTypeRegistry()), kResultOk);
+    const std::string tooLong(200, 'x');
+    for (const std::string& text : {std::string(" \ti32 and more"), tooLong, std::string()}) {
+        SCOPED_TRACE(text.size());
+        Type("int", 4, text.c_str());
+        GeometryBuilder builder;
+        AddTwoTriangles(builder, 0);
+        Geometry* geometry = Build(builder);
+        ASSERT_NE(geometry, nullptr);
+        const std::uint32_t* slots = geometry->materials.Get()[0].slots.Get();
+        EXPECT_EQ(slots[4], 4u);  // vertices
+        EXPECT_EQ(slots[5], 2u);  // triangles
+    }
 }
 
 TEST_F(GfxGeometryBuilder, TheClockDatesTheGeometryAndEqualBuildsAreEqual)
@@ -308,25 +329,17 @@ TEST_F(GfxGeometryBuilder, GeometryRecordsOutsideTheirBlockAreRefused)
     Material& material = geometry->materials.Get()[0];
     ZkglRend::StreamHeader& header = *material.streamHeaders.Get();
 
-    struct Corruption {
-        const char* what;
-        std::uint32_t* word;
-        std::uint32_t value;
-    };
     const std::uint32_t huge = 0x10000000;
-    for (const Corruption& c : {Corruption{"materials", &geometry->materialCount, huge},
-                                Corruption{"batches", &header.batchCount, huge},
-                                Corruption{"batch elements", &header.GetBatch(0)->elementCount, huge},
-                                Corruption{"stream names", geometry->streamNames.Get(), huge}}) {
-        const std::uint32_t kept = *c.word;
-        *c.word = c.value;
-        EXPECT_EQ(ZkglRend::CheckGeometry(block, *geometry), kResultBlockMalformed) << c.what;
-        Geometry* found = nullptr;
-        EXPECT_EQ(ZkglRend::FindGeometry(block, &found), kResultBlockMalformed) << c.what;
-        EXPECT_EQ(found, nullptr);
-        *c.word = kept;
-    }
-    EXPECT_EQ(ZkglRend::CheckGeometry(block, *geometry), kResultOk);
+    ExpectEachDamageRefused({{"materials", &geometry->materialCount, huge},
+                             {"batches", &header.batchCount, huge},
+                             {"batch elements", &header.GetBatch(0)->elementCount, huge},
+                             {"stream names", geometry->streamNames.Get(), huge}},
+                            [&] {
+                                Geometry* found = nullptr;
+                                const int checked = ZkglRend::FindGeometry(block, &found);
+                                EXPECT_EQ(found != nullptr, checked == kResultOk);
+                                return checked;
+                            });
 }
 
 } // namespace

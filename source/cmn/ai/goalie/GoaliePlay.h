@@ -1,0 +1,35 @@
+// What the match's set-up and simulation step ask of goalie and special
+// play: the physics world, the goalie play record, the feet-match table, the
+// play-state records, and the per-step play states, actor frame and pad-key
+// binding. As yet the goalies and play states are not built: the calls mark
+// their places.
+#pragma once
+
+class ForwardingAllocator;
+
+// Once, over the game's "PHYSICS" allocator.
+void CreatePhysicsWorld(ForwardingAllocator* allocator);
+void CreateGoaliePlayRecord();
+// Loads "feetmatchanimdb.bin".
+void LoadFeetMatchTable();
+void ResetPlayStateRecords();
+
+// Play states and face-offs.
+void PlayStateStep();
+// Decision trees, state machines, collisions and the physics step.
+void ActorFrame();
+void PadKeyBindingStep();
+
+namespace PhysicsWorld {
+
+void Update();
+
+} // namespace PhysicsWorld
+
+namespace GoaliePlayRecord {
+
+// The pass of the first step after the match's set-up, then every step's.
+void FirstStep();
+void Step();
+
+} // namespace GoaliePlayRecord

@@ -1,0 +1,38 @@
+// What the match's set-up, simulation steps and teardown ask of the AI
+// foundation beyond the match record: the period's progress, the players'
+// energy, the actors' per-frame data and step, the teams' countdowns and the
+// release of the match's AI. As yet the actors and teams these work on are
+// not built: the calls mark their places.
+#pragma once
+
+// Whether the match is the skills mini-game (game mode 10). As yet the
+// match record keeps no game mode: false.
+bool IsSkillsMiniGame();
+// Stores the share of the period already played (the argument is 0).
+void UpdatePeriodProgress(int unused);
+// Energy 100 and second fatigue value 15 for all 40 team players.
+void RestoreAllPlayersEnergy();
+// Clears the actors' per-frame data blocks and indices.
+void ResetActorFrameData();
+// Clears the whole AI record of the match.
+void ResetAIRecord();
+// The ten release routines of the match's AI objects, in their fixed order.
+void ReleaseMatchAI();
+void ReleaseMatchAIRecords();
+void ResetAIGlobals();
+
+namespace Actors {
+
+// The actors' per-step update; also the whole of a reduced simulation step.
+void Step();
+
+} // namespace Actors
+
+namespace Team {
+
+// The two per-step countdowns of the team object of the side (0 home, 1
+// away).
+void CountdownA(int side);
+void CountdownB(int side);
+
+} // namespace Team

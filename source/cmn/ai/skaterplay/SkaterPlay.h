@@ -1,0 +1,52 @@
+// What the match's set-up and simulation step ask of skater play: the
+// skater-play object, the rink, the actors and their appearances, the AI's
+// event dispatcher, position records and team objects, the check reactions,
+// and the per-step puck forecast, team messages, momentum, stoppage rules
+// and puck carrier. As yet the actors are not built: the calls mark their
+// places, and no rule raises a stoppage.
+#pragma once
+
+// The rink layouts the game kinds play on.
+enum RinkKind : int {
+    kRinkNormal = 0,
+    kRinkMiniGame = 1,
+};
+
+void CreateSkaterPlayObject();
+// The rink layout and its collision quads for the game kind.
+void SetUpRinkGeometry(int rinkKind);
+// Every actor of the match with its decision trees and state machines.
+void CreateActors();
+// Links the actor records to the AI replay recorder's objects.
+void AttachActorsToReplay();
+void SetActorAppearances();
+void CreateAIEventDispatcher();
+void ResetMatchAIState();
+void CreateMatchPositionRecords();
+// The two team objects with their two companion objects.
+void CreateTeamObjects();
+// Loads the check reaction table.
+void InitCheckReactions();
+
+// The free puck's path from the puck body's position and velocity, as far
+// as the time limit.
+void PredictPuckPath(float timeLimit);
+void PostTeamPositionMessages();
+void UpdateMomentum();
+// Whether either of the two overrides that hold stoppages off is set.
+bool IsStoppageOverridden();
+// Raises a stoppage with the code when its rule holds.
+void CallStoppage(int stoppageCode);
+
+namespace AIRules {
+
+void Step();
+
+} // namespace AIRules
+
+namespace Puck {
+
+// The puck carrier's per-step update.
+void Update();
+
+} // namespace Puck

@@ -1,0 +1,30 @@
+// What the match's set-up and simulation step ask of the team tactics: the
+// game flow's restart, the player slots and formation spots, and the
+// per-step tactics, situation, referee, positioning, contextual shots and
+// user control scan. As yet the game flow and the teams are not built: the
+// calls mark their places, and no replay restarts the flow.
+#pragma once
+
+// Resets the AI flow state and restarts play.
+void RestartMatchFlow();
+// Whether the match restarts from a replay, which puts the game flow
+// straight into its state 2 instead.
+bool IsReplayRestart();
+void SetGameFlowState(int state);
+void ClearPlayerSlots();
+void UpdateFormationSpots();
+void ResetPlayerSlotsForPlay();
+void SituationStep();
+// The referee's think.
+void RefereeStep();
+void TacticalPositionStep();
+void ContextualShotsStep();
+// The users' line changes and the pause key.
+void UserControlScan();
+
+namespace Tactics {
+
+// The tactics timers.
+void Step();
+
+} // namespace Tactics

@@ -1,0 +1,27 @@
+// Checking animation records against the block that holds them.
+#include "cmn/anim/zkgl/ChannelCheck.h"
+
+#include "cmn/anim/zkgl/ChannelData.h"
+#include "cmn/gfx/core/TypeRegistry.h"
+#include "cmn/gfx/core/Runtime.h"
+
+namespace ZkglAnim {
+
+namespace {
+
+const void* BlockOf(const void* animation)
+{
+    const ZkglCore::TypeRegistry* registry = ZkglCore::GetTypeRegistry();
+    return registry && animation ? registry->FindLinkedBlock(animation) : nullptr;
+}
+
+} // namespace
+
+BlockCheck::BlockCheck(const void* animation) : extent_(BlockOf(animation)) {}
+
+bool BlockCheck::HoldsTable(const IndexTable* table, int entries) const
+{
+    return Holds(table, 2) && table->count >= entries && Holds(table, IndexTable::ByteSize(table->count));
+}
+
+} // namespace ZkglAnim
