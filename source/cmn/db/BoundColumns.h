@@ -2,16 +2,13 @@
 // selects and fetches hand rows to their callers.
 #pragma once
 
+#include "cmn/db/Cursor.h"
 #include "cmn/db/Records.h"
 
 #include <cstddef>
 #include <cstdint>
 
 struct Q7DB_Table;
-
-// A text-pool column is decoded into a caller's buffer of at least this
-// many bytes: such a column gives no width of its own.
-constexpr std::size_t kDbPoolTextBuffer = 256;
 
 // The position of the binding's table among the tables (table code 0 and
 // the first table's code give 0), or -1.

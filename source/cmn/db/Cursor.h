@@ -7,6 +7,7 @@
 
 #include "cmn/db/Records.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct Q7DB_ConditionNode;
@@ -25,6 +26,9 @@ enum Q7DB_CursorKind : std::uint32_t {
 };
 
 constexpr std::uint32_t kDbMaxCursors = 255;
+// Fetches and selects decode a text-pool column into the caller's buffer
+// of at least this many bytes: such a column gives no width of its own.
+constexpr std::size_t kDbPoolTextBuffer = 256;
 // Where a table cursor stands after stepping past the last used slot.
 constexpr std::uint16_t kDbPastLastRow = 0xFFFF;
 

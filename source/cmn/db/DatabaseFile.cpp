@@ -149,10 +149,11 @@ bool FileReadFilterWords(FileStream& stream, Q7DB_ConditionNode* node, std::uint
         // A stored filter is a single comparison; nested trees have no stored form.
         if (operand.kind >= kDbOperandExpression && operand.kind <= kDbOperandExpressionFloat)
             return stream.Fail(kDbBadArgument);
-        if (operand.kind > kDbOperandExpressionFloat) return stream.Fail(kDbCheckFailed);
-        if (operand.kind != kDbOperandString && operand.kind != kDbOperandBytes) continue;
-        if (operand.length > kDbMaxFileSize || (operand.kind == kDbOperandString && operand.length == 0))
+        // A column of the index's table on the left, a constant on the right.
+        if (operand.kind > kDbOperandExpressionFloat || (operand.kind == kDbOperandColumn) != (side == 0))
             return stream.Fail(kDbCheckFailed);
+        if (operand.kind != kDbOperandString && operand.kind != kDbOperandBytes) continue;
+        if (operand.length == 0 || operand.length > kDbMaxFileSize) return stream.Fail(kDbCheckFailed);
         *operandBytes += operand.length;
         if (*operandBytes > kDbMaxFileSize) return stream.Fail(kDbCheckFailed);
     }

@@ -137,6 +137,8 @@ std::int32_t Q7DB_PlanJoin(std::int32_t database, const Q7DB_TableEntry* entries
                            Q7DB_JoinContext& join)
 {
     join = {};
+    // A statement without a table (its first name did not parse) names none that exists.
+    if (entries[0].table == kDbEndOfList) return kDbTableDoesNotExist;
     std::int32_t result = kDbNone;
     for (std::uint32_t t = 0; result == kDbNone && entries[t].table != kDbEndOfList; ++t) {
         if (t == kDbMaxJoinTables) {

@@ -294,7 +294,11 @@ std::int32_t Q7DB_Query(Q7DB_ResultBlock* result, const char* text, ...)
     va_end(arguments);
     if (!Q7DB_Completed(code)) block.rows = 0;
     block.error = code;
-    if (context->kind != kStatementFastCursor) QueryRelease(context);
+    // A declared fast cursor keeps its context; anything else gives it back,
+    // a fast cursor whose statement failed too.
+    const bool kept = context->kind == kStatementFastCursor && context->cursorRecord &&
+                      context->cursorRecord->context == context;
+    if (!kept) QueryRelease(context);
     return code;
 }
 

@@ -79,8 +79,6 @@ struct Q7DB_StatementContext {
     std::uint32_t tableCount;   // without the terminating entry
     Q7DB_TableEntry* tables;
     Q7DB_ConditionNode* where;
-    std::uint32_t conditionCount;
-    Q7DB_ConditionNode* conditions;
     std::uint32_t orderCount;
     Q7DB_OrderItem order[kDbMaxOrderItems + 1]; // ends with column code -1
     std::uint32_t indexKey;

@@ -135,7 +135,6 @@ Q7DB_ConditionNode* ParseTakeNode(ParseState& ps)
         ParseFail(ps, kDbNoMemory);
         return nullptr;
     }
-    ++ps.context.conditionCount;
     *node = {};
     return node;
 }
@@ -600,7 +599,6 @@ void ParseFillFirstTables(Q7DB_StatementContext& context)
 std::int32_t Q7DB_ParseStatement(Q7DB_StatementContext& context)
 {
     ParseState ps{context, 0, 0};
-    context.conditions = g_statementPools.conditions.base + g_statementPools.conditions.used;
     if (ParseAccept(ps, kTokenUse)) context.database = static_cast<std::int32_t>(ParseName(ps));
     context.command = ParseCurrent(ps).type;
     bool parsed;

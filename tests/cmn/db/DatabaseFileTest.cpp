@@ -10,6 +10,7 @@
 #include "cmn/db/DatabaseMemoryIo.h"
 #include "LeagueTestData.h"
 #include "support/DatabaseFileIo.h"
+#include "support/TextPoolTable.h"
 #include "support/TempDir.h"
 
 #include <functional>
@@ -241,22 +242,11 @@ TEST_F(DatabaseFileTest, AnOpenCursorKeepsItsTableFromBeingReplaced)
 
 TEST_F(DatabaseFileTest, TextPoolsArePaddedAndOnDemandTablesKeepTheirLimit)
 {
-    const auto texts = Columns({Column(kDbColumnUnsigned, kLeagueIndx, 8), Column(kDbColumnPoolText8, kLeagueName, 32)});
-    ASSERT_EQ(Q7DB_CreateTable(kDb, kFileTexts, texts.data(), 2), kDbNone);
-    Q7DB_Table* table = Table(kFileTexts);
-    static const std::uint8_t kPool[5] = {4, 'H', 'u', 'l', 'l'};
-    void* pool = nullptr;
-    ASSERT_EQ(Q7DB_Alloc(table->database->heap, sizeof kPool, &pool), kDbNone);
-    std::memcpy(pool, kPool, sizeof kPool);
-    table->textPool = static_cast<std::uint8_t*>(pool);
-    table->textPoolSize = sizeof kPool;
-    table->flags |= kDbTableFlagTextPool;
-    std::uint16_t row;
-    bool fromChain;
-    ASSERT_EQ(Q7DB_TakeRowSlot(table, &row, &fromChain), kDbNone);
+    // A pool of 5 bytes: 3 bytes of padding follow it in the file.
+    ASSERT_TRUE(MakeTextPoolTable(kDb, kFileTexts, kLeagueIndx, kLeagueName, {"Hull"}));
 
-    const auto demand = Columns({Column(kDbColumnUnsigned, kLeagueIndx, 8)});
     // On demand and empty, so without storage: its capacity is its row limit.
+    const auto demand = Columns({Column(kDbColumnUnsigned, kLeagueIndx, 8)});
     ASSERT_EQ(Q7DB_CreateTable(kDb, kFileOnDemand, demand.data(), 7), kDbNone);
     ASSERT_EQ(Q7DB_SetTableOnDemand(kDb, kFileOnDemand), kDbNone);
     ASSERT_EQ(Table(kFileOnDemand)->rows, nullptr);

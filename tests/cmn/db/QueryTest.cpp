@@ -356,6 +356,17 @@ TEST_F(QueryTest, StatementsThatDoNothingOrBreakTheGrammarChangeNothing)
     EXPECT_EQ(block.error, kDbInvalidExpr);
     EXPECT_EQ(Count(kPlay), 6u);
     EXPECT_EQ(Q7DB_Query(nullptr, nullptr), kDbBadArgument);
+    // A fast cursor that could not be declared keeps no context.
+    Q7DB_CursorRecord record{};
+    char name[16];
+    EXPECT_EQ(Q7DB_Query(nullptr, "declare %c fastcursor for select 'EMAN' into %s from 'YALP' where", &record, name,
+                         kDbEndOfArguments),
+              kDbInvalidExpr);
+    EXPECT_EQ(Q7DB_Query(nullptr, "declare %c fastcursor for select 'EMAN' into %s from 'ENON'", &record, name,
+                         kDbEndOfArguments),
+              kDbTableDoesNotExist);
+    EXPECT_EQ(record.context, nullptr);
+    EXPECT_EQ(record.cursor, 0u);
     EXPECT_EQ(g_statementPools.contexts.used, 0u);
     EXPECT_EQ(g_statementPools.bindings.used, 0u);
 }
