@@ -18,6 +18,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -244,8 +245,31 @@ std::int32_t QueryFetch(Q7DB_StatementContext& context, Q7DB_ResultBlock& block)
     return result;
 }
 
+// A %b value brings no length of its own: it takes the byte width of the
+// column it is compared with, so that the comparison covers the column.
+void QuerySizeBytes(Q7DB_ConditionNode* node, std::int32_t database, int depth)
+{
+    if (!node || depth > 64) return;
+    for (Q7DB_Operand* side : {&node->left, &node->right})
+        if (side->kind >= kDbOperandExpression && side->kind <= kDbOperandExpressionFloat)
+            QuerySizeBytes(side->node, database, depth + 1);
+    if (Q7DB_OperatorClass(node->op) != 1) return;
+    for (int column = 0; column < 2; ++column) {
+        const Q7DB_Operand& reference = column == 0 ? node->left : node->right;
+        Q7DB_Operand& value = column == 0 ? node->right : node->left;
+        if (reference.kind != kDbOperandColumn || value.kind != kDbOperandBytes || value.length != 0) continue;
+        Q7DB_Table* table = nullptr;
+        if (Q7DB_FindTable(database, reference.high, nullptr, &table) != kDbNone) continue;
+        const int found = Q7DB_FindColumn(table, reference.value);
+        if (found >= 0) value.length = table->columns[found].width / 8;
+    }
+}
+
 std::int32_t QueryRun(Q7DB_StatementContext& context, Q7DB_ResultBlock& block)
 {
+    QuerySizeBytes(context.where, context.database, 0);
+    for (std::uint32_t t = 0; t < context.tableCount; ++t)
+        QuerySizeBytes(context.tables[t].condition, context.database, 0);
     switch (context.command) {
     case kTokenSelect:
         if (context.kind == kStatementAggregate) return QueryAggregate(context, block);

@@ -371,6 +371,32 @@ TEST_F(QueryTest, StatementsThatDoNothingOrBreakTheGrammarChangeNothing)
     EXPECT_EQ(g_statementPools.bindings.used, 0u);
 }
 
+TEST_F(QueryTest, ByteValuesCompareOverTheirColumnsWidth)
+{
+    const auto faces = Columns({Column(kDbColumnUnsigned, kLeagueIndx, 8), Column(kDbColumnBytes, Code("FACE"), 24)});
+    ASSERT_EQ(Q7DB_CreateTable(kDb, kQueryStars, faces.data(), 4), kDbNone);
+    const std::uint8_t first[3] = {1, 2, 3};
+    const std::uint8_t second[3] = {1, 2, 4};
+    ASSERT_EQ(Q7DB_Query(nullptr, "insert into 'RATS' set 'XDNI' = 1 and 'ECAF' = %b", first, kDbEndOfArguments), kDbNone);
+    ASSERT_EQ(Q7DB_Query(nullptr, "insert into 'RATS' set 'XDNI' = 2 and 'ECAF' = %b", second, kDbEndOfArguments),
+              kDbNone);
+    std::uint8_t index = 0;
+    ASSERT_EQ(Q7DB_Query(nullptr, "select 'XDNI' into %u1 from 'RATS' where 'ECAF' = %b", &index, second,
+                         kDbEndOfArguments),
+              kDbNone);
+    EXPECT_EQ(index, 2u);
+    Q7DB_ResultBlock block{};
+    ASSERT_EQ(Q7DB_Query(&block, "delete from 'RATS' where 'ECAF' = %b", first, kDbEndOfArguments), kDbNone);
+    EXPECT_EQ(block.rows, 1u);
+    // A string column compared with bytes or a number finds nothing rather than reading past either.
+    char name[16] = "-";
+    EXPECT_EQ(Q7DB_Query(nullptr, "select 'EMAN' into %s from 'MAET' where 'EMAN' = %b", name, first,
+                         kDbEndOfArguments),
+              kDbNoRows);
+    EXPECT_EQ(Q7DB_Query(nullptr, "select 'EMAN' into %s from 'MAET' where 'EMAN' = 5", name, kDbEndOfArguments),
+              kDbNoRows);
+}
+
 TEST_F(QueryTest, RealValuesGoThroughFloatsAndDoubles)
 {
     const auto rates = Columns({Column(kDbColumnUnsigned, kLeagueIndx, 8), Column(kDbColumnFloat, Code("RATE"), 32)});
