@@ -10,6 +10,7 @@
 #include "cmn/anim/ScriptCurve.h"
 #include "cmn/anim/ScriptRecord.h"
 #include "cmn/behaviour/ModuleWriter.h"
+#include "cmn/behaviour/StdTypes.h"
 
 #include <cmath>
 
