@@ -72,9 +72,11 @@ MotionSet::~MotionSet()
 }
 
 // A folder of the registry lives while it holds a value: each local slot's
-// folders hold an Int "dummy" while the set does.
+// folders hold an Int "dummy" while the set does. Before the registry starts
+// there are no folders to keep (and a request would outlive its path).
 void MotionSet::KeepDummies(int slot)
 {
+    if (!YOM::IsRegistryStarted()) return;
     char path[kMotionPathSize];
     YOM::RegisteredDataObject* dummy = nullptr;
     if (std::snprintf(path, sizeof path, "motion/MotionLocal%d/dummy", slot) < kMotionPathSize)
