@@ -11,6 +11,7 @@
 #include "cmn/anim/EventType.h"
 #include "cmn/anim/State.h"
 #include "cmn/behaviour/ListenerList.h"
+#include "cmn/behaviour/StdTypes.h"
 
 namespace {
 
