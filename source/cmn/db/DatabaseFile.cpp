@@ -105,7 +105,6 @@ public:
         crc_ = kDbCrcStart;
         return written;
     }
-    void ResetCheck() { crc_ = kDbCrcStart; }
 
     bool Fail(std::int32_t result)
     {

@@ -245,8 +245,9 @@ std::int32_t QueryFetch(Q7DB_StatementContext& context, Q7DB_ResultBlock& block)
     return result;
 }
 
-// A %b value brings no length of its own: it takes the byte width of the
-// column it is compared with, so that the comparison covers the column.
+// A %b value brings no length of its own: compared with a byte column it
+// takes the column's width, so that the comparison covers the column (the
+// caller's bytes must be as long).
 void QuerySizeBytes(Q7DB_ConditionNode* node, std::int32_t database, int depth)
 {
     if (!node || depth > 64) return;
@@ -261,7 +262,7 @@ void QuerySizeBytes(Q7DB_ConditionNode* node, std::int32_t database, int depth)
         Q7DB_Table* table = nullptr;
         if (Q7DB_FindTable(database, reference.high, nullptr, &table) != kDbNone) continue;
         const int found = Q7DB_FindColumn(table, reference.value);
-        if (found >= 0) value.length = table->columns[found].width / 8;
+        if (found >= 0 && table->columns[found].type == kDbColumnBytes) value.length = table->columns[found].width / 8;
     }
 }
 
