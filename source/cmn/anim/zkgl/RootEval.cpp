@@ -25,9 +25,11 @@ enum RootExternal { kRootTime, kRootAnimation, kRootMirror, kRootOutput };
 const RootAnimation* TrackOf(const Evaluator* instance, int valuesPerSample)
 {
     const auto* track = instance->Get<const RootAnimation>(kRootAnimation);
-    if (!track || Evaluator::AnimationType(track) != *RegisteredName<"ZkglAnim::RootAnim_0">()) return nullptr;
     const BlockCheck check(track);
-    if (!check.Holds(track, sizeof(RootAnimation)) || track->sampleCount == 0 ||
+    if (!check.Holds(track, sizeof(RootAnimation)) || Evaluator::AnimationType(track) != *RegisteredName<"ZkglAnim::RootAnim_0">()) {
+        return nullptr;
+    }
+    if (track->sampleCount == 0 ||
         track->valueCount < valuesPerSample * track->sampleCount ||
         !check.Holds(track, sizeof(RootAnimation) + 2ull * track->valueCount)) {
         return nullptr;
@@ -130,6 +132,7 @@ void EvaluateUserAttribute(Evaluator* instance)
     UserObject* user = instance->Get<UserObject>(kAttributeObject);
     if (!attributes || !user || !user->values) return;
     const BlockCheck check(attributes);
+    if (!check.Holds(attributes, sizeof(UserAttributeAnimation))) return;
     const int count = attributes->ValueCount();
     if (attributes->valueCount < count || !check.Holds(attributes, sizeof(UserAttributeAnimation) + 4ull * count) ||
         !check.HoldsTable(attributes->targets, count)) {
