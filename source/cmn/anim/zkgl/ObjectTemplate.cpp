@@ -82,8 +82,10 @@ bool Fits(const ObjectInfo* info, int depth, bool fromBlock)
     if ((info->initialSize && !info->initialData) || (info->repeatCount && info->repeatSize && !info->repeatData)) {
         return false;
     }
+    // Strings are read and released in place.
     for (int i = 0; i < info->stringCount; ++i) {
-        if (!FieldFits(OffsetAt(info->stringOffsets, i), own)) return false;
+        const std::uint16_t offset = OffsetAt(info->stringOffsets, i);
+        if (!FieldFits(offset, own) || offset % alignof(ZkglCore::String)) return false;
     }
     for (int i = 0; i < info->selfCount; ++i) {
         if (!FieldFits(OffsetAt(info->selfOffsets, i), own)) return false;

@@ -45,7 +45,8 @@ namespace ObjectTemplate {
 std::uint32_t Size(const ObjectInfo* info);
 // Builds the object in memory of Size bytes: kResultOk; kResultFailed for a
 // template without a layout, or one whose parts do not fit its object (its
-// initial data, a field, a child, or children nested deeper than 8), or
+// initial data, a field, a child, or children nested deeper than 8; a name
+// field off a 4-byte boundary), or
 // for a template in a linked block, one whose tables, data or children lie
 // outside it or whose String fields lie outside the initial data or hold
 // no String.
