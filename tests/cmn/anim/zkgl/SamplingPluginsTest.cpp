@@ -246,4 +246,14 @@ TEST_F(SamplingPlugins, BonePositionsAreWorldTriplesOrRelativeToTheReferenceBone
     *time = 0.5f;
     Evaluator::Evaluate(evaluator);
     EXPECT_NEAR(sqts[0].translation[1], 1.0f, 1e-6f) << "halfway up from where the reference bone was at 0";
+
+    // A skeleton of fewer bones than its map: the map's matrices stay clear
+    // of the evaluators the plug-in owns.
+    evaluator->External(0)->SetData(const_cast<ZkglAnim::Skeleton*>(zkgltest::MakeSkeleton(arena, {-1}, {}, map)));
+    *relative = 0;
+    *time = 1.0f;
+    for (int pass = 0; pass < 2; ++pass) {
+        Evaluator::Evaluate(evaluator);
+        EXPECT_FLOAT_EQ(sqts[0].translation[1], 2.0f) << "pass " << pass;
+    }
 }
