@@ -48,9 +48,12 @@ struct SamplePair {
 SamplePair SamplesAt(const RootAnimation& track, float time)
 {
     const float at = time * track.rate;
-    const int i = static_cast<int>(at);
     const int last = track.sampleCount - 1;
-    return {std::clamp(i, 0, last), std::clamp(i + 1, 0, last), at - static_cast<float>(i)};
+    // Past either end the samples clamp, so the index comes from a time
+    // within two samples of the track; one that is not a number reads sample 0.
+    const float within = std::isnan(at) ? 0.0f : std::clamp(at, -2.0f, static_cast<float>(last) + 2.0f);
+    const int i = static_cast<int>(within);
+    return {std::clamp(i, 0, last), std::clamp(i + 1, 0, last), within - static_cast<float>(i)};
 }
 
 // ---- RootPosEval: time, animation, mirror, rootPosition

@@ -29,6 +29,7 @@ TEST_F(SamplingPlugins, RootTracksInterpolateSamplesMirrorAndTakeTheShorterWayRo
     zkgltest::AddRoot(arena, block, "path", 1.0f, 0.5f, 2, {10, 20, 30, 40});
     zkgltest::AddRoot(arena, block, "turn", 2.0f, 1.0f, 3, {Angle(65000), Angle(200), Angle(1000)});
     zkgltest::AddRoot(arena, block, "short", 1.0f, 1.0f, 3, {1, 2});  // three position samples need six values
+    zkgltest::AddRoot(arena, block, "fast", 1e30f, 0.5f, 2, {10, 20, 30, 40});
     ASSERT_TRUE(block.Link());
     float* time = arena.Make(0.5f);
     std::uint8_t* mirror = arena.Make<std::uint8_t>(0);
@@ -65,6 +66,11 @@ TEST_F(SamplingPlugins, RootTracksInterpolateSamplesMirrorAndTakeTheShorterWayRo
     *position = {7, 7, 7};
     Evaluator::Evaluate(bind(ZkglAnim::kRootPosEvalPlugin, "short", position));
     EXPECT_FLOAT_EQ(position->x, 7.0f) << "a track with fewer values than samples is refused";
+
+    *time = 1.0f;
+    Evaluator::Evaluate(bind(ZkglAnim::kRootPosEvalPlugin, "fast", position));
+    EXPECT_FLOAT_EQ(position->x, 15.0f) << "a rate far past the track holds its last sample";
+    EXPECT_FLOAT_EQ(position->z, 20.0f);
 }
 
 namespace {
