@@ -1,6 +1,7 @@
 // Poses and channel maps: bone channel access and weighted blending.
 #include "cmn/anim/zkgl/Pose.h"
 
+#include "cmn/anim/zkgl/ChannelCheck.h"
 #include "cmn/anim/zkgl/DofMask.h"
 
 #include <algorithm>
@@ -120,6 +121,20 @@ int PoseDofMap::PoseFloatCount() const
         floats += 4 * RunBoneCount(code) * std::popcount(static_cast<unsigned>(RunPresence(code) & ~RunConstantBits(code)));
     }
     return floats;
+}
+
+bool PoseDofMap::IsUsable(const PoseDofMap* map)
+{
+    const BlockCheck check(map);
+    return check.Holds(map, sizeof(PoseDofMap)) && check.HoldsArray(map->constants.Get(), map->constantCount) &&
+           check.HoldsArray(map->bones.Get(), map->boneCount) && check.HoldsArray(map->partners.Get(), map->slotCount) &&
+           check.HoldsArray(map->runCodes.Get(), map->runCount) && (!map->defaultMask || DofMask::IsUsable(map->defaultMask));
+}
+
+bool Pose::IsUsable(const Pose* pose, std::uint32_t size)
+{
+    if (!pose || size < sizeof(Pose) || pose->floatCount_ > (size - sizeof(Pose)) / 4) return false;
+    return !pose->map_ || PoseDofMap::IsUsable(pose->map_);
 }
 
 float* Pose::At(int offset, int count)
