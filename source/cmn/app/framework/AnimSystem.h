@@ -37,6 +37,8 @@ public:
     SkeletonHolder&   operator=(const SkeletonHolder&) = delete;
 
     AnimRig&          GetRig() { return rig_; }
+    // The rig's bone of the name, -1 for one it lacks.
+    int               GetBoneIndex(const char* name) const { return rig_.GetBoneIndex(name); }
     void*             GetData() const { return data_; }
     std::uint32_t     GetSize() const { return size_; }
     // Brings the rig's object tree up to date.

@@ -105,6 +105,7 @@ TEST_F(AnimSystemTest, SkeletonsFillTheirSlotsAndAFourthIsRefused)
     ASSERT_NE(face, nullptr);
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(body->GetSize(), 64u);
+    EXPECT_EQ(body->GetBoneIndex("Head"), -1) << "a file that defines no rig gives a rig without bones";
     EXPECT_EQ(system.FindSkeleton(face), 1);
     EXPECT_EQ(system.LoadSkeleton("extra.qfm", 14, 40, "extra"), nullptr) << "three slots";
     EXPECT_EQ(system.FindSkeleton(nullptr), AnimSystem::kNoSlot);

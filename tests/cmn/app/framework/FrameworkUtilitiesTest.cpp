@@ -1,10 +1,14 @@
-// The framework's small utilities: the fixed-block pool's free list, and the
-// tables looked up by index, by name and by key.
+// The framework's small utilities: the fixed-block pool's free list, the
+// tables looked up by index, by name and by key, and the float helpers.
 #include "cmn/app/framework/BlockPool.h"
+#include "cmn/app/framework/FloatHelpers.h"
 #include "cmn/app/framework/Tables.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -75,6 +79,44 @@ TEST(AppTables, LookUpByIndexByNameAndByKey)
     index = 99;
     EXPECT_FALSE(table.Find(5, &index));
     EXPECT_EQ(index, 99u);
+}
+
+TEST(AppFloatHelpers, SplitFloatTruncatesTowardZeroAndTheFractionKeepsTheSign)
+{
+    struct Case {
+        float x;
+        std::int32_t integer;
+        float fraction;
+    };
+    const Case cases[] = {
+        {2.75f, 2, 0.75f},
+        {-2.75f, -2, -0.75f},  // not -3 and 0.25
+        {-0.5f, 0, -0.5f},
+        {-3.0f, -3, 0.0f},
+        {0.0f, 0, 0.0f},
+        {-1e10f, std::numeric_limits<std::int32_t>::min(), 0.0f},  // beyond the range: its end
+        {1e10f, std::numeric_limits<std::int32_t>::max(), 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x = " << c.x);
+        std::int32_t integer = 12345;
+        float fraction = 99.0f;
+        SplitFloat(c.x, &integer, &fraction);
+        EXPECT_EQ(integer, c.integer);
+        EXPECT_EQ(fraction, c.fraction);
+    }
+    std::int32_t integer = 12345;
+    float fraction = 0.0f;
+    SplitFloat(std::numeric_limits<float>::quiet_NaN(), &integer, &fraction);
+    EXPECT_EQ(integer, 0);
+    EXPECT_TRUE(std::isnan(fraction));
+}
+
+TEST(AppFloatHelpers, AbsFloatDropsTheSign)
+{
+    EXPECT_EQ(AbsFloat(-2.5f), 2.5f);
+    EXPECT_EQ(AbsFloat(2.5f), 2.5f);
+    EXPECT_FALSE(std::signbit(AbsFloat(-0.0f)));
 }
 
 } // namespace
