@@ -41,8 +41,6 @@ protected:
     void SetUp() override
     {
         AnimGraphTest::SetUp();
-        // The test's image is gone once loaded.
-        database_.SetCopyNames(true);
         platform::FsSetInstallFolder(folder_.Path().string());
         platform::FsResetDrives();
         ASSERT_NE(FileSystem::Loader::Create(4, 2, 1, 4), nullptr);

@@ -179,8 +179,6 @@ protected:
     void SetUp() override
     {
         AnimGraphTest::SetUp();
-        // The test's image is gone once loaded, and the players look names up.
-        database_.SetCopyNames(true);
         g_fakeScripter = &scripter_;
     }
     void TearDown() override
