@@ -9,6 +9,7 @@
 #include "cmn/ai/tactics/TacticsSteps.h"
 #include "cmn/anim/BoneTable.h"
 #include "cmn/app/input/ButtonStates.h"
+#include "cmn/app/shell/QorSystem.h"
 #include "cmn/audio/MatchAudio.h"
 #include "cmn/core/tuning/TuneGenerics.h"
 #include "cmn/db/FrontEndDatabase.h"
@@ -20,6 +21,7 @@
 #include "cmn/league/gamedata/GameData.h"
 #include "cmn/physics/Library.h"
 #include "cmn/physics/game/CollisionManager.h"
+#include "cmn/physics/game/CollisionShapeLibrary.h"
 #include "cmn/present/CameraSystem.h"
 #include "cmn/present/Presentation.h"
 #include "cmn/render/GameRendering.h"
@@ -148,7 +150,10 @@ const SessionServices g_defaultSessionServices = {
     .releaseCollisionContacts = [] {
         if (CollisionManager* manager = CreateCollisionManager()) manager->Release();
     },
-    .loadCollisionShapeLibrary = LoadCollisionShapeLibrary,
+    .loadCollisionShapeLibrary = [] {
+        QorSystem* game = QorSystem::Instance();
+        LoadCollisionShapeLibrary(game ? game->GetSystemAllocator() : nullptr);
+    },
     .releaseCollisionShapeLibrary = ReleaseCollisionShapeLibrary,
     .shutdownPhysics = Physics::Shutdown,
     .releaseStepRecords = ReleaseStepRecords,

@@ -31,8 +31,4 @@ CollisionManager* GetCollisionManager()
     return g_collisionManager;
 }
 
-void LoadCollisionShapeLibrary() {}
-
-void ReleaseCollisionShapeLibrary() {}
-
 void ReleaseStepRecords(int) {}

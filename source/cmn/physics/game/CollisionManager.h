@@ -4,13 +4,22 @@
 // number of contact records it was given; no pairs are tested.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+class CollisionShape;
 class ForwardingAllocator;
+struct ShapeFileOptions;
 
 class CollisionManager {
 public:
     // Keeps the allocator and the contact count for the match.
     void              Init(ForwardingAllocator* allocator, int contacts);
     void              Update() {}
+    // The root shape of a shape file image (ShapeFile.h), built in the
+    // collision allocator's memory; null when the image is malformed or
+    // memory runs out.
+    CollisionShape*   LoadShape(const std::uint8_t* image, std::size_t size, const ShapeFileOptions& options);
     // Gives the contact records back.
     void              Release();
 
@@ -27,11 +36,6 @@ private:
 CollisionManager* CreateCollisionManager();
 // The manager, or null before it is made.
 CollisionManager* GetCollisionManager();
-
-// Opens "gamedata/geomlib.bnd" and loads the game's collision shapes; as yet
-// there are no shapes to load.
-void LoadCollisionShapeLibrary();
-void ReleaseCollisionShapeLibrary();
 
 // Frees the temporary records of the simulation step (the argument is the
 // step's kind, 1 for a match step).
