@@ -1,10 +1,13 @@
 // The skating actors' own operations: energy and reserve held in range, the
 // motion reset, the frame's nearest wall, the puck-handling point and its
-// reach, the deep end-zone test and the closing speed of two actors.
+// reach, the deep end-zone test, the closing speed of two actors and the
+// rest of every team player.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/actors/ActorConditions.h"
 #include "cmn/ai/bodies/TestPoses.h"
+#include "cmn/ai/match/MatchAI.h"
+#include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tuning/AITuning.h"
 #include "cmn/anim/BoneTable.h"
 #include "cmn/render/actortable/ActorRecord.h"
@@ -191,4 +194,17 @@ TEST(CanSkate, APlayersTransformGoesToItsRenderRecord)
     skater.SetRecordTransform(m);
     EXPECT_EQ(ActorTable::GetActor(6)->GetSimulationMatrix().m[0][2], m.m[0][2]);
     ActorTable::Destroy();
+}
+
+TEST(CanSkate, EveryTeamPlayerIsRestedAtOnce)
+{
+    AITest::Skater home(2), away(37);
+    home.SetEnergy(10.0f);
+    away.SetEnergyReserve(1.0f);
+    g_aiTeamPlayerTable[2] = &home;
+    g_aiTeamPlayerTable[37] = &away;
+    RestoreAllPlayersEnergy();
+    EXPECT_EQ(home.GetEnergy(), 100.0f);
+    EXPECT_EQ(away.GetEnergyReserve(), 15.0f);
+    g_aiTeamPlayerTable[2] = g_aiTeamPlayerTable[37] = nullptr;
 }
