@@ -41,7 +41,7 @@ protected:
                           .maskFirst = 3, .maskCount = 1},
                          held_);
         rigasset::AddRig(arena_, block, {.name = "Hand", .bones = {"Wrist", "Finger"}}, held_);
-        zkgltest::AddRaw(arena_, block, "smile", StillPose({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 2, 0}}));
+        zkgltest::AddRaw(arena_, block, "smile", rigasset::StillPose({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 2, 0}}));
         ASSERT_TRUE(block.Link());
         ASSERT_TRUE(Load(animdb::DatabaseWriter()
                              .Dictionary({{5, "smile"}})
