@@ -1,4 +1,4 @@
-// The UI runtime's host settings.
+// The UI runtime's host settings and the calls of a running movie.
 #include "Kiv/KivAux.h"
 
 #include <cstdio>
@@ -15,4 +15,20 @@ void KivAuxSetFontPath(const char* folder)
 const char* KivAuxGetFontPath()
 {
     return g_fontPath;
+}
+
+bool KivQueueButtonEvent(int, int, int)
+{
+    return false;
+}
+
+bool KivGetVariable(const char*, char* text, int capacity)
+{
+    if (text && capacity > 0) text[0] = '\0';
+    return false;
+}
+
+bool KivCallFunction(const char*)
+{
+    return false;
 }

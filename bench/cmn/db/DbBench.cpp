@@ -2,6 +2,8 @@
 // mixed columns: point look-ups through a unique index on the key, and full
 // scans that count the rows satisfying a condition no index serves. Prints
 // each pair's time ratio (engine / SQLite) at the end.
+#include "DbRatioReporter.h"
+
 #include "cmn/db/IndexTree.h"
 #include "cmn/db/Q7DB.h"
 
@@ -12,7 +14,6 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -214,32 +215,6 @@ void SqliteScan(benchmark::State& state)
     state.counters["rows"] = count;
 }
 
-// Keeps each run's time per iteration so the summary can set the pairs side by side.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintSummary() const
-    {
-        std::printf("\n%-14s %14s\n", "operation", "engine/SQLite");
-        for (const char* operation : {"Lookup", "Scan"}) {
-            const auto ours = times_.find(std::string("Engine/") + operation);
-            const auto peer = times_.find(std::string("SQLite/") + operation);
-            if (ours == times_.end() || peer == times_.end() || peer->second <= 0) continue;
-            std::printf("%-14s %14.2f\n", operation, ours->second / peer->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 BENCHMARK(EngineLookup)->Name("Engine/Lookup");
@@ -247,13 +222,4 @@ BENCHMARK(SqliteLookup)->Name("SQLite/Lookup");
 BENCHMARK(EngineScan)->Name("Engine/Scan");
 BENCHMARK(SqliteScan)->Name("SQLite/Scan");
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return DbBenchMain(argc, argv, {"Lookup", "Scan"}); }

@@ -2,7 +2,8 @@
 // loaded with every record class of the program (names copied out of the
 // image for inputs of odd size), queried, given a variable block, its clips'
 // trajectories sampled, each of its first states played by a state player
-// and requested from the others, and cleared. Every block of
+// and requested from the others, each of its first scripts attached, played
+// and queried, and cleared. Every block of
 // animation memory is a guarded mapping below 4 GB, and none is larger than
 // the game's arena could give; nothing may stay allocated or registered.
 #include "cmn/anim/AnimAnchorController.h"
@@ -12,6 +13,8 @@
 #include "cmn/anim/RawAnimation.h"
 #include "cmn/anim/Record.h"
 #include "cmn/anim/RecordRegistry.h"
+#include "cmn/anim/ScriptActorObject.h"
+#include "cmn/anim/ScriptPlayer.h"
 #include "cmn/anim/State.h"
 #include "cmn/anim/Trajectory.h"
 #include "cmn/anim/VariableContext.h"
@@ -20,11 +23,13 @@
 #include "cmn/behaviour/Registry.h"
 #include "cmn/behaviour/StdTypes.h"
 #include "cmn/core/Print.h"
+#include "cmn/core/math/Matrix.h"
 #include "support/GuardedVorAllocator.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -36,6 +41,8 @@ constexpr std::int32_t kFuzzNodes = 256;
 constexpr std::int32_t kFuzzInstances = 16;
 constexpr std::int32_t kFuzzStates = 8;
 constexpr int kFuzzUpdates = 4;
+constexpr std::int32_t kFuzzScripts = 4;
+constexpr int kFuzzScriptSteps = 3;
 
 void QuietEngine(const char*) {}
 
@@ -85,6 +92,54 @@ void PlayStates(const Dravo::Database& database, Dravo::VariableBlock* variables
     if (manager->FreeNodeCount() != kFuzzNodes || manager->FreeInstanceCount() != kFuzzInstances) std::abort();
 }
 
+// A scripter that mirrors by the object's id and gives every object an
+// update function, so that curves, placements and constraints all run.
+void FuzzScriptUpdate(Dravo::ScriptObject*, std::int32_t, float*) {}
+bool FuzzScriptCallback(std::int32_t code, Dravo::Record* object, std::int32_t, void* inOut, void* out)
+{
+    if (code == Dravo::kScriptOrigin) {
+        *static_cast<std::int32_t*>(inOut) = static_cast<std::int32_t>(object->GetId() & 3);
+        return true;
+    }
+    if (code != Dravo::kScriptObjectInit) return false;
+    *static_cast<Dravo::ScriptUpdateFunction*>(out) = FuzzScriptUpdate;
+    return true;
+}
+
+// Attaches each of the first scripts with and without the scripter, seeks,
+// steps and asks every query.
+void PlayScripts(Dravo::Database& database)
+{
+    Dravo::HandleList scripts(kFuzzScripts, 1);
+    database.CollectByKind(scripts, Dravo::kKindScript, nullptr);
+    Dravo::ScriptPlayer player;
+    const std::initializer_list<Dravo::ScriptCallbackFunction> callbacks = {FuzzScriptCallback, nullptr};
+    for (Dravo::ScriptCallbackFunction callback : callbacks) {
+        player.Bind(&database, callback);
+        for (Dravo::Handle* script : scripts) {
+            if (!player.Attach(script)) continue;
+            for (const std::int32_t frame : {0, player.GetLength() / 2, -1, 100001}) {
+                player.Seek(frame);
+                for (int step = 0; step < kFuzzScriptSteps; ++step) player.Step();
+            }
+            (void)player.IsFinished();
+            float position[3];
+            float target[3];
+            float fieldOfView = 0;
+            float roll = 0;
+            for (std::int32_t i = 0; i <= player.CountCameras(); ++i)
+                player.GetCamera(i, position, target, &fieldOfView, &roll);
+            const Dravo::Trajectory* trajectory = nullptr;
+            bool mirror = false;
+            ZK::Math::Matrix44 matrix;
+            player.FindActorPlacement("Idle", position, target);
+            player.FindActorAnimation("glide", &trajectory, &mirror);
+            player.GetObjectMatrix("bank0", &matrix);
+        }
+    }
+    player.Stop();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -130,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         YOM::RegistryFolder* provider = YOM::GetRegistry()->FindFolder("fuzz", true);
         Dravo::VariableBlock* variables = Dravo::CreateVariableBlock(database, 1, &provider, nullptr);
         PlayStates(database, variables);
+        PlayScripts(database);
         delete variables;
         database.Clear();
     }

@@ -6,6 +6,7 @@
 #include "support/AnimDatabaseWriter.h"
 #include "support/AnimGraphBodies.h"
 #include "support/BigFileWriter.h"
+#include "support/ScriptBodies.h"
 
 #include <cstdio>
 #include <string>
@@ -91,6 +92,40 @@ DatabaseWriter GraphRecords()
         .Add({"BoneEventRecord", 38, Body().EulerTrajectory(0, 1, 1, {{0, 0, 0, 0, 0, 0}})});
 }
 
+// A script with an object of every class, curves of every segment type, a
+// constraint on an actor and a mirrored camera.
+DatabaseWriter ScriptRecords()
+{
+    using animdb::ScriptObjectFields;
+    ScriptObjectFields curved;
+    curved.start = 2;
+    curved.end = 40;
+    curved.target = 3;
+    curved.curves = {{animdb::LinearSegment(0, 0, 10, 5), {1, 10, 5, 12, 5, 20, 9, 18, 9}},
+                     {{2, 0, 1, 5, 3, 40, 2, 0, 0}},
+                     animdb::RampCurve(0, 0, 40, 90),
+                     animdb::ConstantCurve(1),
+                     animdb::ConstantCurve(30),
+                     animdb::ConstantCurve(0),
+                     animdb::ConstantCurve(45),
+                     animdb::ConstantCurve(0)};
+    ScriptObjectFields typed = curved;
+    typed.propertiesType = static_cast<std::int32_t>(animdb::kIntType);
+    typed.properties = animdb::Bytes(4, 1);
+    return Sections()
+        .Add({"RawAnimation", 2, animdb::RawAnimationBody(30, 60, {{0, 0, 0}, {1, 2, 0.5f}})})
+        .Add({"Event", 4, animdb::EventBody(0.5f, animdb::kIntType, 1)})
+        .Add({"Animation", 3, animdb::AnimationBody(2, 0, 1, 1, {4})})
+        .Add({"ScriptRecord", 10, animdb::ScriptBody({11, 12, 13, 14, 15})})
+        .Add({"ScriptActorRecord", 11, animdb::ScriptActorBody(typed, true, 3), 10})
+        .Add({"ScriptCameraRecord", 12, animdb::ScriptObjectBody(curved), 10})
+        .Add({"Script3DObjectRecord", 13, animdb::ScriptObjectBody(curved), 10})
+        .Add({"ScriptConstraintRecord", 14, animdb::ScriptConstraintBody(curved, 11, 13, 0, 1), 10})
+        .Add({"ScriptObjectRecord", 15, animdb::ScriptObjectBody(typed), 10})
+        .Add({"ActorsInfo", 16, animdb::ActorsInfoBody({{true, {{1, 2, 3}}}})})
+        .Add({"ScriptCurveRecord", 17, Body()});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,6 +139,7 @@ int main(int argc, char** argv)
     ok = SaveBytes(folder + "/sections.zdb", Sections().Build()) && ok;
     ok = SaveBytes(folder + "/records.zdb", Records().Build()) && ok;
     ok = SaveBytes(folder + "/graph.zdb", GraphRecords().Build()) && ok;
+    ok = SaveBytes(folder + "/script.zdb", ScriptRecords().Build()) && ok;
     // An even and an odd size, so that names are read in place and copied.
     animdb::Bytes padded = Records().Build();
     padded.push_back(0);

@@ -55,6 +55,13 @@ const RawAnimation* Animation::GetRawAnimation() const
     return rawAnimation_ ? static_cast<const RawAnimation*>(rawAnimation_->GetOfKind(kKindRawAnimation)) : nullptr;
 }
 
+float Animation::GetBlendedValue(float fraction) const
+{
+    const RawAnimation* raw = GetRawAnimation();
+    if (!raw) return 0.0f;
+    return (GetRangeStart() + (GetRangeEnd() - GetRangeStart()) * fraction) * (raw->GetFrameCount() - 1.0f);
+}
+
 float Animation::GetEndValue(float) const
 {
     const RawAnimation* raw = GetRawAnimation();

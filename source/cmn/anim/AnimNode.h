@@ -92,6 +92,9 @@ public:
     // Null unless the handle resolves to a raw animation.
     const RawAnimation* GetRawAnimation() const;
     Handle* GetRawAnimationHandle() const { return rawAnimation_; }
+    // The frame at a fraction of the range: (start + (end - start) x
+    // fraction) x (frame count - 1); 0 without a raw animation.
+    float GetBlendedValue(float fraction) const;
 
 private:
     Handle* rawAnimation_ = nullptr;

@@ -6,6 +6,7 @@
 #include "cmn/anim/AnimAlloc.h"
 #include "cmn/anim/AnimManager.h"
 #include "cmn/anim/Project.h"
+#include "cmn/anim/zkgl/DofMask.h"
 #include "cmn/anim/zkgl/Evaluator.h"
 #include "cmn/anim/zkgl/ObjectTemplate.h"
 #include "cmn/anim/zkgl/Pose.h"
@@ -102,7 +103,9 @@ void AnimRig::Create(ZkglCore::SymbolTable& symbols, const char* name, int poseC
     std::snprintf(text, sizeof text, "%s%s", name, "Node");
     ZkglCore::ObjectNode::CreateChild(root, text, &rigNode_);
 
+    // Data made the skeleton and the mask: each is used only when it lies in its block.
     skeleton_ = LookUpRigPart<ZkglAnim::Skeleton>(symbols, *RegisteredName<"ZkglAnim::Skeleton_0">(), name, ".Skeleton");
+    if (!ZkglAnim::Skeleton::IsUsable(skeleton_)) skeleton_ = nullptr;
     poseTemplate_ = LookUpTemplate(symbols, name, ".Pose");
     matricesTemplate_ = LookUpTemplate(symbols, name, ".MatricesObject");
     poseToMatricesTemplate_ = LookUpTemplate(symbols, name, ".PoseToMatricesEvaluator");
@@ -110,6 +113,7 @@ void AnimRig::Create(ZkglCore::SymbolTable& symbols, const char* name, int poseC
     poseBlendTemplate_ = LookUpTemplate(symbols, name, ".PoseBlendEvaluator");
     layerEvaluatorTemplate_ = LookUpTemplate(symbols, name, ".AnimEvaluator");
     boneMask_ = LookUpRigPart<ZkglAnim::DofMask>(symbols, *RegisteredName<"ZkglAnim::DofMask_0">(), name, ".SkelMatBoneMask");
+    if (!ZkglAnim::DofMask::IsUsable(boneMask_)) boneMask_ = nullptr;
 
     int result = ZkglCore::kResultOk;
     matricesObject_ = matricesTemplate_ ? ZkglAnim::ObjectTemplate::Create(matricesTemplate_, &result) : nullptr;
@@ -270,8 +274,15 @@ ZkglCore::ObjectNode* AnimRig::CreateLayerNode()
 
 ZkglAnim::Pose* AnimRig::CreatePose()
 {
+    if (!poseTemplate_) return nullptr;
     int result;
-    return poseTemplate_ ? static_cast<ZkglAnim::Pose*>(ZkglAnim::ObjectTemplate::Create(poseTemplate_, &result)) : nullptr;
+    auto* pose = static_cast<ZkglAnim::Pose*>(ZkglAnim::ObjectTemplate::Create(poseTemplate_, &result));
+    // Data made the pose: it is used only when its floats and its map fit.
+    if (pose && !ZkglAnim::Pose::IsUsable(pose, ZkglAnim::ObjectTemplate::Size(poseTemplate_))) {
+        ZkglAnim::ObjectTemplate::Destroy(poseTemplate_, pose);
+        return nullptr;
+    }
+    return pose;
 }
 
 void AnimRig::DestroyPose(ZkglAnim::Pose* pose) { DestroyObject(poseTemplate_, pose); }
@@ -346,6 +357,14 @@ void AnimRig::PoseToMatrices(ZkglAnim::Pose* row, ZK::Math::Matrix44* matrices, 
     }
     ZkglAnim::Evaluator::Evaluate(blend_.poseToMatrices);
     if (hasRoot) row->SetBoneRotation(0, &own.x);
+}
+
+void AnimRig::SkeletonMatrices(ZK::Math::Matrix44* matrices, int mode)
+{
+    if (!blend_.poseMatrices || !blend_.matrixTransformMode) return;
+    *blend_.matrixTransformMode = mode;
+    blend_.poseMatrices->SetData(matrices);
+    ZkglAnim::Evaluator::Evaluate(blend_.skelMatrices);
 }
 
 void AnimRig::SetBoneMask(bool on)

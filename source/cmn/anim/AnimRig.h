@@ -86,6 +86,10 @@ public:
     // with the project's root orientation applied to bone 0 when it has one;
     // the row keeps its own bone 0 rotation.
     void PoseToMatrices(ZkglAnim::Pose* row, ZK::Math::Matrix44* matrices, int mode);
+    // The skeleton-matrices pass over the matrices in the mode (0 local to
+    // world, 1 times the inverse bind matrices, 2 both); only the masked
+    // bones while the bone mask is on.
+    void SkeletonMatrices(ZK::Math::Matrix44* matrices, int mode);
     // Binds the skeleton-matrices evaluator's mask to the rig's bone mask,
     // or unbinds it; nothing without a bone mask.
     void SetBoneMask(bool on);

@@ -66,6 +66,7 @@ public:
     const Dravo::State* GetEnteredStateRecord() const;
     Dravo::StateInstance* GetCurrentInstance() const { return current_; }
     Dravo::StateInstance* GetFirstInstance() const { return head_; }
+    Dravo::StateInstance* GetNewestInstance() const { return tail_; }
     std::int32_t GetInstanceCount() const { return count_; }
     bool IsPlaying() const { return playing_; }
 

@@ -16,6 +16,10 @@
 #include "cmn/anim/RawAnimation.h"
 #include "cmn/anim/RawTrack.h"
 #include "cmn/anim/Record.h"
+#include "cmn/anim/ScriptActorRecord.h"
+#include "cmn/anim/ScriptConstraint.h"
+#include "cmn/anim/ScriptObject.h"
+#include "cmn/anim/ScriptRecord.h"
 #include "cmn/anim/State.h"
 #include "cmn/anim/StatePreviewRecord.h"
 #include "cmn/anim/TwoPlayerChooser.h"
@@ -45,6 +49,9 @@ constinit const RecordClassOf<StatePreviewRecord> g_statePreviewClass{"StatePrev
 constinit const RecordClassOf<VariableScriptRecord> g_variableScriptClass{"VariableScriptRecord", 24};
 constinit const RecordClassOf<BoneEventRecord> g_boneEventClass{"BoneEventRecord", 25};
 constinit const RecordClassOf<Project> g_projectClass{"Project", 26};
+constinit const RecordClassOf<ScriptRecord> g_scriptClass{"ScriptRecord", 27};
+constinit const RecordClassOf<ScriptCurveRecord> g_scriptCurveClass{"ScriptCurveRecord", 29};
+constinit const RecordClassOf<ActorsInfo> g_actorsInfoClass{"ActorsInfo", 30};
 
 constinit const RecordClassOf<LinearChooser> g_linearChooserClass{"LinearChooserRecord", 9};
 constinit const RecordClassOf<BilinearChooser> g_bilinearChooserClass{"BiLinearChooserRecord", 9};
@@ -56,8 +63,13 @@ constinit const RecordClassOf<GroupChooser> g_groupChooserClass{"GroupChooser", 
 constinit const RecordClassOf<IndexChooserRecord> g_indexChooserClass{"IndexChooserRecord", 9};
 constinit const RecordClassOf<TimeWarper> g_timeWarperClass{"TimeWarperRecord", 10};
 constinit const RecordClassOf<FaceMoveWarper> g_faceMoveWarperClass{"FaceMoveWarperRecord", 10};
+constinit const RecordClassOf<ScriptActorRecord> g_scriptActorClass{"ScriptActorRecord", 28};
+constinit const RecordClassOf<ScriptCameraRecord> g_scriptCameraClass{"ScriptCameraRecord", 28};
+constinit const RecordClassOf<Script3DObjectRecord> g_script3DObjectClass{"Script3DObjectRecord", 28};
+constinit const RecordClassOf<ScriptObject> g_scriptObjectClass{"ScriptObjectRecord", 28};
+constinit const RecordClassOf<ScriptConstraintRecord> g_scriptConstraintClass{"ScriptConstraintRecord", 28};
 
-// Indexed by class number; the families not built yet are empty.
+// Indexed by class number; numbers without a class are empty.
 constexpr std::array<const RecordClass*, kKindTableSize> MakeKindTable()
 {
     std::array<const RecordClass*, kKindTableSize> table{};
@@ -78,6 +90,9 @@ constexpr std::array<const RecordClass*, kKindTableSize> MakeKindTable()
     table[24] = &g_variableScriptClass;
     table[25] = &g_boneEventClass;
     table[26] = &g_projectClass;
+    table[27] = &g_scriptClass;
+    table[29] = &g_scriptCurveClass;
+    table[30] = &g_actorsInfoClass;
     return table;
 }
 constexpr std::array<const RecordClass*, kKindTableSize> kKindTable = MakeKindTable();
@@ -95,6 +110,11 @@ constexpr const RecordClass* kSharedNumberClasses[] = {
     &g_indexChooserClass,
     &g_timeWarperClass,
     &g_faceMoveWarperClass,
+    &g_scriptActorClass,
+    &g_scriptCameraClass,
+    &g_script3DObjectClass,
+    &g_scriptObjectClass,
+    &g_scriptConstraintClass,
 };
 
 const RecordClass* g_globalClasses[kGlobalClassCapacity];

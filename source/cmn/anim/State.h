@@ -33,6 +33,7 @@ public:
 
     bool IsFirst() const { return first_; }
     bool Loops() const { return loop_; }
+    void ClearLoop() { loop_ = false; }
     Handle* GetRootNode() const { return rootNode_; }
     const HandleList& GetConnections() const { return connections_; }
     std::int32_t GetChooserMask() const { return chooserMask_; }

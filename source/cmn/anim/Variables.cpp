@@ -252,13 +252,17 @@ YOM::RegistryFolder* ProviderOfSet(const ParameterSet& set, std::int32_t count, 
     return found;
 }
 
-// The first provider whose name begins with the text, else the default.
+// The first provider whose name begins with the text, else the default. The
+// compact registry stores no names, only their hashes: there a provider is
+// found when it is named the text itself, as the registry finds its folders.
 YOM::RegistryFolder* ProviderStartingWith(const char* text, std::size_t length, std::int32_t count,
                                           YOM::RegistryFolder* const* providers, YOM::RegistryFolder* fallback)
 {
+    const std::uint32_t hash = YOM::HashSegment(text, length);
     for (std::int32_t i = 0; i < count; ++i) {
         char name[256];
-        if (providers[i] && std::strncmp(providers[i]->GetName(name, sizeof(name)), text, length) == 0)
+        if (providers[i] && (providers[i]->NameHash() == hash ||
+                             std::strncmp(providers[i]->GetName(name, sizeof(name)), text, length) == 0))
             return providers[i];
     }
     return fallback;

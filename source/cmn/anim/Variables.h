@@ -83,7 +83,8 @@ private:
 // A block for one character of the database's graph: every parameter gets a
 // data object from the provider named like its set (the default provider
 // otherwise), every declaration of the context left over one from the
-// provider whose name starts with the declaration's set; a slot whose
+// provider whose name starts with the declaration's set (or, as the compact
+// registry keeps only name hashes, whose name is the set); a slot whose
 // provider yields nothing keeps a plain value of its type. Scalars start at
 // 0, and the constants of a "constants" set are written and made read-only.
 // Null when memory runs out.

@@ -3,6 +3,7 @@
 
 #include "cmn/anim/AnimAnchorController.h"
 #include "cmn/anim/AnimNode.h"
+#include "cmn/anim/AnimRootSampler.h"
 #include "cmn/anim/Event.h"
 #include "cmn/anim/RootMotion.h"
 #include "cmn/anim/Stream.h"
@@ -18,32 +19,6 @@ namespace {
 constexpr float kTimeWarpBias = 0.0000152587890625f;
 // Root motion of this length or less is no travel to turn.
 constexpr float kLeastTravel = 0.1f;
-
-// The blended root motion of the output's nodes for this update: the
-// weight-summed rotation, normalised, and the weight-summed translation.
-void BlendedRootMotion(const AnimAnchorController& controller, ZK::Math::Quaternion* rotation,
-                       ZK::Math::Vector3* translation)
-{
-    *rotation = ZK::Math::Quaternion{0.0f, 0.0f, 0.0f, 0.0f};
-    *translation = ZK::Math::Vector3{};
-    const AnimNodeTable& nodes = controller.GetBlendOutput().nodes;
-    for (std::int32_t i = 0; i < nodes.count; ++i) {
-        const AnimNodeRecord* record = nodes.nodes[i];
-        const AnimNode* node = record ? AnimNode::Of(record->animation) : nullptr;
-        if (!node) continue;
-        const RootDelta delta = NodeRootDelta(*node, record->timeFraction, record->parameterFraction,
-                                              record->mirror != controller.IsMirrored());
-        const float w = record->combinedWeight;
-        rotation->y += w * std::sin(delta.heading * 0.5f);
-        rotation->w += w * std::cos(delta.heading * 0.5f);
-        translation->x += w * delta.x;
-        translation->z += w * delta.z;
-    }
-    if (rotation->y == 0.0f && rotation->w == 0.0f)
-        rotation->w = 1.0f;
-    else
-        ZK::Math::Quaternion::Normalize(rotation, rotation);
-}
 
 } // namespace
 
@@ -118,9 +93,9 @@ bool FaceMoveWarper::Read(DataStream& stream, Database& database)
 
 void FaceMoveWarper::ApplyRootOffset(const AnimAnchorController& controller, float* position, float* rotation) const
 {
-    ZK::Math::Quaternion q;
-    ZK::Math::Vector3 d;
-    BlendedRootMotion(controller, &q, &d);
+    const AnimRootTransform motion = SampleBlendedRootDelta(controller.GetBlendOutput().nodes, controller.IsMirrored());
+    const ZK::Math::Quaternion& q = motion.rotation;
+    const ZK::Math::Vector3& d = motion.translation;
     const float* base = controller.GetAnchorRotation();
     const ZK::Math::Quaternion baseRotation{base[0], base[1], base[2], base[3]};
     ZK::Math::Quaternion facing;

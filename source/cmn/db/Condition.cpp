@@ -42,8 +42,9 @@ void SetBool(Q7DB_Operand* out, bool value) { SetResult(out, kDbOperandUnsigned,
 // followed. Bytes compare the left length, which is never the longer.
 int CompareText(const Q7DB_Operand& l, const Q7DB_Operand& r, bool bytes)
 {
-    const auto* a = static_cast<const std::uint8_t*>(l.data);
-    const auto* b = static_cast<const std::uint8_t*>(r.data);
+    // A side without bytes (a number, or a constant of no length) reads as empty.
+    const auto* a = l.data ? static_cast<const std::uint8_t*>(l.data) : kEmptyText;
+    const auto* b = r.data ? static_cast<const std::uint8_t*>(r.data) : kEmptyText;
     for (std::uint32_t i = 0; i < l.length; ++i) {
         const std::uint8_t cb = bytes || r.length == 0 || i < r.length ? b[i] : 0;
         if (a[i] != cb) return a[i] < cb ? -1 : 1;

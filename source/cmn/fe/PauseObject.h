@@ -1,9 +1,14 @@
-// PauseObject: the in-game pause menu's script object. So far it carries only
-// the pending-pause flag, which asks the menu to open on its next update, and
-// whether its resume timer runs, which a match starts as it begins.
+// PauseObject: the in-game pause menu's script object. So far it carries the
+// pending-pause flag, which asks the menu to open on its next update,
+// whether its resume timer runs, which a match starts as it begins, the
+// controller of the user who paused and whether the menu is open.
 #pragma once
 
 #include <cstdint>
+
+namespace INPUT {
+class CController;
+}
 
 class PauseObject {
 public:
@@ -16,6 +21,9 @@ public:
 
     std::uint8_t      pendingPause = 0;
     std::uint8_t      resumeTimerRunning = 0;
+    // Not owned; none until the menu has a user.
+    INPUT::CController* controller = nullptr;
+    std::uint8_t      menuOpen = 0;
 };
 
 // The pause object, or null when none exists.

@@ -11,6 +11,7 @@ constexpr int kNoPreset = -1;
 
 std::uint8_t g_cameraFrozen = 0;
 int g_cameraPreset = kNoPreset;
+int g_oneOffUpdates = 0;
 
 } // namespace
 
@@ -43,6 +44,16 @@ void RequestCamera(int preset)
 int GetRequestedCamera()
 {
     return g_cameraPreset;
+}
+
+void UpdateOnce(int, int)
+{
+    ++g_oneOffUpdates;
+}
+
+int GetOneOffUpdateCount()
+{
+    return g_oneOffUpdates;
 }
 
 } // namespace CameraSystem

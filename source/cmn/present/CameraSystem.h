@@ -13,5 +13,9 @@ void Reset();
 void RequestCamera(int preset);
 // The preset requested since the last reset, else -1.
 int GetRequestedCamera();
+// One update of the cameras outside the simulation's steps, after an
+// instant replay; as yet it only counts.
+void UpdateOnce(int first, int second);
+int GetOneOffUpdateCount();
 
 } // namespace CameraSystem

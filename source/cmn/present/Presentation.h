@@ -17,9 +17,23 @@ public:
     void              Stop() { stopped_ = true; }
     void              Continue() { stopped_ = false; }
     bool              IsStopped() const { return stopped_; }
+    // Called while an instant replay is shown instead of the match, and
+    // after it.
+    void              Halt() { halted_ = true; }
+    void              Resume() { halted_ = false; }
+    bool              IsHalted() const { return halted_; }
+    // The timer of an instant replay's presentation.
+    void              StartReplayTimer() { replayTimerRunning_ = true; }
+    void              StopReplayTimer() { replayTimerRunning_ = false; }
+    bool              IsReplayTimerRunning() const { return replayTimerRunning_; }
+    // The object under a point of the screen, in the replay menu's
+    // coordinates; as yet there are no objects to pick.
+    void*             PickObject(float, float) const { return nullptr; }
 
 private:
     bool              stopped_ = false;
+    bool              halted_ = false;
+    bool              replayTimerRunning_ = false;
 };
 
 // Chooses the match's opening camera and cut-scene and requests them on the

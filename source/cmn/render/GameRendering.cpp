@@ -5,6 +5,9 @@ namespace {
 
 constexpr const char* kFramerateMonitorName = "FramerateMonitor";
 
+int g_loadingTextMode = 1;
+int g_renderWorldReplayMode = 0;
+
 } // namespace
 
 void StartGameRendering() {}
@@ -25,6 +28,16 @@ void FreeFaceTextureSet(FaceTextureSet*) {}
 void ShowLoadingText(const char*) {}
 void DestroyLoadingText() {}
 
+void SetLoadingTextMode(int mode)
+{
+    g_loadingTextMode = mode;
+}
+
+int GetLoadingTextMode()
+{
+    return g_loadingTextMode;
+}
+
 namespace RenderGlue {
 
 void SetMatchStarted(bool) {}
@@ -44,6 +57,17 @@ void Step() {}
 namespace RenderWorld {
 
 void StepUpdate() {}
+
+void SetReplayMode(int mode)
+{
+    g_renderWorldReplayMode = mode;
+}
+
+int GetReplayMode()
+{
+    return g_renderWorldReplayMode;
+}
+
 void Update() {}
 void UpdatePlayers() {}
 void UpdateArena() {}

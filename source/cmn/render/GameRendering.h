@@ -62,6 +62,9 @@ void FreeFaceTextureSet(FaceTextureSet* set);
 // frame of its own.
 void ShowLoadingText(const char* text);
 void DestroyLoadingText();
+// How the loading text shows: 1 in play, 4 over an instant replay.
+void SetLoadingTextMode(int mode);
+int GetLoadingTextMode();
 
 namespace RenderGlue {
 
@@ -80,6 +83,9 @@ void Step();
 namespace RenderWorld {
 
 void StepUpdate();
+// 1 while an instant replay is shown, else 0.
+void SetReplayMode(int mode);
+int GetReplayMode();
 // The per-frame render update, followed by the two per-frame updates of the
 // players and the arena.
 void Update();

@@ -7,6 +7,7 @@
 #include "cmn/gfx/core/TypeName.h"
 #include "cmn/gfx/rend/Camera.h"
 #include "cmn/gfx/rend/Device.h"
+#include "cmn/gfx/rend/FrameBuffer.h"
 #include "file/cmn/FileServices.h"
 #include "file/cmn/WholeFile.h"
 
@@ -52,17 +53,21 @@ bool System::Startup(const char*, const char*)
     int result = 0;
     if (!device_ || device_->Init(result, nullptr) != ZkglRend::kResultOk)
         return false;
-    perspectiveCamera_ = new (std::nothrow) ZkglRend::Camera();
-    orthographicCamera_ = new (std::nothrow) ZkglRend::Camera();
-    return perspectiveCamera_ && orthographicCamera_;
+    mainFrameBuffer_ = device_->GetBackBuffer();
+    if (device_->CreateCamera(result, mainFrameBuffer_, perspectiveCamera_) != ZkglRend::kResultOk) return false;
+    return device_->CreateCamera(result, mainFrameBuffer_, orthographicCamera_) == ZkglRend::kResultOk;
 }
 
 void System::Shutdown()
 {
-    delete orthographicCamera_;
+    int result = 0;
+    if (device_) {
+        device_->DestroyCamera(result, orthographicCamera_);
+        device_->DestroyCamera(result, perspectiveCamera_);
+    }
     orthographicCamera_ = nullptr;
-    delete perspectiveCamera_;
     perspectiveCamera_ = nullptr;
+    mainFrameBuffer_ = nullptr;
     if (device_)
         device_->Shutdown();
     device_ = nullptr;
@@ -103,6 +108,8 @@ bool System::ApplyParams(const ParamText* parameters)
         appliedParams_.assign(parameters->text, parameters->size);
     else
         appliedParams_.clear();
+    if (perspectiveCamera_ && mainFrameBuffer_)
+        perspectiveCamera_->SetViewport(0, 0, mainFrameBuffer_->GetWidth(), mainFrameBuffer_->GetHeight(), 0.0f, 1.0f);
     return true;
 }
 

@@ -29,7 +29,8 @@ public:
 
     // Null file names take "qfmstructs.txt" and "plek.cfg". Registers the
     // graphics library's start-up data, starts its runtime and the device
-    // and makes the default perspective and orthographic cameras; false when
+    // and makes the default perspective and orthographic cameras on the
+    // device's back buffer, which becomes the main frame buffer; false when
     // one of them cannot start (Shutdown then undoes what did).
     bool              Startup(const char* typeDeclarationFile, const char* parameterFile);
     void              Shutdown();
@@ -39,7 +40,8 @@ public:
     static ParamText* LoadParamFile(const char* fileName);
     // Nothing for null.
     static void       FreeParams(ParamText* parameters);
-    // Applies the parameters (null: the start-up ones) to the device; false
+    // Applies the parameters (null: the start-up ones) to the device and
+    // sets the default camera's viewport to the main frame buffer; false
     // without a device, which then keeps the parameters it had.
     bool              ApplyParams(const ParamText* parameters);
     // The text of the parameters in force; empty for the start-up ones.

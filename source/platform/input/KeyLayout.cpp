@@ -55,6 +55,7 @@ int UsVirtualKeyOfChar(int character)
     if (character >= 'A' && character <= 'Z') return character | kVirtualKeyNeedsShift;
     if (character >= '0' && character <= '9') return character;
     if (character == ' ' || character == 8 || character == 9 || character == 13 || character == 27) return character;
+    if (character == 10) return 13 | kVirtualKeyNeedsControl;
     for (int digit = 0; digit < 10; ++digit) {
         if (kUsShiftedDigits[digit] == character) return ('0' + digit) | kVirtualKeyNeedsShift;
     }

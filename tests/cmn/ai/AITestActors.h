@@ -1,7 +1,7 @@
 // Small actors for the AI tests: a body that can be placed, turned and given
 // a speed; a player whose role, kind, nets, attack direction and player AI
-// record are given; a referee, a coach, a plain actor for the other slots, a
-// net and a puck.
+// record are given; a referee, a plain actor for the other slots, a net and
+// a puck. Coaches and the crowd member are the game's own classes.
 #pragma once
 
 #include "cmn/ai/actors/Net.h"
@@ -9,19 +9,83 @@
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/anim/PlayerAnimationInterface.h"
 
 namespace AITest {
+
+// An actor's animation as the AI sees it: a list number and frame that the
+// test sets, and the root poses handed to it.
+class AnimationController : public PlayerAnimationInterface {
+public:
+    std::int32_t GetListNumber() const override { return listNumber; }
+    std::int32_t GetCurrentFrameIndex() const override { return frame; }
+    void SetRootPose(const ZK::Math::Vector3& position, float heading) override
+    {
+        ++poses;
+        lastPosition = position;
+        lastHeading = heading;
+    }
+
+    // What the AI's tests do not read.
+    void SetNameList(AnimList*) override {}
+    void SetAnimationObject(PlayerAnimation*) override {}
+    std::int32_t NotifyIfFlag1() override { return 0; }
+    std::int32_t NotifyIfFlag3() override { return 0; }
+    std::int32_t Advance() override { return -1; }
+    void Play(const PlayerAnimationRequest& request) override { listNumber = request.number; }
+    void DoNothing() override {}
+    std::int32_t ForwardToView() override { return 0; }
+    const Dravo::Event* FindEventByKey(std::uint32_t) const override { return nullptr; }
+    const char* GetStateName() const override { return ""; }
+    bool IsBlending() const override { return false; }
+    std::int32_t GetLayerCount() const override { return -1; }
+    Callback GetCallback() const override { return nullptr; }
+    std::int32_t GetLayerListNumber(std::int32_t) const override { return -1; }
+    float GetLayerStart(std::int32_t) const override { return -1.0f; }
+    float GetLayerEnd(std::int32_t) const override { return -1.0f; }
+    float GetCurrentDuration() const override { return -1.0f; }
+    float GetFrameCount(std::int32_t) const override { return -1.0f; }
+    float GetCurrentFrameCount() const override { return -1.0f; }
+    float GetCurrentFrame() const override { return static_cast<float>(frame); }
+    float GetPrimaryStartFrame() const override { return 0.0f; }
+    float GetDisplayFrame() const override { return static_cast<float>(frame); }
+    void SetRate(float) override {}
+    float GetRate() const override { return 1.0f; }
+    void SetFlags(std::int32_t) override {}
+    std::int32_t GetFlags() const override { return 0; }
+    void ClearFlags(std::int32_t) override {}
+    std::int32_t GetOne() const override { return 1; }
+    const float* GetHeadingChangeRef() const override { return &noStatistic; }
+    const float* GetDirectionChangeRef() const override { return &noStatistic; }
+    const float* GetRelativeDirectionRef() const override { return &noStatistic; }
+    const float* GetDistanceRef() const override { return &noStatistic; }
+    void GetBoneAtFrame(std::int32_t, float, std::int32_t, std::int32_t, float*, float*, float*) override {}
+    void PoseAtFrame(std::int32_t, float, bool) override {}
+    void PlayListNumber(std::int32_t number, float) override { listNumber = number; }
+
+    std::int32_t listNumber = -1;
+    std::int32_t frame = 0;
+    float noStatistic = 0.0f;
+    std::int32_t poses = 0;
+    ZK::Math::Vector3 lastPosition{};
+    float lastHeading = 0.0f;
+};
 
 class Body : public CTrajectory {
 public:
     using CTrajectory::CTrajectory;
+    void Update() override { ++updates; }
     void Place(float x, float y, float z, float facing = 0.0f)
     {
         position_ = {x, y, z};
         facing_ = CAngle(facing);
     }
     void SetMotion(float speed) { speed_ = speed; }
+    // Only the heading, without the velocity rule.
+    using CTrajectory::SetHeading;
     void SetHeading(float heading) { heading_ = CAngle(heading); }
+
+    std::int32_t updates = 0;
 };
 
 class Skater : public tPlayer {
@@ -33,7 +97,6 @@ public:
         handBit_ = role;
         body_ = &bodyOwned_;
     }
-    void Archive(DebugArchive*) override {}
     bool HandTest() const override { return IsRoleZero(); }
     tNet* GetAttackedNet() const override { return attacked_; }
     tNet* GetOwnNet() const override { return own_; }
@@ -47,6 +110,29 @@ public:
     void SetAttacksPositiveEnd(bool positive) { attacksPositiveEnd_ = positive ? 1 : 0; }
     void SetPlayerAI(PlayerAI* record) { playerAI_ = record; }
     void SetAttribute(std::int32_t row, std::int32_t n, std::int32_t value) { attributes_[row][n] = value; }
+    void SetFrozenTime(std::int32_t ticks) { frozenTime_ = ticks; }
+    void SetLineChangeState(std::int32_t state) { archived_.lineChangeState = state; }
+    void SetRadius(float radius) { radius_ = radius; }
+    void SetSizeFactor(float factor) { sizeFactor_ = factor; }
+    void SetMotionIndex(std::int32_t index) { motionIndex_ = index; }
+    std::int32_t GetMotionIndex() const { return motionIndex_; }
+    void SetArchivedWords(std::int32_t lineChangeState, std::int32_t benchFlag)
+    {
+        archived_.lineChangeState = lineChangeState;
+        archived_.benchFlag = benchFlag;
+    }
+    std::int32_t GetBenchFlag() const { return archived_.benchFlag; }
+    void SetModeWords(std::int32_t first, std::int32_t second)
+    {
+        archived_.modeWords[0] = first;
+        archived_.modeWords[1] = second;
+    }
+    void SetEngagedWord(std::int32_t word) { archived_.engagedWord = word; }
+    void SetLineState(std::int32_t state) { archived_.lineState = state; }
+    void SetOnIceIndex(std::int32_t index) { onIceIndex_ = index; }
+    void SetAnimationController(PlayerAnimationInterface* controller) { animController_ = controller; }
+    void SetResetFlag(std::int32_t flag) { archivedPlayer_.resetFlag = flag; }
+    std::int32_t GetResetFlag() const { return archivedPlayer_.resetFlag; }
     // The nearest wall as this AI frame's cached query found it.
     void CacheNearestSurface(float distance)
     {
@@ -67,26 +153,16 @@ public:
         kind_ = kActorKindReferee;
         body_ = &bodyOwned_;
     }
-    void Archive(DebugArchive*) override {}
     bool HandTest() const override { return false; }
     tNet* GetAttackedNet() const override { return nullptr; }
     tNet* GetOwnNet() const override { return nullptr; }
     std::int32_t GetRole() const override { return 0; }
     Body& PlacedBody() { return bodyOwned_; }
+    void SetEngagedWord(std::int32_t word) { archived_.engagedWord = word; }
+    void SetLineChangeState(std::int32_t state) { archived_.lineChangeState = state; }
 
 private:
     Body bodyOwned_;
-};
-
-// A thinking actor that does not skate: a coach (slots 42 and 43) or the
-// crowd member (41).
-class Coach : public tThinkingBiped {
-public:
-    explicit Coach(std::uint8_t slot) : tThinkingBiped(slot) { kind_ = slot == 41 ? kActorKindCrowd : kActorKindCoach; }
-    void Archive(DebugArchive*) override {}
-    bool HandTest() const override { return false; }
-    tNet* GetAttackedNet() const override { return nullptr; }
-    tNet* GetOwnNet() const override { return nullptr; }
 };
 
 // Any actor of a slot, such as the crowd member or a coach.
@@ -114,6 +190,7 @@ public:
     Puck() : bodyOwned_(kSlot) { body_ = &bodyOwned_; }
     void Archive(DebugArchive*) override {}
     Body& PlacedBody() { return bodyOwned_; }
+    void SetCarrierSlot(std::int32_t slot) { carrierSlot_ = slot; }
 
 private:
     Body bodyOwned_;

@@ -1,7 +1,7 @@
-// A database of the program's record classes for tests of the state graph:
-// the animation manager's pools, the variables "motion:*" of the graph's
-// inputs in a character's variable block, and the check that every node
-// record went back to the pool.
+// A database of the program's record classes, with its own copy of the
+// names, for tests of the state graph: the animation manager's pools, the
+// variables "motion:*" of the graph's inputs in a character's variable
+// block, and the check that every node record went back to the pool.
 #pragma once
 
 #include "AnimDatabaseFixture.h"
@@ -39,6 +39,8 @@ protected:
     void SetUp() override
     {
         AnimDatabaseTest::SetUp();
+        // The image is gone once loaded, and records are found by name.
+        database_.SetCopyNames(true);
         ASSERT_TRUE(context_.CreateVariables(0));
         Dravo::Database::RegisterGlobalObjects(database_);
         ASSERT_TRUE(GetAnimManager()->Init(kGraphNodes, 4, kGraphInstances));

@@ -17,21 +17,6 @@
 #include <string>
 #include <vector>
 
-// Each bone at rest with a translation from its parent; frame 0 only.
-inline zkgltest::RawParts StillPose(const std::vector<std::array<float, 3>>& translations)
-{
-    zkgltest::RawParts parts;
-    const int bones = static_cast<int>(translations.size());
-    parts.frameCount = 1;
-    parts.counts[ZkglAnim::RawAnimation::kRotations] = static_cast<std::uint16_t>(bones);
-    parts.counts[ZkglAnim::RawAnimation::kVectorsB] = static_cast<std::uint16_t>(bones);
-    for (int b = 0; b < bones; ++b) parts.targets.push_back(static_cast<std::uint16_t>(4 * b));
-    for (int b = 0; b < bones; ++b) parts.targets.push_back(static_cast<std::uint16_t>(4 * (bones + b)));
-    for (int b = 0; b < bones; ++b) parts.frames.insert(parts.frames.end(), {0, 0, 0, 1});
-    for (const auto& t : translations) parts.frames.insert(parts.frames.end(), t.begin(), t.end());
-    return parts;
-}
-
 class AnimRigFixture : public AnimDatabaseTest {
 protected:
     void SetUp() override
@@ -56,8 +41,8 @@ protected:
         blocks_.push_back(std::make_unique<zkgltest::AnimBlock>());
         zkgltest::AnimBlock& block = *blocks_.back();
         rigasset::AddRig(arena_, block, {.name = "Skater", .bones = bones, .boneMask = boneMask}, held_);
-        zkgltest::AddRaw(arena_, block, "stand", StillPose({{0, 0, 0}, {0, 1, 0}, {0, 1, 0}}));
-        zkgltest::AddRaw(arena_, block, "reach", StillPose({{0, 0, 0}, {1, 0, 0}, {0, 0, 2}}));
+        zkgltest::AddRaw(arena_, block, "stand", rigasset::StillPose({{0, 0, 0}, {0, 1, 0}, {0, 1, 0}}));
+        zkgltest::AddRaw(arena_, block, "reach", rigasset::StillPose({{0, 0, 0}, {1, 0, 0}, {0, 0, 2}}));
         EXPECT_TRUE(block.Link());
         return block;
     }

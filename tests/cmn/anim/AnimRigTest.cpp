@@ -1,10 +1,12 @@
 // The character animation rig built from a character's symbols: two layers
 // evaluated and blended into a pose row and turned into matrices, the bone
-// dictionary, the optional bone mask, the project's root orientation, and a
-// second build releasing the first.
+// dictionary, the optional bone mask, the project's root orientation, a
+// second build releasing the first, and parts of the asset that do not fit
+// left out.
 #include "AnimRigFixture.h"
 
 #include "cmn/anim/zkgl/Evaluator.h"
+#include "cmn/anim/zkgl/ObjectTemplate.h"
 #include "cmn/anim/zkgl/Pose.h"
 
 #include <cmath>
@@ -119,4 +121,22 @@ TEST_F(AnimRigs, ASecondCreateReleasesTheFirstAndAMissingAssetLeavesEveryPartNul
     rig_.SetLayer(slot, 0, nullptr, 0.0f, nullptr, 1.0f, false);
     rig_.BlendPoses(nullptr, 1);
     rig_.PoseToMatrices(nullptr, nullptr, 1);
+}
+
+TEST_F(AnimRigs, PosesSkeletonsAndMasksThatDoNotFitTheirBlockOrObjectAreLeftOut)
+{
+    zkgltest::AnimBlock& block = Asset(true);
+    auto* poseTemplate = block.Find<ZkglAnim::ObjectInfo>("ZkglAnim::ObjectInfo_0", "Skater.Pose");
+    ASSERT_NE(poseTemplate, nullptr);
+    auto* prototype = reinterpret_cast<ZkglAnim::Pose*>(const_cast<std::uint8_t*>(poseTemplate->initialData.Get()));
+    prototype->SetFloatCount(prototype->FloatCount() + 1);
+    auto* skeleton = block.Find<std::uint16_t>("ZkglAnim::Skeleton_0", "Skater.Skeleton");
+    skeleton[0] = 0xFFFF;  // more parents than the block holds
+    auto* mask = block.Find<std::uint16_t>("ZkglAnim::DofMask_0", "Skater.SkelMatBoneMask");
+    mask[1] = 0xFFFF;  // more ranges than the block holds
+    rig_.Create(Symbols(), "Skater", 2, 2);
+    EXPECT_EQ(rig_.GetLayerPose(0), nullptr) << "floats past the pose object";
+    EXPECT_EQ(rig_.GetBlendedPose(), nullptr);
+    EXPECT_EQ(rig_.GetSkeleton(), nullptr);
+    EXPECT_EQ(SkelMatricesObject("boneMask"), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "cmn/anim/Event.h"
 #include "cmn/anim/State.h"
 #include "cmn/anim/StateInstance.h"
+#include "cmn/behaviour/StdTypes.h"
 
 namespace {
 

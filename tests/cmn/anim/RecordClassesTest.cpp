@@ -34,12 +34,14 @@ TEST_F(AnimDatabaseTest, TheProgramsClassesRegisterInTheKindTableOrder)
     const char* const keys[] = {"Animation", "Conductor", "Event", "Constant", "State", "Transition", "Connection",
                                 "EventType", "AnimationBank", "RawAnimation", "RawTrackRecord", "TrackRecord",
                                 "EventTrackRecord", "StatePreviewRecord", "VariableScriptRecord", "BoneEventRecord",
-                                "Project"};
+                                "Project", "ScriptRecord", "ScriptCurveRecord", "ActorsInfo"};
     const char* const sharedNumberKeys[] = {"LinearChooserRecord", "BiLinearChooserRecord", "AngleChooserRecord",
                                             "BranchChooserRecord", "IDChooserRecord", "CheckChooserRecord",
                                             "GroupChooser", "IndexChooserRecord", "TimeWarperRecord",
-                                            "FaceMoveWarperRecord"};
+                                            "FaceMoveWarperRecord", "ScriptActorRecord", "ScriptCameraRecord",
+                                            "Script3DObjectRecord", "ScriptObjectRecord", "ScriptConstraintRecord"};
     constexpr std::int32_t kClasses = std::size(keys) + std::size(sharedNumberKeys);
+    static_assert(kClasses == 35, "every record class of the program");
     ASSERT_EQ(database_.ClassCount(), kClasses);
     EXPECT_EQ(Dravo::GlobalClassCount(), kClasses);
     for (const char* key : keys) {
@@ -57,7 +59,7 @@ TEST_F(AnimDatabaseTest, TheProgramsClassesRegisterInTheKindTableOrder)
     EXPECT_EQ(Dravo::GetClassByKind(31), nullptr);
     EXPECT_EQ(Dravo::GetClassByKind(-1), nullptr);
     Dravo::Database::RegisterGlobalObjects(database_);
-    EXPECT_EQ(database_.ClassCount(), 2 * kClasses);
+    EXPECT_EQ(database_.ClassCount(), Dravo::Database::kClassCapacity) << "the second registration fills the room";
     EXPECT_EQ(Dravo::GlobalClassCount(), 2 * kClasses);
     EXPECT_EQ(Dravo::FindClassByName("Project"), Dravo::GetClassByKind(26)) << "the first registration is found";
 }

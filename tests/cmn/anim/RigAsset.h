@@ -4,16 +4,18 @@
 // matrix templates, the four evaluator templates (an animation evaluator,
 // pose blend, pose to matrices, skeleton matrices), optionally the bone
 // mask, and the bone dictionary. The skeleton is a chain of bones, each
-// with an animated rotation and translation.
+// with an animated rotation and translation. Also still poses of the chain.
 #pragma once
 
 #include "zkgl/AnimBlock.h"
 #include "zkgl/AnimRecordImage.h"
+#include "zkgl/ChannelRecords.h"
 
 #include "cmn/anim/zkgl/EvalPlugins.h"
 #include "cmn/anim/zkgl/Evaluator.h"
 #include "cmn/gfx/core/TypeName.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,9 @@ namespace rigasset {
 struct RigSpec {
     std::string name;
     std::vector<std::string> bones = {};     // the chain, root first
-    bool boneMask = false;                   // list 3 holding the first two bones
+    bool boneMask = false;                   // list 3 holding maskCount bones from maskFirst
+    int maskFirst = 0;
+    int maskCount = 2;
     int samplerState = 4096;                 // private bytes of the animation evaluator
 };
 
@@ -100,7 +104,7 @@ inline void AddRig(zkgltest::RecordArena& arena, zkgltest::AnimBlock& block, con
     AddEvaluatorTemplate(arena, block, ZkglAnim::kSkelMatricesEvalPlugin, 0, Symbol(spec, ".SkelMatricesEvaluator"));
 
     if (spec.boneMask) {
-        const ZkglAnim::DofMask* mask = zkgltest::MakeMask(arena, {{}, {}, {}, {zkgltest::Range(0, 2)}});
+        const ZkglAnim::DofMask* mask = zkgltest::MakeMask(arena, {{}, {}, {}, {zkgltest::Range(spec.maskFirst, spec.maskCount)}});
         block.Add("ZkglAnim::DofMask_0", mask).Export("ZkglAnim::DofMask_0", Symbol(spec, ".SkelMatBoneMask").c_str(), mask);
     }
 
@@ -112,6 +116,21 @@ inline void AddRig(zkgltest::RecordArena& arena, zkgltest::AnimBlock& block, con
         dictionary[2 + 2 * b] = static_cast<std::uint32_t>(b);
     }
     block.Add("ZkglAnim::Dictionary_0", dictionary).Export("ZkglAnim::Dictionary_0", Symbol(spec, ".BoneDictionary").c_str(), dictionary);
+}
+
+// Each bone at rest with a translation from its parent; frame 0 only.
+inline zkgltest::RawParts StillPose(const std::vector<std::array<float, 3>>& translations)
+{
+    zkgltest::RawParts parts;
+    const int bones = static_cast<int>(translations.size());
+    parts.frameCount = 1;
+    parts.counts[ZkglAnim::RawAnimation::kRotations] = static_cast<std::uint16_t>(bones);
+    parts.counts[ZkglAnim::RawAnimation::kVectorsB] = static_cast<std::uint16_t>(bones);
+    for (int b = 0; b < bones; ++b) parts.targets.push_back(static_cast<std::uint16_t>(4 * b));
+    for (int b = 0; b < bones; ++b) parts.targets.push_back(static_cast<std::uint16_t>(4 * (bones + b)));
+    for (int b = 0; b < bones; ++b) parts.frames.insert(parts.frames.end(), {0, 0, 0, 1});
+    for (const auto& t : translations) parts.frames.insert(parts.frames.end(), t.begin(), t.end());
+    return parts;
 }
 
 } // namespace rigasset

@@ -1,6 +1,7 @@
-// The state graph's records: states with their connections and numbered
-// choosers, connections and transitions, event types, constants and bone
-// events, and the events found and fired in a window of a node's timeline.
+// The state graph's records: states found by name, with their connections
+// and numbered choosers, connections and transitions, event types, constants
+// and bone events, and the events found and fired in a window of a node's
+// timeline.
 #include "AnimGraphFixture.h"
 
 #include "cmn/anim/AnimBank.h"
@@ -11,6 +12,7 @@
 #include "cmn/anim/EventType.h"
 #include "cmn/anim/State.h"
 #include "cmn/behaviour/ListenerList.h"
+#include "cmn/behaviour/StdTypes.h"
 
 namespace {
 
@@ -64,6 +66,22 @@ TEST_F(StateGraph, StatesNumberTheChoosersUnderTheirRootDepthFirst)
     EXPECT_FALSE(RecordAt<Dravo::State>(101)->Loops());
     EXPECT_EQ(state->GetWeightCurve().Count(), 2);
     EXPECT_EQ(state->GetWeightCurve().GetPoint(1).time, 1.0f);
+}
+
+TEST_F(StateGraph, StatesAreFoundByTheirNamesOnceTheImageIsGone)
+{
+    const animdb::DatabaseWriter graph = Graph()
+                                             .Dictionary({{100, "Idle"}, {101, "Skate"}})
+                                             .Add({"State", 100, animdb::StateBody(true, 0)})
+                                             .Add({"State", 101, animdb::StateBody(true, 0)});
+    const std::size_t imageSize = graph.Build().size();
+    LoadGraph(graph);
+    // The next block of the image's size takes the memory the image had.
+    const std::vector<char> later(imageSize, '#');
+    Dravo::HandleList found(1, 1);
+    ASSERT_EQ(database_.CollectByKindAndName(found, "Skate", 11, nullptr), 1);
+    EXPECT_EQ(found.Get(0), HandleOf(101));
+    EXPECT_STREQ(database_.FindRecord(RecordAt<Dravo::State>(100)), "Idle");
 }
 
 TEST_F(StateGraph, ConnectionsLeadToStatesAndTheLastOneToATargetIsFound)

@@ -11,6 +11,7 @@
 #include "cmn/anim/StateInstance.h"
 #include "cmn/anim/VariableContext.h"
 #include "cmn/behaviour/ListenerList.h"
+#include "cmn/behaviour/StdTypes.h"
 
 namespace {
 

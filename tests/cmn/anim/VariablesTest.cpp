@@ -114,6 +114,36 @@ TEST_F(Variables, BlocksHoldTheDeclarationsThenTheDatabasesOwnParameters)
     EXPECT_EQ(Dravo::GetFloat(9), 2.5f);
 }
 
+// As a motion set lays its folders out: each character's own folder is
+// named like the set of the game's "Player:*" variables. The compact
+// registry keeps only the folders' name hashes.
+TEST_F(Variables, EachCharacterKeepsItsOwnVariablesInEitherRegistry)
+{
+    ASSERT_TRUE(Dravo::VariableContext::DefineVariable("Player:speed", YOM::kTypeFloat, 1));
+    LoadParameters();
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE(mode == 1 ? "compact registry" : "named registry");
+        YOM::ResetRegistry();
+        ASSERT_TRUE(YOM::StartRegistry(mode));
+        YOM::RegistryFolder* registry = YOM::GetRegistry();
+        YOM::RegistryFolder* fallback = registry->FindFolder("motion/MotionDefault", true);
+        YOM::RegistryFolder* team = registry->FindFolder("motion/Team", true);
+        YOM::RegistryFolder* first[] = {team, registry->FindFolder("motion/MotionLocal0/Player", true)};
+        YOM::RegistryFolder* second[] = {team, registry->FindFolder("motion/MotionLocal1/Player", true)};
+        const BlockPointer one(Dravo::CreateVariableBlock(database_, 2, first, fallback));
+        const BlockPointer two(Dravo::CreateVariableBlock(database_, 2, second, fallback));
+        ASSERT_NE(one, nullptr);
+        ASSERT_NE(two, nullptr);
+        EXPECT_EQ(one->GetObject(1), first[1]->Find("speed"));
+        EXPECT_EQ(two->GetObject(1), second[1]->Find("speed"));
+        EXPECT_EQ(one->GetObject(0), two->GetObject(0)) << "\"game:speed\" is the default folder's, shared";
+        one->SetFloat(1, 1.5f);
+        two->SetFloat(1, 4.0f);
+        EXPECT_EQ(one->GetFloat(1), 1.5f);
+        EXPECT_EQ(two->GetFloat(1), 4.0f);
+    }
+}
+
 TEST_F(Variables, WithoutAProviderASlotKeepsAPlainValueOfItsType)
 {
     LoadParameters();

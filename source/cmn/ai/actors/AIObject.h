@@ -5,6 +5,9 @@
 // kind and its body.
 #pragma once
 
+#include "cmn/ai/math/Angle.h"
+#include "cmn/core/math/Vector.h"
+
 #include <cstdint>
 
 class ActorRecord;
@@ -33,8 +36,9 @@ enum ActorKind : std::int32_t {
 class CAIObject {
 public:
     virtual ~CAIObject() = default;
-    // Writes the object into the debug archive.
-    virtual void Archive(DebugArchive* archive) = 0;
+    // Writes the object into the debug archive: the tag "CAIObject" over the
+    // body's own part.
+    virtual void Archive(DebugArchive* archive);
     // Between plays: ClearState, then prediction of itself, frozen time and
     // per-play bytes 0.
     virtual void Reset();
@@ -47,6 +51,13 @@ public:
     CAIObject& operator=(const CAIObject&) = delete;
 
     std::int32_t GetKind() const { return kind_; }
+    // A skater or a goalie.
+    bool IsPlayer() const { return kind_ == kActorKindSkater || kind_ == kActorKindGoalie; }
+    // Everyone but the puck and the nets (kinds 0, 1, 2, 5 and 6).
+    bool IsPerson() const;
+    // Whether a person controls the actor's team (the count as the
+    // controller set-up gave it).
+    std::uint8_t IsTeamHumanControlled() const;
     std::uint8_t GetTeam() const { return team_; }
     std::uint8_t GetSlot() const { return slot_; }
     CTrajectory* GetBody() const { return body_; }
@@ -63,6 +74,17 @@ public:
         perPlayBefore_ = before;
         perPlayAfter_ = after;
     }
+
+    // Where the body will be t AI steps ahead at its velocity, not below
+    // the ice (a NaN height stays).
+    ZK::Math::Vector3 PredictPosition(float t) const;
+    // Forwarded to the body: placed at the point (at height 0 for the x-z
+    // form) with its velocities cleared, its speed and its heading each
+    // keeping the velocity rule.
+    void SetPosition(const ZK::Math::Vector3& position);
+    void SetPositionXZ(float x, float z);
+    void SetSpeed(float speed);
+    void SetHeading(CAngle heading);
 
 protected:
     // Kind -1 until the derived class sets it; the slot never changes.

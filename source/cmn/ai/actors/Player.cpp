@@ -1,8 +1,14 @@
 // The team players.
 #include "cmn/ai/actors/Player.h"
 
+#include "cmn/ai/archive/ArchiveMemberTable.h"
+#include "cmn/core/archive/XmlDump.h"
+#include "cmn/render/actortable/ActorRecord.h"
+
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
+#include <iterator>
 
 namespace {
 
@@ -23,4 +29,41 @@ std::int32_t tPlayer::GetAttributeRating(std::int32_t n) const
     std::int32_t sum = 0;
     for (const auto& row : attributes_) sum += row[n];
     return std::clamp(sum, kLowestAttributeRating, kHighestAttributeRating);
+}
+
+void tPlayer::Reset()
+{
+    tCanSkate::Reset();
+    archivedPlayer_.resetFlag = 0;
+}
+
+ArchiveMemberTable& tPlayer::PlayerArchiveTable()
+{
+    static ArchiveField entries[] = {
+        {sizeof(std::int32_t), offsetof(ArchivedPlayer, resetFlag), kArchiveKindReference},
+        {sizeof(std::int32_t), offsetof(ArchivedPlayer, words), kArchiveKindInt32},
+        {sizeof(std::int32_t), offsetof(ArchivedPlayer, words) + sizeof(std::int32_t), kArchiveKindInt32},
+        {sizeof(std::uint8_t), offsetof(ArchivedPlayer, readyByte), kArchiveKindByte},
+        {sizeof(std::uint8_t), offsetof(ArchivedPlayer, countByte), kArchiveKindByte},
+        {sizeof(std::int32_t), offsetof(ArchivedPlayer, worldObjectSlot), kArchiveKindInt32},
+    };
+    static ArchiveMemberTable table(entries, std::ssize(entries));
+    return table;
+}
+
+void tPlayer::RegisterArchiveTable() { PlayerArchiveTable().Register(); }
+
+void tPlayer::ReleaseArchiveTable() { PlayerArchiveTable().Release(); }
+
+void tPlayer::Archive(DebugArchive* archive)
+{
+    XmlDump::OpenTag(archive, "tPlayer", this);
+    tCanSkate::Archive(archive);
+    PlayerArchiveTable().Transfer(archive, &archivedPlayer_);
+    XmlDump::CloseTag(archive);
+}
+
+void tPlayer::SetRecordTransform(const ZK::Math::Matrix44& matrix)
+{
+    if (renderRecord_) renderRecord_->SetSimulationMatrix(matrix);
 }

@@ -1,6 +1,7 @@
 // tPlayer: a team player, slots 0-39 (team = slot / 20; within a team 0-17
 // skaters, 18 and 19 goalies). So far its role (the hand bit), its attribute
-// table, its injury and its availability.
+// table, its injury, its availability, its reset, its archive and the
+// transform it gives its render record.
 #pragma once
 
 #include "cmn/ai/actors/CanSkate.h"
@@ -13,6 +14,19 @@ public:
     static constexpr std::int32_t kAttributeRows = 4;
 
     std::int32_t GetRole() const override { return handBit_; }
+    // The skating reset, then the flag byte 0.
+    void Reset() override;
+    // The tags "tPlayer" and "tCanSkate" over the thinking part, then the
+    // skating members and the player's members.
+    void Archive(DebugArchive* archive) override;
+    static void RegisterArchiveTable();
+    static void ReleaseArchiveTable();
+
+    // The matrix becomes the render record's transform (nothing without a
+    // record).
+    void SetRecordTransform(const ZK::Math::Matrix44& matrix);
+    // The world object that marks the player; -1 none.
+    std::int32_t GetWorldObjectSlot() const { return archivedPlayer_.worldObjectSlot; }
 
     // Base attribute n (0-19).
     std::int32_t GetAttribute(std::int32_t n) const;
@@ -41,6 +55,19 @@ public:
 protected:
     explicit tPlayer(std::uint8_t slot) : tCanSkate(slot) {}
 
+    // The members the state archive keeps, in their archived order.
+    struct ArchivedPlayer {
+        // A flag byte cleared by every reset, archived as its word.
+        std::int32_t resetFlag;
+        std::int32_t words[2];
+        std::uint8_t readyByte;
+        std::uint8_t countByte;
+        std::int32_t worldObjectSlot;
+    };
+
+    static ArchiveMemberTable& PlayerArchiveTable();
+
+    ArchivedPlayer archivedPlayer_{0, {0, 0}, 0, 0, -1};
     // Bit 30 of the player's rating word in the match roster: selects the
     // mirrored bone set.
     std::int32_t handBit_ = 0;

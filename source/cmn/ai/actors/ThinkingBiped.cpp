@@ -1,13 +1,31 @@
 // The thinking actors.
 #include "cmn/ai/actors/ThinkingBiped.h"
 
+#include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/tables/ActorTables.h"
+#include "cmn/core/archive/XmlDump.h"
 
 namespace {
 
 constexpr float kThinkingDecisionInterval = 72.0f;
 
 }  // namespace
+
+tThinkingBiped::tThinkingBiped(std::uint8_t slot)
+    : CAIObject(slot),
+      tactician_(slot <= kRefereeSlot ? this : nullptr),
+      stateMachine_(this),
+      controlRecord_(::GetControlRecord(slot))
+{
+}
+
+void tThinkingBiped::Archive(DebugArchive* archive)
+{
+    XmlDump::OpenTag(archive, "tThinkingBiped", this);
+    CAIObject::Archive(archive);
+    XmlDump::CloseTag(archive);
+}
 
 void tThinkingBiped::Reset()
 {

@@ -1,12 +1,17 @@
 // tThinkingBiped: the actor base of everything on the rink side that has a
 // skeleton body, plays animations and decides: skaters, goalies, referee,
 // coaches and crowd members. So far the three queries every derived class
-// supplies, the actor's state machine and the end of the rink its team
+// supplies, the actor's state machine, its movement goal (its tactician), its
+// control record, its animation controller and the end of the rink its team
 // attacks.
 #pragma once
 
 #include "cmn/ai/actors/AIObject.h"
 #include "cmn/ai/states/ActorStateMachine.h"
+#include "cmn/ai/tactician/Tactician.h"
+
+class PlayerAnimationInterface;
+struct PlayStateRecord;
 
 class tNet;
 
@@ -27,13 +32,27 @@ public:
 
     CActorStateMachine* GetStateMachine() { return &stateMachine_; }
     const CActorStateMachine* GetStateMachine() const { return &stateMachine_; }
+    CTactician* GetTactician() { return &tactician_; }
+    const CTactician* GetTactician() const { return &tactician_; }
+    // The control record of the actor's slot.
+    PlayStateRecord* GetControlRecord() const { return controlRecord_; }
+    // The interface to the actor's animations; null until the match gives
+    // the actor its character.
+    PlayerAnimationInterface* GetAnimationController() const { return animController_; }
     // The team attacks the net at positive z (slot 45) and defends the one at
     // negative z (slot 44).
     bool AttacksPositiveEnd() const { return attacksPositiveEnd_ != 0; }
 
-protected:
-    explicit tThinkingBiped(std::uint8_t slot) : CAIObject(slot), stateMachine_(this) {}
+    // The tag "tThinkingBiped" over the CAIObject part.
+    void Archive(DebugArchive* archive) override;
 
+protected:
+    // The tactician's owner is the actor for handles 0 to 40 only.
+    explicit tThinkingBiped(std::uint8_t slot);
+
+    CTactician tactician_;
     CActorStateMachine stateMachine_;
+    PlayStateRecord* controlRecord_;
+    PlayerAnimationInterface* animController_ = nullptr;
     std::uint8_t attacksPositiveEnd_ = 0;
 };

@@ -5,6 +5,7 @@ void CreatePhysicsWorld(ForwardingAllocator*) {}
 void CreateGoaliePlayRecord() {}
 void LoadFeetMatchTable() {}
 void ResetPlayStateRecords() {}
+void CreateContextualShots() {}
 void PlayStateStep() {}
 void ActorFrame() {}
 void PadKeyBindingStep() {}

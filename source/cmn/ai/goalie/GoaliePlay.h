@@ -1,7 +1,7 @@
 // What the match's set-up and simulation step ask of goalie and special
 // play: the physics world, the goalie play record, the feet-match table, the
-// play-state records, and the per-step play states, actor frame and pad-key
-// binding. As yet the goalies and play states are not built: the calls mark
+// play-state records, the contextual shots, and the per-step play states,
+// actor frame and pad-key binding. As yet the goalies and play states are not built: the calls mark
 // their places.
 #pragma once
 
@@ -13,6 +13,8 @@ void CreateGoaliePlayRecord();
 // Loads "feetmatchanimdb.bin".
 void LoadFeetMatchTable();
 void ResetPlayStateRecords();
+// Once, with the match's players.
+void CreateContextualShots();
 
 // Play states and face-offs.
 void PlayStateStep();

@@ -1,5 +1,9 @@
-// The AI foundation's match calls (places only, as yet).
+// The AI foundation's match calls (places only, as yet, but the players'
+// energy).
 #include "cmn/ai/match/MatchAI.h"
+
+#include "cmn/ai/actors/Player.h"
+#include "cmn/ai/tables/ActorTables.h"
 
 bool IsSkillsMiniGame()
 {
@@ -7,7 +11,14 @@ bool IsSkillsMiniGame()
 }
 
 void UpdatePeriodProgress(int) {}
-void RestoreAllPlayersEnergy() {}
+void RestoreAllPlayersEnergy()
+{
+    for (tPlayer* player : g_aiTeamPlayerTable) {
+        if (!player) continue;
+        player->RestoreEnergy();
+        player->RestoreEnergyReserve();
+    }
+}
 void ResetActorFrameData() {}
 void ResetAIRecord() {}
 void ReleaseMatchAI() {}

@@ -1,8 +1,8 @@
 // What the match's set-up, simulation steps and teardown ask of the AI
 // foundation beyond the match record: the period's progress, the players'
 // energy, the actors' per-frame data and step, the teams' countdowns and the
-// release of the match's AI. As yet the actors and teams these work on are
-// not built: the calls mark their places.
+// release of the match's AI. As yet most of what these work on is not built:
+// those calls mark their places.
 #pragma once
 
 // Whether the match is the skills mini-game (game mode 10). As yet the

@@ -3,6 +3,7 @@
 
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
+#include "cmn/ai/match/MatchSettings.h"
 #include "cmn/ai/match/RefereeCallRecord.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tuning/HumanControllers.h"
@@ -17,12 +18,10 @@ namespace {
 
 constexpr std::int16_t kNoPuckCode = -2;
 
-std::uint32_t OvertimeRule() { return (g_gameData.match.rules >> 20) & 7u; }
-
 // Overtime under rules 2, 3 and 4 lasts 300 seconds.
 bool IsShortOvertime()
 {
-    const std::uint32_t rule = OvertimeRule();
+    const std::int32_t rule = GetOvertimeRule();
     return g_matchRecord.period == kPeriodOvertime && rule >= 2 && rule <= 4;
 }
 

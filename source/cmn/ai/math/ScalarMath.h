@@ -37,6 +37,8 @@ inline float Clamp(float value, float lo, float hi)
 inline float AbsF(float x) { return x >= 0.0f ? x : -x; }
 // +1 for 0 and -0.
 inline float SignF(float x) { return x >= 0.0f ? 1.0f : -1.0f; }
+// True for 0 and -0, false for NaN.
+inline bool IsNonNegative(float x) { return x >= 0.0f; }
 
 // The ceiling of x for every finite x in the 32-bit range.
 std::int32_t CeilToInt(float x);

@@ -5,6 +5,16 @@
 
 CPairManager* g_pairManager = nullptr;
 
+namespace {
+
+// The kind of the pairs whose first participant leads the move.
+constexpr std::int32_t kLeadingPairKind = 1;
+
+// A null actor is answered for slot 0.
+std::int32_t ActorSlotOf(const CAIObject* actor) { return actor ? actor->GetSlot() : 0; }
+
+}  // namespace
+
 CPairManager::CPairManager(std::int32_t entries, std::int32_t records)
     : entryCount_(entries), entries_(new CPairEntry[entries])
 {
@@ -53,7 +63,7 @@ const CPairEntry* CPairManager::GetEntry(std::int32_t slot) const { return Entry
 
 const CPairEntry* CPairManager::EntryOf(const CAIObject* actor) const
 {
-    return EntryAt(actor ? actor->GetSlot() : 0);
+    return EntryAt(ActorSlotOf(actor));
 }
 
 bool CPairManager::HasEntryAt(std::int32_t slot) const
@@ -81,6 +91,51 @@ std::int32_t CPairManager::GetPartnerSlot(std::int32_t slot) const
     if (!entry || !entry->record) return -1;
     const CPairEntry* partner = entry->record->PartnerOf(entry);
     return partner ? partner->slot : -1;
+}
+
+bool CPairManager::IsLeadingPair(const CAIObject* actor) const
+{
+    const CPairRecord* record = GetRecordForRole(actor, kPairRoleFirst);
+    return record && record->GetKind() == kLeadingPairKind;
+}
+
+const TwoPlayerAnimEntry* CPairManager::GetPairData(const CAIObject* actor) const
+{
+    const CPairRecord* record = GetRecord(actor);
+    return record ? record->GetData() : nullptr;
+}
+
+void CPairManager::SetFirstAnimation(const CAIObject* actor, std::int32_t animation)
+{
+    if (CPairRecord* record = GetRecord(actor)) record->SetFirstAnimation(animation);
+}
+
+void CPairManager::SetSecondAnimation(const CAIObject* actor, std::int32_t animation)
+{
+    if (CPairRecord* record = GetRecord(actor)) record->SetSecondAnimation(animation);
+}
+
+bool CPairManager::Pair(const CAIObject* first, const CAIObject* second, std::int32_t kind, bool active,
+                        const TwoPlayerAnimEntry* data)
+{
+    CPairRecord* record = GetRecord(first);
+    if (record && GetPartnerSlot(ActorSlotOf(first)) == ActorSlotOf(second)) {
+        if (!active) return true;
+    } else {
+        record = LinkPair(ActorSlotOf(first), ActorSlotOf(second));
+        if (!record) return false;
+    }
+    record->SetActive(active);
+    record->SetKind(kind);
+    record->SetData(data);
+    return true;
+}
+
+bool CPairManager::ReleaseActor(const CAIObject* actor, bool onlyIfInactive)
+{
+    const CPairRecord* record = GetRecord(actor);
+    if (onlyIfInactive && record && record->IsActive()) return false;
+    return Unlink(ActorSlotOf(actor));
 }
 
 CPairRecord* CPairManager::LinkSingle(std::int32_t slot)

@@ -48,6 +48,24 @@ public:
     CPairRecord* GetRecordForRole(const CAIObject* actor, PairRole role) const;
     // The other participant's slot; -1 without a record or a partner.
     std::int32_t GetPartnerSlot(std::int32_t slot) const;
+    // The first of two participants of a record of kind 1.
+    bool IsLeadingPair(const CAIObject* actor) const;
+    // The data of the actor's record; null without one.
+    const TwoPlayerAnimEntry* GetPairData(const CAIObject* actor) const;
+    // The actor's animation number in its record as its first or second
+    // participant; nothing without a record.
+    void SetFirstAnimation(const CAIObject* actor, std::int32_t animation);
+    void SetSecondAnimation(const CAIObject* actor, std::int32_t animation);
+
+    // Pairs the two actors in a free record with the kind, active flag and
+    // data; when they are paired with each other already, the flag set
+    // renews them. False when either is paired elsewhere or no record is
+    // free.
+    bool Pair(const CAIObject* first, const CAIObject* second, std::int32_t kind, bool active,
+              const TwoPlayerAnimEntry* data);
+    // Unlinks the actor's pairing, unless only an inactive one may go and
+    // the actor's is active; false when refused or there was none.
+    bool ReleaseActor(const CAIObject* actor, bool onlyIfInactive);
 
     // A free record with the slot as its only participant; null when the slot
     // is linked already or no record is free.

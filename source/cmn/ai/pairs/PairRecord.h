@@ -59,8 +59,8 @@ public:
     void SetActive(bool active) { active_ = active ? 1 : 0; }
     std::int32_t GetKind() const { return kind_; }
     void SetKind(std::int32_t kind) { kind_ = kind; }
-    TwoPlayerAnimEntry* GetData() const { return data_; }
-    void SetData(TwoPlayerAnimEntry* data) { data_ = data; }
+    const TwoPlayerAnimEntry* GetData() const { return data_; }
+    void SetData(const TwoPlayerAnimEntry* data) { data_ = data; }
     std::int32_t GetFirstAnimation() const { return firstAnimation_; }
     void SetFirstAnimation(std::int32_t animation) { firstAnimation_ = animation; }
     std::int32_t GetSecondAnimation() const { return secondAnimation_; }
@@ -69,7 +69,7 @@ public:
 private:
     std::uint8_t active_ = 0;
     std::int32_t kind_ = 0;
-    TwoPlayerAnimEntry* data_ = nullptr;
+    const TwoPlayerAnimEntry* data_ = nullptr;
     std::int32_t secondAnimation_ = kNoAnimation;
     std::int32_t firstAnimation_ = kNoAnimation;
 };

@@ -1,8 +1,29 @@
 // Skater play's match calls (places only, as yet).
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 
+namespace {
+
+// The layout whose benches lie further out.
+constexpr int kWideBenchLayout = 2;
+constexpr float kBenchDistance = 2234.0f;
+constexpr float kWideBenchDistance = 2594.0f;
+
+int g_rinkLayout = kRinkNormal;
+
+} // namespace
+
 void CreateSkaterPlayObject() {}
-void SetUpRinkGeometry(int) {}
+
+void SetUpRinkGeometry(int rinkKind)
+{
+    g_rinkLayout = rinkKind;
+}
+
+float GetBenchDistance()
+{
+    return g_rinkLayout == kWideBenchLayout ? kWideBenchDistance : kBenchDistance;
+}
+
 void CreateActors() {}
 void AttachActorsToReplay() {}
 void SetActorAppearances() {}
@@ -11,6 +32,8 @@ void ResetMatchAIState() {}
 void CreateMatchPositionRecords() {}
 void CreateTeamObjects() {}
 void InitCheckReactions() {}
+void SetUpAITuning() {}
+void ReadWrapAroundsBlock() {}
 void PredictPuckPath(float) {}
 void PostTeamPositionMessages() {}
 void UpdateMomentum() {}

@@ -1,9 +1,10 @@
 // What the match's set-up and simulation step ask of skater play: the
 // skater-play object, the rink, the actors and their appearances, the AI's
 // event dispatcher, position records and team objects, the check reactions,
-// and the per-step puck forecast, team messages, momentum, stoppage rules
-// and puck carrier. As yet the actors are not built: the calls mark their
-// places, and no rule raises a stoppage.
+// the AI's tuning and "WrapArounds" block read with the match's players, the
+// benches' distance, and the per-step puck forecast, team messages,
+// momentum, stoppage rules and puck carrier. As yet the actors are not
+// built: the calls mark their places, and no rule raises a stoppage.
 #pragma once
 
 // The rink layouts the game kinds play on.
@@ -15,6 +16,9 @@ enum RinkKind : int {
 void CreateSkaterPlayObject();
 // The rink layout and its collision quads for the game kind.
 void SetUpRinkGeometry(int rinkKind);
+// How far from the rink's middle the benches lie, in quarter-inches: 2594
+// on the rink layout 2, else 2234.
+float GetBenchDistance();
 // Every actor of the match with its decision trees and state machines.
 void CreateActors();
 // Links the actor records to the AI replay recorder's objects.
@@ -27,6 +31,10 @@ void CreateMatchPositionRecords();
 void CreateTeamObjects();
 // Loads the check reaction table.
 void InitCheckReactions();
+// Once per load of the match's players: the AI tuning values, and the
+// "WrapArounds" block.
+void SetUpAITuning();
+void ReadWrapAroundsBlock();
 
 // The free puck's path from the puck body's position and velocity, as far
 // as the time limit.

@@ -65,3 +65,8 @@ CAngle GetStateFacing(const CActorStateMachine* machine)
     }
     return owner->AttacksPositiveEnd() ? kZeroAngle : kAngle180Degrees;
 }
+
+bool HasCustomMovementProfile(const tThinkingBiped* actor)
+{
+    return actor->GetStateMachine()->GetCurrentState() != GetActorState(kIdleState);
+}

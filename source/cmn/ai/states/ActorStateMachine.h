@@ -91,3 +91,7 @@ private:
 // attacking blue line (own-frame depth above 1324); otherwise the direction
 // its team attacks (0 towards the positive end, else pi).
 CAngle GetStateFacing(const CActorStateMachine* machine);
+
+// The machine's current state is not the idle state (the first singleton):
+// the actor moves by a profile of its own.
+bool HasCustomMovementProfile(const tThinkingBiped* actor);

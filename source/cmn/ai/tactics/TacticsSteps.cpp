@@ -10,6 +10,7 @@ bool IsReplayRestart()
 
 void SetGameFlowState(int) {}
 void ClearPlayerSlots() {}
+void SetUpMultiPlayerAI() {}
 void UpdateFormationSpots() {}
 void ResetPlayerSlotsForPlay() {}
 void SituationStep() {}

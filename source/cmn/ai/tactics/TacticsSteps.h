@@ -1,8 +1,9 @@
 // What the match's set-up and simulation step ask of the team tactics: the
-// game flow's restart, the player slots and formation spots, and the
-// per-step tactics, situation, referee, positioning, contextual shots and
-// user control scan. As yet the game flow and the teams are not built: the
-// calls mark their places, and no replay restarts the flow.
+// game flow's restart, the player slots and formation spots, the multiplayer
+// AI set up with the match's players, and the per-step tactics, situation,
+// referee, positioning, contextual shots and user control scan. As yet the
+// game flow and the teams are not built: the calls mark their places, and no
+// replay restarts the flow.
 #pragma once
 
 // Resets the AI flow state and restarts play.
@@ -12,6 +13,9 @@ void RestartMatchFlow();
 bool IsReplayRestart();
 void SetGameFlowState(int state);
 void ClearPlayerSlots();
+// Resets the AI's multiplayer globals and loads the check tuning block
+// "MultiPlayer".
+void SetUpMultiPlayerAI();
 void UpdateFormationSpots();
 void ResetPlayerSlotsForPlay();
 void SituationStep();

@@ -2,7 +2,7 @@
 // chances, factors) that the skater, goalie, tactics and puck code read
 // directly, filled once at match start by the AI tuning set-up and then
 // partly overwritten by the gameplay sliders. So far the values of the puck's
-// flight and of injuries.
+// flight, of injuries, of movement goals and of the small movement callbacks.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,25 @@ struct CAITuning {
     float injuryImpact;
     // Non-zero: every hit that passes the impact thresholds injures.
     std::int32_t alwaysInjure;
+    // Feet, by movement-goal arrival mode 0-4 (12.5, 9.5, 7.5, 2.5 and 4.5
+    // at set-up).
+    float arrivalRadius[5];
+    // The speed scale that a movement goal of the special scale 1.21 gets.
+    float specialSpeedFactor;
+    // A body is fast when its speed / speedRatioScale exceeds speedRatio.
+    float speedRatioScale;
+    float speedRatio;
+    // The three slowing callbacks' per-tick speed factors.
+    float slowDownFactor[3];
+    // What a skater nearing the target of a goal not yet started gains.
+    float nearTargetSpeedAdd;
+    // Added to a knocked object's slide speed for its step along the rink.
+    float slideStepAdd;
+    // The puck-handling point in the frame of the skater's lower spine, its
+    // three reach values a, b and c, and the turn of its frame (0.785).
+    float handlingOffset[3];
+    float handlingReach[3];
+    float handlingRotation;
 };
 
 extern CAITuning g_aiTuning;

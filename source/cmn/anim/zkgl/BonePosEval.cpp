@@ -12,6 +12,7 @@
 #include "cmn/core/math/Quaternion.h"
 #include "cmn/gfx/core/TypeName.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -88,7 +89,8 @@ bool BindOwned(Evaluator* instance, const Skeleton& skeleton, const void* animat
     const PoseDofMap* map = skeleton.PoseMap();
     if (!map) return false;
     const int poseBytes = static_cast<int>(sizeof(Pose)) + 4 * map->PoseFloatCount();
-    const int matrixBytes = 64 * skeleton.BoneCount();
+    // The pose-to-matrices evaluator writes a matrix per bone of the map.
+    const int matrixBytes = 64 * std::max<int>(skeleton.BoneCount(), map->boneCount);
     const int matricesEvaluatorBytes = Evaluator::InstanceSize(&kPoseToMatricesEvalPlugin, 0);
     const int fixed = static_cast<int>(sizeof(BonePosState)) + poseBytes + matrixBytes + matricesEvaluatorBytes;
     const int animationState = instance->StateSize() - fixed - Evaluator::InstanceSize(&kRawAnimEvalPlugin, 0);

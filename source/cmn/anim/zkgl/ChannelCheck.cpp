@@ -1,4 +1,4 @@
-// Checking animation records against the block that holds them.
+// Checking records against the block that holds them.
 #include "cmn/anim/zkgl/ChannelCheck.h"
 
 #include "cmn/anim/zkgl/ChannelData.h"
@@ -9,15 +9,15 @@ namespace ZkglAnim {
 
 namespace {
 
-const void* BlockOf(const void* animation)
+const void* BlockOf(const void* record)
 {
     const ZkglCore::TypeRegistry* registry = ZkglCore::GetTypeRegistry();
-    return registry && animation ? registry->FindLinkedBlock(animation) : nullptr;
+    return registry && record ? registry->FindLinkedBlock(record) : nullptr;
 }
 
 } // namespace
 
-BlockCheck::BlockCheck(const void* animation) : extent_(BlockOf(animation)) {}
+BlockCheck::BlockCheck(const void* record) : extent_(BlockOf(record)) {}
 
 bool BlockCheck::HoldsTable(const IndexTable* table, int entries) const
 {

@@ -131,7 +131,7 @@ bool PrepareGroup(Evaluator* instance, StateSpace& space, const Data* data, cons
     group.keys.Reset();
     group.selected = 0;
     if (!data) return true;
-    if (!data->Fits(check) || data->KeyCount() < keys) return false;
+    if (!Data::Fits(data, check) || data->KeyCount() < keys) return false;
     const std::uint64_t buffer = 4ull * Data::kWidth * data->ChannelCount();
     group.buffers[0] = space.Take(buffer);
     group.buffers[1] = space.Take(buffer);
@@ -146,7 +146,7 @@ bool PrepareConstants(Evaluator* instance, StateSpace& space, const Data* data, 
 {
     group.selected = 0;
     if (!data) return true;
-    return data->Fits(check) && SelectChannels(instance, space, *data->targets, data->count, width, list, outputFloats,
+    return Data::Fits(data, check) && SelectChannels(instance, space, *data->targets, data->count, width, list, outputFloats,
                                                mask, mirror, group.selected, group.selection);
 }
 
@@ -196,13 +196,17 @@ bool Prepare(Evaluator* instance, const void* animation, const DeltaSource& sour
 }
 
 // Rebuilds after a change of animation, mask, mirroring or output; false
-// while the animation is refused.
-bool Ready(Evaluator* instance, const void* animation, const DeltaSource& source, const void* output, int outputFloats,
-           const DofMask* mask, bool mirror)
+// while the animation is refused. The animation's header is read only once
+// it is known to lie in its block.
+template <typename Animation>
+bool Ready(Evaluator* instance, const Animation* animation, const void* output, int outputFloats, const DofMask* mask,
+           bool mirror)
 {
     DeltaState* state = instance->StateAs<DeltaState>();
-    if (animation != state->animation || mask != state->mask || output != state->target || mirror != (state->mirror != 0)) {
-        state->usable = Prepare(instance, animation, source, outputFloats, mask, mirror);
+    if (SlotValue(animation) != state->animation || mask != state->mask || output != state->target ||
+        mirror != (state->mirror != 0)) {
+        state->usable = BlockCheck(animation).Holds(animation, sizeof(Animation)) &&
+                        Prepare(instance, animation, SourceOf(*animation), outputFloats, mask, mirror);
         state->animation = SlotValue(animation);
         state->mask = mask;
         state->target = SlotValue(output);
@@ -301,9 +305,9 @@ void EvaluateSkelDeltaAnim(Evaluator* instance)
     const auto* animation = static_cast<const SkelDeltaAnimation*>(OwnKindAnimation(instance, kSampleAnimation));
     Pose* pose = instance->Get<Pose>(kSamplePose);
     if (!animation || !pose) return;
-    const DeltaSource source = SourceOf(*animation);
     const bool mirror = FlagOf(instance, kSampleMirror);
-    if (!Ready(instance, animation, source, pose, pose->FloatCount(), instance->Get<const DofMask>(kSampleMask), mirror)) return;
+    if (!Ready(instance, animation, pose, pose->FloatCount(), instance->Get<const DofMask>(kSampleMask), mirror)) return;
+    const DeltaSource source = SourceOf(*animation);
     const KeyPosition keys = DecodeAt(instance, source, ValueOf(instance, kSampleTime));
     ChannelWriter writer(pose->Data(), pose->FloatCount(), pose->Map(), mirror);
     WriteGroups(instance, source, keys, writer);
@@ -326,10 +330,10 @@ void EvaluateUserDeltaAnim(Evaluator* instance)
     const auto* animation = static_cast<const SkelDeltaAnimation*>(OwnKindAnimation(instance, kUserDeltaAnimation));
     UserObject* user = instance->Get<UserObject>(kUserDeltaObject);
     if (!animation || !user || !user->values) return;
-    const DeltaSource source = SourceOf(*animation);
     auto* values = reinterpret_cast<float*>(user->values.Get());
     const int count = static_cast<int>(user->valueCount);
-    if (!Ready(instance, animation, source, values, count, nullptr, false)) return;
+    if (!Ready(instance, animation, values, count, nullptr, false)) return;
+    const DeltaSource source = SourceOf(*animation);
     const KeyPosition keys = DecodeAt(instance, source, ValueOf(instance, kUserDeltaTime));
     ChannelWriter writer(values, count, nullptr, false);
     WriteGroups(instance, source, keys, writer);
@@ -351,13 +355,11 @@ void EvaluateMorphDeltaAnim(Evaluator* instance)
     if (Evaluator::CheckAnimationKind(state->animation, instance->Get<const void>(kMorphAnimation), instance)) return;
     const auto* animation = static_cast<const MorphAnimation*>(OwnKindAnimation(instance, kMorphAnimation));
     float* weights = instance->Get<float>(kMorphWeights);
-    if (!animation || !weights || !animation->weights) return;
+    if (!animation || !weights || !Ready(instance, animation, weights, 0xFFFF, nullptr, false) || !animation->weights) return;
     const DeltaSource source = SourceOf(*animation);
-    const int channels = source.floats[1]->ChannelCount();
     // Every channel is a weight, whatever its target says.
-    if (instance->Capacity(kMorphWeights, channels) < channels || !Ready(instance, animation, source, weights, 0xFFFF, nullptr, false)) {
-        return;
-    }
+    const int channels = source.floats[1]->ChannelCount();
+    if (instance->Capacity(kMorphWeights, channels) < channels) return;
     const KeyPosition keys = DecodeAt(instance, source, ValueOf(instance, kMorphTime));
     InterpolateGroup(instance, source.floats[1], state->groups[kGroupFloats], keys,
                      [weights](int channel, int, const float* v) { weights[channel] = *v; });

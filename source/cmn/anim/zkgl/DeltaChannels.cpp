@@ -36,10 +36,20 @@ struct KeyPlace {
 
 KeyPlace PlaceOf(int key, int shift) { return {key >> shift, (key & RowsPerBlock(shift)) - 1}; }
 
+// The header lies in the block (it is read only then), with a shift and
+// counts the layout can have.
 template <typename Data>
-bool CommonFits(const Data& data, const BlockCheck& check, std::uint64_t payload)
+bool HeaderFits(const Data* data, const BlockCheck& check)
 {
-    if (data.shift > kLongestShift || (data.count && data.startCount % data.count) || !data.targets) return false;
+    return check.Holds(data, Data::kHeaderSize) && data->shift <= kLongestShift &&
+           (!data->count || data->startCount % data->count == 0) && data->targets;
+}
+
+// The payload the counts need lies within the declared one, which lies in
+// the block, and so does the target table.
+template <typename Data>
+bool PayloadFits(const Data& data, const BlockCheck& check, std::uint64_t payload)
+{
     if (payload > 4ull * data.payloadWords) return false;
     return check.Holds(&data, Data::kHeaderSize + 4ull * data.payloadWords) && check.HoldsTable(data.targets, data.count);
 }
@@ -55,10 +65,12 @@ void DecodeRotation12(const std::uint8_t* bytes, float* out)
 
 // ---- floats
 
-bool DeltaF1AnimData::Fits(const BlockCheck& check) const
+bool DeltaF1AnimData::Fits(const DeltaF1AnimData* data, const BlockCheck& check)
 {
-    const std::uint64_t rows = std::uint64_t(BlockCount()) * RowsPerBlock(shift);
-    return CommonFits(*this, check, 12ull * count + 2ull * startCount + rows * count);
+    if (!HeaderFits(data, check)) return false;
+    const std::uint64_t n = data->count;
+    const std::uint64_t rows = std::uint64_t(data->BlockCount()) * RowsPerBlock(data->shift);
+    return PayloadFits(*data, check, 12 * n + 2ull * data->startCount + rows * n);
 }
 
 void DeltaF1AnimData::DecodeKey(int channel, int key, float* out) const
@@ -85,11 +97,14 @@ void DeltaF1AnimData::AddRow(int channel, int key, float* value) const
 
 const std::uint8_t* DeltaQAnimData::Area6() const { return Payload() + 2 * count + 6 * startCount + 2 * area4Words; }
 
-bool DeltaQAnimData::Fits(const BlockCheck& check) const
+bool DeltaQAnimData::Fits(const DeltaQAnimData* data, const BlockCheck& check)
 {
-    const std::uint64_t rows = std::uint64_t(BlockCount()) * RowsPerBlock(shift);
-    if (count4 > count || area4Words != rows * count4) return false;
-    return CommonFits(*this, check, 2ull * count + 6ull * startCount + 2ull * area4Words + 3 * rows * (count - count4));
+    if (!HeaderFits(data, check)) return false;
+    const std::uint64_t rows = std::uint64_t(data->BlockCount()) * RowsPerBlock(data->shift);
+    const int count = data->count, count4 = data->count4;
+    if (count4 > count || data->area4Words != rows * count4) return false;
+    return PayloadFits(*data, check,
+                       2ull * count + 6ull * data->startCount + 2ull * data->area4Words + 3 * rows * (count - count4));
 }
 
 void DeltaQAnimData::DecodeKey(int channel, int key, float* out) const
@@ -123,14 +138,16 @@ void DeltaQAnimData::AddRow(int channel, int key, float* value) const
 
 // ---- constants
 
-bool DeltaQConstData::Fits(const BlockCheck& check) const
+bool DeltaQConstData::Fits(const DeltaQConstData* data, const BlockCheck& check)
 {
-    return targets && check.Holds(this, 6 + 6ull * count) && check.HoldsTable(targets, count);
+    return check.Holds(data, 6) && data->targets && check.Holds(data, 6 + 6ull * data->count) &&
+           check.HoldsTable(data->targets, data->count);
 }
 
-bool DeltaF1ConstData::Fits(const BlockCheck& check) const
+bool DeltaF1ConstData::Fits(const DeltaF1ConstData* data, const BlockCheck& check)
 {
-    return targets && check.Holds(this, sizeof(DeltaF1ConstData) + 4ull * count) && check.HoldsTable(targets, count);
+    return check.Holds(data, sizeof(DeltaF1ConstData)) && data->targets &&
+           check.Holds(data, sizeof(DeltaF1ConstData) + 4ull * data->count) && check.HoldsTable(data->targets, data->count);
 }
 
 // ---- the two-key cache

@@ -41,8 +41,9 @@ struct DeltaF1AnimData : DeltaChannels {
     static constexpr int kHeaderSize = 12;
 
     // Whether the counts describe a record that lies inside its declared
-    // size and, through the check, inside its block with its target table.
-    bool Fits(const BlockCheck& check) const;
+    // size and, through the check, inside its block with its target table;
+    // nothing is read at the record before it is known to lie there.
+    static bool Fits(const DeltaF1AnimData* data, const BlockCheck& check);
     // The channel's value at a key, from its block start.
     void DecodeKey(int channel, int key, float* out) const;
     // Adds the key's delta row to the previous key's value (the key is not
@@ -62,7 +63,7 @@ struct DeltaQAnimData : DeltaChannels {
     static constexpr int kWidth = 4;
     static constexpr int kHeaderSize = 16;
 
-    bool Fits(const BlockCheck& check) const;
+    static bool Fits(const DeltaQAnimData* data, const BlockCheck& check);
     void DecodeKey(int channel, int key, float* out) const;
     void AddRow(int channel, int key, float* value) const;
 
@@ -84,7 +85,7 @@ void DecodeRotation12(const std::uint8_t* bytes, float* out);
 // one 6-byte rotation per channel.
 struct DeltaQConstData {
     const std::uint8_t* Rotation(int channel) const { return reinterpret_cast<const std::uint8_t*>(this) + 6 + 6 * channel; }
-    bool Fits(const BlockCheck& check) const;
+    static bool Fits(const DeltaQConstData* data, const BlockCheck& check);
 
     Ptr32<const IndexTable> targets;
     std::uint16_t count;
@@ -94,7 +95,7 @@ struct DeltaQConstData {
 // per channel.
 struct DeltaF1ConstData {
     const float* Values() const { return reinterpret_cast<const float*>(this + 1); }
-    bool Fits(const BlockCheck& check) const;
+    static bool Fits(const DeltaF1ConstData* data, const BlockCheck& check);
 
     Ptr32<const IndexTable> targets;
     std::uint16_t count;

@@ -1,6 +1,8 @@
 // Channel masks: their lists of ranges and the searches in them.
 #include "cmn/anim/zkgl/DofMask.h"
 
+#include "cmn/anim/zkgl/ChannelCheck.h"
+
 #include <algorithm>
 
 namespace ZkglAnim {
@@ -10,6 +12,12 @@ namespace {
 const std::uint16_t* MaskWords(const DofMask* mask) { return reinterpret_cast<const std::uint16_t*>(mask); }
 
 } // namespace
+
+bool DofMask::IsUsable(const DofMask* mask)
+{
+    const BlockCheck check(mask);
+    return check.Holds(mask, 4) && check.Holds(mask, 4 + (mask->endBytes_ & ~1) + 4ull * mask->rangeCount_);
+}
 
 const DofRange* DofMask::Ranges() const
 {

@@ -58,6 +58,10 @@ public:
     int ListCount() const { return (endBytes_ & ~1) / 2; }
     int RangeCount() const { return rangeCount_; }
 
+    // Whether a mask that data made may be used: its header, list ends and
+    // ranges lie in the linked block that holds it (BlockCheck).
+    static bool IsUsable(const DofMask* mask);
+
 private:
     int ListEnd(int kind) const;
     const DofRange* Ranges() const;

@@ -2,6 +2,7 @@
 // run, plug-in switching by animation kind and the plug-in look-up list.
 #include "cmn/anim/zkgl/Evaluator.h"
 
+#include "cmn/anim/zkgl/ChannelCheck.h"
 #include "cmn/anim/zkgl/EvalPluginRegistry.h"
 #include "cmn/gfx/core/DataObject.h"
 #include "cmn/gfx/core/QfmLayout.h"
@@ -115,6 +116,7 @@ bool Evaluator::SwitchPlugin(Evaluator* instance, const EvalPlugin* plugin)
 
 ZkglCore::String Evaluator::AnimationType(const void* animation)
 {
+    if (!BlockCheck(animation).Holds(static_cast<const std::uint8_t*>(animation), 4)) return ZkglCore::String();
     std::uint32_t handle;
     std::memcpy(&handle, animation, sizeof handle);
     return ZkglCore::String::FromHandle(handle);

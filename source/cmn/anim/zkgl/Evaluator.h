@@ -72,7 +72,8 @@ public:
     // same kind resets the plug-in's caches through its init (false).
     // Animations start with their type name.
     static bool CheckAnimationKind(const void* cached, const void* animation, Evaluator* instance);
-    // The type name an animation starts with.
+    // The type name an animation starts with; null for an animation whose
+    // name does not lie in a linked block.
     static ZkglCore::String AnimationType(const void* animation);
 
     // The accessor of every evaluator's externals (the symbol

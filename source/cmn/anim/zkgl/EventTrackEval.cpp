@@ -59,11 +59,14 @@ private:
     std::uint32_t at_;
 };
 
-bool TrackFits(const EventTrack& track)
+// Nothing is read at the track before it is known to lie in its block.
+bool TrackFits(const EventTrack* record)
 {
-    const BlockCheck check(&track);
-    if (!check.Holds(&track, sizeof track) || !check.Holds(&track, track.ByteSize())) return false;
-    if (track.timeData && (!check.Holds(track.timeData, 4) || !check.Holds(track.timeData, TimeData::ByteSize(track.timeData->keyCount)))) {
+    const BlockCheck check(record);
+    if (!check.Holds(record, sizeof(EventTrack)) || !check.Holds(record, record->ByteSize())) return false;
+    const EventTrack& track = *record;
+    const TimeData* times = track.timeData;
+    if (times && (!check.Holds(times, 4) || !check.Holds(times, TimeData::ByteSize(times->keyCount)))) {
         return false;
     }
     return track.indexBits <= 16;
@@ -104,7 +107,7 @@ void EvaluateEventBitPackAnim(Evaluator* instance)
     EventHandler* handler = instance->Get<EventHandler>(kEventHandler);
     if (!track || !handler) return;
     if (track != state->animation) {
-        state->usable = TrackFits(*track);
+        state->usable = TrackFits(track);
         state->animation = track;
     }
     if (!state->usable || track->KeyCount() == 0) return;

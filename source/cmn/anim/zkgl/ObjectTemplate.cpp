@@ -2,6 +2,8 @@
 // with names, list heads and children, and destruction.
 #include "cmn/anim/zkgl/ObjectTemplate.h"
 
+#include "cmn/anim/zkgl/ChannelCheck.h"
+
 #include "Kiv/KivZkglHandle.h"
 #include "cmn/gfx/core/Allocation.h"
 #include "cmn/gfx/core/QfmLayout.h"
@@ -34,9 +36,42 @@ std::uint32_t OwnArea(const ObjectInfo& info) { return info.childCount ? info.ch
 
 const ObjectInfo* ChildAt(const ObjectInfo& info, int index) { return info.children.Get()[index].Get(); }
 
-bool Fits(const ObjectInfo* info, int depth)
+bool HoldsBytes(const BlockCheck& check, const void* bytes, std::uint64_t count)
 {
-    if (!info || !(info->flags & ObjectInfo::kHasLayout) || depth > kDeepestChild) return false;
+    return !count || check.Holds(static_cast<const std::uint8_t*>(bytes), count);
+}
+
+// Whether the template, its tables, its initial and repeated data lie in
+// the block that holds it, and its String fields lie in the initial data
+// holding Strings (or none).
+bool InBlock(const ObjectInfo* record)
+{
+    const BlockCheck check(record);
+    if (!check.Holds(record, sizeof(ObjectInfo))) return false;
+    const ObjectInfo& info = *record;
+    if (!check.HoldsArray(info.children.Get(), info.childCount)) return false;
+    if (!HoldsBytes(check, info.stringOffsets.Get(), 2ull * info.stringCount) ||
+        !HoldsBytes(check, info.selfOffsets.Get(), 2ull * info.selfCount) ||
+        !HoldsBytes(check, info.childFields.Get(), 2ull * info.childCount) ||
+        !HoldsBytes(check, info.initialData.Get(), info.initialSize) ||
+        !HoldsBytes(check, info.repeatData.Get(), info.repeatCount ? info.repeatSize : 0)) {
+        return false;
+    }
+    for (int i = 0; i < info.stringCount; ++i) {
+        const std::uint16_t offset = OffsetAt(info.stringOffsets, i);
+        if (!FieldFits(offset, info.initialSize)) return false;
+        ZkglCore::String field;
+        std::memcpy(static_cast<void*>(&field), info.initialData.Get() + offset, sizeof field);
+        if (!field.IsNull() && !ZkglCore::String::IsInterned(field)) return false;
+    }
+    return true;
+}
+
+// A template from a linked block is checked against it, with its children;
+// one the program laid out in memory of its own is taken as it is.
+bool Fits(const ObjectInfo* info, int depth, bool fromBlock)
+{
+    if (!info || depth > kDeepestChild || (fromBlock && !InBlock(info)) || !(info->flags & ObjectInfo::kHasLayout)) return false;
     const std::uint32_t own = OwnArea(*info);
     if (info->instanceSize > kLargestObject || own > info->instanceSize || info->initialSize > own) return false;
     if ((info->stringCount && !info->stringOffsets) || (info->selfCount && !info->selfOffsets) ||
@@ -47,8 +82,10 @@ bool Fits(const ObjectInfo* info, int depth)
     if ((info->initialSize && !info->initialData) || (info->repeatCount && info->repeatSize && !info->repeatData)) {
         return false;
     }
+    // Strings are read and released in place.
     for (int i = 0; i < info->stringCount; ++i) {
-        if (!FieldFits(OffsetAt(info->stringOffsets, i), own)) return false;
+        const std::uint16_t offset = OffsetAt(info->stringOffsets, i);
+        if (!FieldFits(offset, own) || offset % alignof(ZkglCore::String)) return false;
     }
     for (int i = 0; i < info->selfCount; ++i) {
         if (!FieldFits(OffsetAt(info->selfOffsets, i), own)) return false;
@@ -58,11 +95,13 @@ bool Fits(const ObjectInfo* info, int depth)
         const std::uint16_t field = OffsetAt(info->childFields, i);
         if (field != ObjectInfo::kNoField && !FieldFits(field, own)) return false;
         const ObjectInfo* child = ChildAt(*info, i);
-        if (!Fits(child, depth + 1)) return false;
+        if (!Fits(child, depth + 1, fromBlock)) return false;
         cursor += child->instanceSize;
     }
     return cursor <= info->instanceSize;
 }
+
+bool Fits(const ObjectInfo* info) { return Fits(info, 0, BlockCheck(info).HasBlock()); }
 
 ZkglCore::String* StringField(std::uint8_t* object, std::uint16_t offset)
 {
@@ -115,14 +154,14 @@ std::uint32_t Size(const ObjectInfo* info)
 
 int Instantiate(const ObjectInfo* info, void* memory)
 {
-    if (!Fits(info, 0)) return ZkglCore::kResultFailed;
+    if (!Fits(info)) return ZkglCore::kResultFailed;
     Build(*info, static_cast<std::uint8_t*>(memory));
     return ZkglCore::kResultOk;
 }
 
 void* Create(const ObjectInfo* info, int* result)
 {
-    if (!Fits(info, 0) || info->instanceSize == 0) {
+    if (!Fits(info) || info->instanceSize == 0) {
         *result = ZkglCore::kResultFailed;
         return nullptr;
     }

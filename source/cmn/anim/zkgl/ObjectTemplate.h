@@ -45,7 +45,11 @@ namespace ObjectTemplate {
 std::uint32_t Size(const ObjectInfo* info);
 // Builds the object in memory of Size bytes: kResultOk; kResultFailed for a
 // template without a layout, or one whose parts do not fit its object (its
-// initial data, a field, a child, or children nested deeper than 8).
+// initial data, a field, a child, or children nested deeper than 8; a name
+// field off a 4-byte boundary), or
+// for a template in a linked block, one whose tables, data or children lie
+// outside it or whose String fields lie outside the initial data or hold
+// no String.
 int Instantiate(const ObjectInfo* info, void* memory);
 // Instantiate into memory of the graphics library (16-byte aligned): the
 // object, or null with kResultFailed as above or kResultOutOfMemory.

@@ -1,6 +1,7 @@
 // Poses and channel maps: bone channel access and weighted blending.
 #include "cmn/anim/zkgl/Pose.h"
 
+#include "cmn/anim/zkgl/ChannelCheck.h"
 #include "cmn/anim/zkgl/DofMask.h"
 
 #include <algorithm>
@@ -122,6 +123,20 @@ int PoseDofMap::PoseFloatCount() const
     return floats;
 }
 
+bool PoseDofMap::IsUsable(const PoseDofMap* map)
+{
+    const BlockCheck check(map);
+    return check.Holds(map, sizeof(PoseDofMap)) && check.HoldsArray(map->constants.Get(), map->constantCount) &&
+           check.HoldsArray(map->bones.Get(), map->boneCount) && check.HoldsArray(map->partners.Get(), map->slotCount) &&
+           check.HoldsArray(map->runCodes.Get(), map->runCount) && (!map->defaultMask || DofMask::IsUsable(map->defaultMask));
+}
+
+bool Pose::IsUsable(const Pose* pose, std::uint32_t size)
+{
+    if (!pose || size < sizeof(Pose) || pose->floatCount_ > (size - sizeof(Pose)) / 4) return false;
+    return !pose->map_ || PoseDofMap::IsUsable(pose->map_);
+}
+
 float* Pose::At(int offset, int count)
 {
     if (offset < 0 || offset + count > FloatCount()) return nullptr;
@@ -150,7 +165,8 @@ bool ReadComponent(const Pose& pose, int bone, int component, int count, float* 
         std::memcpy(out, animated, sizeof(float) * count);
         return true;
     }
-    return map->GetBoneChannel(bone, component == kRunRotation ? kChannelRotation : kChannelTranslation, out);
+    const int code = component == kRunScale ? kChannelScale : component == kRunRotation ? kChannelRotation : kChannelTranslation;
+    return map->GetBoneChannel(bone, code, out);
 }
 
 bool WriteComponent(Pose& pose, int bone, int component, int count, const float* values)
@@ -163,6 +179,8 @@ bool WriteComponent(Pose& pose, int bone, int component, int count, const float*
 
 } // namespace
 
+bool Pose::GetBoneScale(int bone, float* out) const { return ReadComponent(*this, bone, kRunScale, 3, out); }
+bool Pose::SetBoneScale(int bone, const float* scale) { return WriteComponent(*this, bone, kRunScale, 3, scale); }
 bool Pose::GetBoneRotation(int bone, float* out) const { return ReadComponent(*this, bone, kRunRotation, 4, out); }
 bool Pose::SetBoneRotation(int bone, const float* rotation) { return WriteComponent(*this, bone, kRunRotation, 4, rotation); }
 bool Pose::GetBoneTranslation(int bone, float* out) const { return ReadComponent(*this, bone, kRunTranslation, 3, out); }

@@ -91,6 +91,10 @@ struct PoseDofMap {
     // The floats of pose data the runs read: four per bone for each
     // component a run takes from the pose.
     int PoseFloatCount() const;
+    // Whether a map that data made may be used: it, each table with its
+    // count of entries and its default mask lie in the linked block that
+    // holds the map (BlockCheck).
+    static bool IsUsable(const PoseDofMap* map);
 
     std::uint16_t boneCount;
     std::uint16_t runCount;
@@ -120,10 +124,12 @@ public:
     float* At(int offset, int count);
     const float* At(int offset, int count) const;
 
-    // Four rotation floats or three translation floats of a bone, read from
-    // the constant data when the component does not animate; false for a
-    // bone the map does not have. Writing a component that does not animate
+    // Three scale, four rotation or three translation floats of a bone, read
+    // from the constant data when the component does not animate; false for
+    // a bone the map does not have. Writing a component that does not animate
     // changes nothing and gives false.
+    bool GetBoneScale(int bone, float* out) const;
+    bool SetBoneScale(int bone, const float* scale);
     bool GetBoneRotation(int bone, float* out) const;
     bool SetBoneRotation(int bone, const float* rotation);
     bool GetBoneTranslation(int bone, float* out) const;
@@ -146,6 +152,11 @@ public:
     // hemisphere of the target's is subtracted, so q and -q blend alike;
     // nothing is normalised. Ranges outside either pose are cut off.
     static void AccumulateWeighted(const DofMask& mask, float weight, const Pose& source, Pose& target);
+
+    // Whether a pose that data made (an object of size bytes from a
+    // template) may be used: its floats lie in the object and its map is
+    // absent or usable.
+    static bool IsUsable(const Pose* pose, std::uint32_t size);
 
     void SetMap(const PoseDofMap* map) { map_ = map; }
     void SetFloatCount(int count) { floatCount_ = static_cast<std::uint32_t>(count); }

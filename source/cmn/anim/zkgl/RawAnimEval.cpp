@@ -40,10 +40,12 @@ std::uint16_t* Selections(Evaluator* instance) { return reinterpret_cast<std::ui
 
 int SelectionRoom(const Evaluator* instance) { return (instance->StateSize() - static_cast<int>(sizeof(RawState))) / 2; }
 
-bool RawFits(const RawAnimation& raw)
+// Nothing is read at the animation before it is known to lie in its block.
+bool RawFits(const RawAnimation* animation)
 {
-    const BlockCheck check(&raw);
-    if (!check.Holds(&raw, sizeof raw) || raw.frameCount == 0) return false;
+    const BlockCheck check(animation);
+    if (!check.Holds(animation, sizeof(RawAnimation)) || animation->frameCount == 0) return false;
+    const RawAnimation& raw = *animation;
     if (!check.HoldsTable(raw.targets, raw.ChannelCount())) return false;
     if (raw.keyTimes && !check.HoldsTable(raw.keyTimes, raw.frameCount - 1)) return false;
     const FloatTable* frames = raw.frames;
@@ -53,10 +55,11 @@ bool RawFits(const RawAnimation& raw)
 
 // The animation's checks and the channels the mask selects among those
 // whose targets lie in the pose; false when the animation is refused.
-bool Select(Evaluator* instance, const RawAnimation& raw, const Pose& pose, const DofMask* mask, bool mirror)
+bool Select(Evaluator* instance, const RawAnimation* animation, const Pose& pose, const DofMask* mask, bool mirror)
 {
     RawState* state = instance->StateAs<RawState>();
-    if (!RawFits(raw) || raw.ChannelCount() > SelectionRoom(instance)) return false;
+    if (!RawFits(animation) || animation->ChannelCount() > SelectionRoom(instance)) return false;
+    const RawAnimation& raw = *animation;
     const ChannelWriter writer(nullptr, pose.FloatCount(), nullptr, false);
     const std::uint16_t* targets = raw.targets->Values();
     std::uint16_t* list = Selections(instance);
@@ -132,7 +135,7 @@ void EvaluateRawAnim(Evaluator* instance)
     const DofMask* mask = instance->Get<const DofMask>(kSampleMask);
     const bool mirror = FlagOf(instance, kSampleMirror);
     if (raw != state->animation || mask != state->mask || pose != state->pose || mirror != (state->mirror != 0)) {
-        state->usable = Select(instance, *raw, *pose, mask, mirror);
+        state->usable = Select(instance, raw, *pose, mask, mirror);
         state->animation = raw;
         state->mask = mask;
         state->pose = pose;

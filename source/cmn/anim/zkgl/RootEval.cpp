@@ -25,9 +25,11 @@ enum RootExternal { kRootTime, kRootAnimation, kRootMirror, kRootOutput };
 const RootAnimation* TrackOf(const Evaluator* instance, int valuesPerSample)
 {
     const auto* track = instance->Get<const RootAnimation>(kRootAnimation);
-    if (!track || Evaluator::AnimationType(track) != *RegisteredName<"ZkglAnim::RootAnim_0">()) return nullptr;
     const BlockCheck check(track);
-    if (!check.Holds(track, sizeof(RootAnimation)) || track->sampleCount == 0 ||
+    if (!check.Holds(track, sizeof(RootAnimation)) || Evaluator::AnimationType(track) != *RegisteredName<"ZkglAnim::RootAnim_0">()) {
+        return nullptr;
+    }
+    if (track->sampleCount == 0 ||
         track->valueCount < valuesPerSample * track->sampleCount ||
         !check.Holds(track, sizeof(RootAnimation) + 2ull * track->valueCount)) {
         return nullptr;
@@ -46,9 +48,12 @@ struct SamplePair {
 SamplePair SamplesAt(const RootAnimation& track, float time)
 {
     const float at = time * track.rate;
-    const int i = static_cast<int>(at);
     const int last = track.sampleCount - 1;
-    return {std::clamp(i, 0, last), std::clamp(i + 1, 0, last), at - static_cast<float>(i)};
+    // Past either end the samples clamp, so the index comes from a time
+    // within two samples of the track; one that is not a number reads sample 0.
+    const float within = std::isnan(at) ? 0.0f : std::clamp(at, -2.0f, static_cast<float>(last) + 2.0f);
+    const int i = static_cast<int>(within);
+    return {std::clamp(i, 0, last), std::clamp(i + 1, 0, last), within - static_cast<float>(i)};
 }
 
 // ---- RootPosEval: time, animation, mirror, rootPosition
@@ -130,6 +135,7 @@ void EvaluateUserAttribute(Evaluator* instance)
     UserObject* user = instance->Get<UserObject>(kAttributeObject);
     if (!attributes || !user || !user->values) return;
     const BlockCheck check(attributes);
+    if (!check.Holds(attributes, sizeof(UserAttributeAnimation))) return;
     const int count = attributes->ValueCount();
     if (attributes->valueCount < count || !check.Holds(attributes, sizeof(UserAttributeAnimation) + 4ull * count) ||
         !check.HoldsTable(attributes->targets, count)) {

@@ -2,7 +2,9 @@
 // name tables.
 #include "cmn/anim/zkgl/Skeleton.h"
 
+#include "cmn/anim/zkgl/ChannelCheck.h"
 #include "cmn/anim/zkgl/DofMask.h"
+#include "cmn/anim/zkgl/Pose.h"
 
 #include <algorithm>
 
@@ -22,6 +24,16 @@ const Matrix44* Skeleton::InverseBind() const
     const auto* behind = reinterpret_cast<const std::uint8_t*>(this) + kHeaderSize;
     if (reinterpret_cast<const std::uint8_t*>(parents_.Get()) == behind || bindCount_ < boneCount_) return nullptr;
     return reinterpret_cast<const Matrix44*>(behind);
+}
+
+bool Skeleton::IsUsable(const Skeleton* skeleton)
+{
+    const BlockCheck check(skeleton);
+    if (!check.Holds(skeleton, kHeaderSize) || !check.HoldsArray(skeleton->parents_.Get(), skeleton->boneCount_)) return false;
+    // The passes read a matrix per bone; matrices may lie at any 4-byte boundary.
+    const auto* inverseBind = reinterpret_cast<const std::uint8_t*>(skeleton->InverseBind());
+    return (!inverseBind || check.Holds(inverseBind, 64ull * skeleton->boneCount_)) &&
+           (!skeleton->poseMap_ || PoseDofMap::IsUsable(skeleton->poseMap_));
 }
 
 template <typename Visit>

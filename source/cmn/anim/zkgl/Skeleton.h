@@ -31,6 +31,11 @@ public:
     // The channel map of the skeleton's poses, or null.
     const PoseDofMap* PoseMap() const { return poseMap_; }
 
+    // Whether a skeleton that data made may be used: its header, parent
+    // array, the inverse bind matrices it has and its map lie in the linked
+    // block that holds it (BlockCheck), the map usable.
+    static bool IsUsable(const Skeleton* skeleton);
+
     // Local matrices to world: in bone order, each bone's matrix times its
     // parent's. With a mask only the bones of its list 3 are processed.
     // count is the number of matrices at m; bones beyond it are left alone.

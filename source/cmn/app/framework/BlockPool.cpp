@@ -30,7 +30,7 @@ void SetNext(void* block, void* next)
 } // namespace
 
 BlockPool::BlockPool(int count, int blockSize, const char* name)
-    : count_(count), freeCount_(count + 1), blockSize_(blockSize < kLinkSize ? kLinkSize : blockSize)
+    : count_(count), freeCount_(count), blockSize_(blockSize < kLinkSize ? kLinkSize : blockSize)
 {
     assert(count >= 0);
     const long long bytes = static_cast<long long>(blockSize_) * (count + 1);
@@ -53,8 +53,10 @@ BlockPool::~BlockPool()
 
 void* BlockPool::Take()
 {
+    // The spare block after the count is never handed out, so that an owner
+    // asking past what it counted on gets null.
     void* block = head_;
-    if (!block) return nullptr;
+    if (!block || freeCount_ == 0) return nullptr;
     head_ = NextOf(block);
     --freeCount_;
     return block;

@@ -1,5 +1,7 @@
 // SYSTEM::BlockPool: equal blocks of one allocation, handed out and taken back
 // in constant time through a free list that runs through the free blocks.
+// The allocation holds one block more than the pool's count, but only count
+// blocks are ever out at once: a Take past them gets null.
 #pragma once
 
 #include <cstddef>
@@ -15,13 +17,13 @@ public:
                       BlockPool(const BlockPool&) = delete;
     BlockPool&        operator=(const BlockPool&) = delete;
 
-    // The head of the free list; null when every block is out.
+    // The head of the free list; null when count blocks are out.
     void*             Take();
     // Puts a block of this pool back in front of the free list.
     void              Give(void* block);
 
     int               Count() const { return count_; }
-    // Blocks on the free list.
+    // Blocks that Take can still hand out.
     int               FreeCount() const { return freeCount_; }
     int               BlockSize() const { return blockSize_; }
 

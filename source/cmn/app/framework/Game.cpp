@@ -1,6 +1,7 @@
 // The main loop: sessions, the frame order and frame timing.
 #include "cmn/app/framework/Game.h"
 
+#include "cmn/app/framework/AnimSystem.h"
 #include "cmn/app/framework/AudioHook.h"
 #include "cmn/app/framework/InputFrameSource.h"
 #include "cmn/app/framework/LayerServices.h"
@@ -25,12 +26,20 @@ constexpr const char* kContextSystemName = "SystemContext";
 // The system list's one bucket, which every system joins.
 constexpr int kSystemBucket = 0;
 
+// The frame's scratch object. Nothing is kept in it from one frame to the
+// next yet, so its per-frame call has nothing to clear.
+class FrameScratch {
+public:
+    void Update() {}
+};
+
+FrameScratch* g_frameScratch = nullptr;
+
 // The framework's own system, first in the list. Its "SystemUpdate" runs
 // first in every frame's Update pass: one window message through the
-// installed pump, the due timer callbacks, then the audio hook's per-frame
-// update. (The window pointer's size refresh goes before them, and the frame
-// scratch object's per-frame call before the audio hook's, once those
-// objects exist.)
+// installed pump, the due timer callbacks, the frame scratch object's
+// per-frame call, then the audio hook's per-frame update. (The window
+// pointer's size refresh goes before them, once it exists.)
 class SystemContext : public System {
 public:
     explicit SystemContext(const SystemDescription& description)
@@ -47,6 +56,8 @@ private:
             if (MessagePumpRoutine pump = GetMessagePump())
                 pump();
             ServiceTimerCallbacks();
+            if (g_frameScratch)
+                g_frameScratch->Update();
             if (AudioHook* hook = GetAudioHook())
                 hook->Update();
         }
@@ -201,11 +212,11 @@ void Game::CoreSetUp(Fsm::FileHandler* archive)
     RenderSystem::Create(setUp_.render);
 }
 
-// The animation system and the frame scratch object are made before
-// "SystemContext", and the window pointer beside the input system, once
-// those objects exist.
+// The window pointer is made beside the input system, once it exists.
 void Game::Start()
 {
+    ANIM::AnimSystem::Create(setUp_.anim);
+    g_frameScratch = new (std::nothrow) FrameScratch();
     SystemDescription description;
     description.reserved = 1;
     contextSystem_.reset(new (std::nothrow) SystemContext(description));
@@ -229,6 +240,9 @@ void Game::Shutdown()
         RemoveSystem(*contextSystem_);
         contextSystem_.reset();
     }
+    delete g_frameScratch;
+    g_frameScratch = nullptr;
+    ANIM::AnimSystem::Destroy();
     RenderSystem::Destroy();
     ShutdownHook();
     systems_.Clear();

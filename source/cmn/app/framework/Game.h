@@ -33,8 +33,9 @@ public:
     // Makes the system list's default bucket, sets the tick rate and creates
     // the render system.
     virtual void      CoreSetUp(Fsm::FileHandler* archive);
-    // Makes "SystemContext" with the input system of the installed input
-    // stack (LayerServices.h), then StartHook.
+    // Makes the animation system from the set-up record's block, the frame
+    // scratch object and "SystemContext" with the input system of the
+    // installed input stack (LayerServices.h), then StartHook.
     virtual void      Start();
     // Undoes Start and CoreSetUp.
     virtual void      Shutdown();

@@ -3,6 +3,7 @@
 // game's values.
 #pragma once
 
+#include "cmn/app/framework/AnimSetUp.h"
 #include "cmn/core/VorMemory.h"
 
 #include <cstdint>
@@ -28,7 +29,6 @@ struct RenderCreationRecord {
 
 struct GameSetUpRecord {
     static constexpr int kBehaviourRateCount = 5;
-    static constexpr int kAnimSetUpCount = 6;
 
     std::int32_t      tickRate = 60;
     std::int32_t      furtherRates[2] = {60, 60};
@@ -40,9 +40,9 @@ struct GameSetUpRecord {
     VorAllocator*     behaviourAllocator = nullptr;
     std::int32_t      behaviourStartMode = 0;
     std::int32_t      behaviourRates[kBehaviourRateCount] = {60, 60, 30, 9, 100};
-    // The animation system's set-up block and its allocator.
-    std::int32_t      animSetUp[kAnimSetUpCount] = {3, 10, 256, 128, 1, 10};
-    VorAllocator*     animAllocator = nullptr;
+    // The animation system's set-up block: 3 skeletons, 10 banks, 256 node
+    // records, 128 state instances, 1 vector, 10 plug-ins.
+    ANIM::AnimSetUp   anim{3, 10, {256, 128, 1}, 10, nullptr};
     MemoryConfig      memory{0, 0x2000000, 16, 128, nullptr, nullptr};
     RenderCreationRecord render;
     bool              tickFlag = false;

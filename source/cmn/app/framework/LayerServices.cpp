@@ -5,6 +5,7 @@ namespace SYSTEM {
 
 namespace {
 MessagePumpRoutine g_pump = nullptr;
+DisplayRectRoutine g_displayRectSource = nullptr;
 InputServices g_input;
 }
 
@@ -16,6 +17,16 @@ void SetMessagePump(MessagePumpRoutine pump)
 MessagePumpRoutine GetMessagePump()
 {
     return g_pump;
+}
+
+void SetDisplayRectSource(DisplayRectRoutine source)
+{
+    g_displayRectSource = source;
+}
+
+DisplayRectRoutine GetDisplayRectSource()
+{
+    return g_displayRectSource;
 }
 
 void SetInputServices(const InputServices& services)

@@ -1,7 +1,13 @@
-// The scene context: the scene's load from a file and its render calls.
+// The scene context: its camera, the scene's load from a file and its render
+// calls.
 #include "cmn/app/framework/PlekContext.h"
 
+#include "cmn/app/framework/LayerServices.h"
+#include "cmn/app/framework/ViewCamera.h"
+#include "cmn/behaviour/Registry.h"
 #include "cmn/core/VorMemory.h"
+#include "cmn/gfx/rend/Camera.h"
+#include "cmn/gfx/rend/Device.h"
 #include "cmn/scene/Scene.h"
 #include "cmn/scene/SceneSystem.h"
 #include "file/manager/Loader.h"
@@ -30,12 +36,33 @@ char* ReadSceneFile(const char* fileName, std::uint32_t* size)
     return text;
 }
 
+// The camera takes the view camera's matrix and projection, and the display
+// rectangle as its viewport when the layer above gives one.
+void SetCameraFromView(ZkglRend::Camera& camera, ViewCamera& view)
+{
+    camera.SetViewMatrix(view.GetViewMatrix());
+    camera.SetPerspective(view.GetFieldOfView(), view.GetAspect(), view.GetNearPlane(), view.GetFarPlane());
+    if (const SYSTEM::DisplayRectRoutine displayRect = SYSTEM::GetDisplayRectSource()) {
+        std::int32_t x = 0, y = 0, width = 0, height = 0;
+        displayRect(&x, &y, &width, &height);
+        camera.SetViewport(x, y, width, height, 0.0f, 1.0f);
+    }
+}
+
 } // namespace
 
-PlekContext::PlekContext(const SYSTEM::SystemDescription& description) : System(kPlekContextName, description) {}
+PlekContext::PlekContext(const SYSTEM::SystemDescription& description)
+    : System(kPlekContextName, description), registry_(YOM::GetRegistry()), graphicsContext_(Plek::GetSystem())
+{
+    int result = 0;
+    ZkglRend::Device* device = graphicsContext_ ? graphicsContext_->GetDevice() : nullptr;
+    if (device) device->CreateCamera(result, graphicsContext_->GetMainFrameBuffer(), contextCamera_);
+}
 
 PlekContext::~PlekContext()
 {
+    int result = 0;
+    if (contextCamera_) graphicsContext_->GetDevice()->DestroyCamera(result, contextCamera_);
     UnloadScene();
 }
 
@@ -55,8 +82,7 @@ void PlekContext::SelectView(const char* viewName)
 {
     if (!scene_) return;
     scene_->CompleteLoad();
-    const Plek::System* context = Plek::GetSystem();
-    if (viewName && context) scene_->SetViewCamera(viewName, context->GetPerspectiveCamera());
+    if (viewName) scene_->SetViewCamera(viewName, contextCamera_);
 }
 
 void PlekContext::UnloadScene()
@@ -66,8 +92,20 @@ void PlekContext::UnloadScene()
     scene_ = nullptr;
 }
 
-void PlekContext::PreRenderMember(SYSTEM::RenderMember&)
+void PlekContext::SetViewFromMember(const SYSTEM::RenderMember& member)
 {
+    if (!scene_) return;
+    if (ViewCamera* view = member.GetViewCamera()) {
+        if (contextCamera_) SetCameraFromView(*contextCamera_, *view);
+        if (ZkglRend::Camera* defaultCamera = graphicsContext_ ? graphicsContext_->GetPerspectiveCamera() : nullptr)
+            SetCameraFromView(*defaultCamera, *view);
+    }
+    scene_->SetViewCamera(member.GetViewName(), contextCamera_);
+}
+
+void PlekContext::PreRenderMember(SYSTEM::RenderMember& member)
+{
+    SetViewFromMember(member);
     if (scene_) scene_->Render();
 }
 

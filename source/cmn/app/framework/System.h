@@ -68,6 +68,7 @@ public:
     // Attaching a buffer is setting the holder's recorder.
     ReplayHolder&     GetReplayHolder() { return replayHolder_; }
     const REPLAY::RecorderList& GetReplayRecordList() const { return replayRecordList_; }
+    const PriorityListOf<ListenerObject>& GetListenerList() const { return listenerList_; }
     const TimeValue&  GetSteppedTime() const { return steppedTime_; }
     const TimeValue&  GetAvailableTime() const { return availableTime_; }
     SYSTEM::RenderMember* GetFirstInChain() const { return chainHead_; }

@@ -33,11 +33,50 @@ void GameCoreViewport::SetWindow(TimeValue start, TimeValue end)
     windowEnd_ = end;
 }
 
-ReplayViewport::ReplayViewport(System& parent) : RenderMember(parent, "MainReplayViewport") {}
+ReplayViewport::ReplayViewport(System& parent) : RenderMemberWithUpdate(parent, "MainReplayViewport") {}
+
+void ReplayViewport::Update(TimeValue frameTime)
+{
+    if (!IsEnabled()) return;
+    SetReplayTime(replayTime_ + frameTime * playRate_);
+    if (REPLAY::ReplayStore* recorder = GetReplayObject()) recorder->SetPlaybackTime(replayTime_);
+}
+
+void ReplayViewport::StartReplay()
+{
+    REPLAY::ReplayStore* recorder = GetReplayObject();
+    if (recorder && !keepRecorderMode_) recorder->SetMode(0, nullptr);
+    SetEnabled(true);
+    replayTime_.Clear();
+    playRate_ = 0.5f;
+    if (recorder) recorder->SetPlaying(true);
+}
+
+void ReplayViewport::StopReplay()
+{
+    if (REPLAY::ReplayStore* recorder = GetReplayObject()) {
+        recorder->SetMode(0, nullptr);
+        recorder->SetPlaying(false);
+    }
+    SetEnabled(false);
+}
+
+TimeValue ReplayViewport::GetCurrentTime() const
+{
+    const REPLAY::ReplayStore* recorder = GetReplayObject();
+    return recorder ? recorder->NewestRecordedTime() - TimeValue(1, 0.0f) : TimeValue();
+}
+
+void ReplayViewport::SetReplayTime(TimeValue time)
+{
+    const TimeValue latest = GetCurrentTime();
+    replayTime_ = time.GreaterThan(latest) ? latest : time;
+}
 
 ViewportSystem::ViewportSystem(const SystemDescription& description)
     : PlekContext(description), gameCore_(*this), replay_(*this)
 {
+    GetReplayHolder().recorder = nullptr;
     CreateEventEmitter();
 }
 
@@ -51,7 +90,20 @@ void ViewportSystem::ResetViewports()
     GetReplayHolder().recorder = nullptr;
     gameCore_.SetEnabled(true);
     replay_.SetEnabled(false);
+    // The stepped time and every member's time with the others.
     ResetTimes(0);
+}
+
+void ViewportSystem::StartReplayView()
+{
+    replay_.StartReplay();
+    DisableGameCoreViewport();
+}
+
+void ViewportSystem::StopReplayView()
+{
+    replay_.StopReplay();
+    EnableGameCoreViewport();
 }
 
 } // namespace SYSTEM

@@ -3,18 +3,16 @@
 // system's listeners; device commands come from the game's event emitter.
 #pragma once
 
+#include "cmn/app/framework/EventEmitter.h"
+
 #include <cstdint>
 
 namespace INPUT {
 
-struct ListenerEvent {
-    std::uint32_t     id;
-    void*             data;
-};
+using SYSTEM::ListenerEvent;
+using SYSTEM::kDeviceCommandEventId;
 
 constexpr std::uint32_t kDeviceChangeEventId = 0x346D39FC;
-// The payload: four 32-bit arguments, the first the slot.
-constexpr std::uint32_t kDeviceCommandEventId = 0x10FCA97B;
 
 enum DeviceChangeKind : std::int32_t {
     kDeviceAdded = 0,

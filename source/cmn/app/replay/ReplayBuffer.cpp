@@ -619,10 +619,20 @@ int ReplayBuffer::FrameNumber(FramePos pos) const
     return Block(pos.block)->firstFrameNumber + pos.index;
 }
 
+int ReplayBuffer::RangeFrameCount() const
+{
+    return mode_ == kReplayView && viewed_ ? viewed_->RangeFrames() : chainFrames_;
+}
+
 TimeValue ReplayBuffer::RecordedDuration() const
 {
-    const int frames = mode_ == kReplayView && viewed_ ? viewed_->RangeFrames() : chainFrames_;
-    return TimeValue(frames * period_, 0.0f);
+    return TimeValue(RangeFrameCount() * period_, 0.0f);
+}
+
+TimeValue ReplayBuffer::NewestRecordedTime() const
+{
+    const int frames = RangeFrameCount();
+    return TimeValue(frames > 0 ? (frames - 1) * period_ : 0, 0.0f);
 }
 
 float ReplayBuffer::BlendFactor(const TimeValue& time, const TimeValue& a, const TimeValue& b)

@@ -61,7 +61,7 @@ public:
 
     // Mode 1 views the cursor's range; mode 2 records into a scratch block
     // of the last 8 frames, apart from the recording.
-    void              SetMode(int mode, Cursor* cursor);
+    void              SetMode(int mode, Cursor* cursor) override;
     int               GetMode() const { return mode_; }
     // The next two frames are not recorded and playback does not blend
     // across the two newest.
@@ -77,14 +77,16 @@ public:
     // Frames of the viewed cursor's range in mode 1, else of the recording,
     // times the period.
     TimeValue         RecordedDuration() const;
+    // The same range's newest frame: its frames less one, times the period.
+    TimeValue         NewestRecordedTime() const override;
     // Where time lies from a to b, 0 at a; 0 when a equals b or time is before a.
     static float      BlendFactor(const TimeValue& time, const TimeValue& a, const TimeValue& b);
 
     // While viewing or playing, playback is at this time from the start of
     // the range instead of at the time it is given.
-    void              SetPlaybackTime(const TimeValue& time) { playbackTime_ = time; }
+    void              SetPlaybackTime(const TimeValue& time) override { playbackTime_ = time; }
     const TimeValue&  GetPlaybackTime() const { return playbackTime_; }
-    void              SetPlaying(bool playing) { playing_ = playing; }
+    void              SetPlaying(bool playing) override { playing_ = playing; }
     bool              IsPlaying() const { return playing_; }
     const TimeValue&  GetLastRecordedTime() const { return lastRecordedTime_; }
 
@@ -137,6 +139,7 @@ private:
     void              FreeUnheldRecycledBlocks();
     void              ForgetRing();
 
+    int               RangeFrameCount() const;
     int               CursorIndex(const Cursor* cursor) const { return static_cast<int>(cursor - cursors_); }
     bool              IsOpen(int index) const { return (openMask_ >> index & 1u) != 0; }
     bool              CloseCursorHoldingOldest();

@@ -13,3 +13,11 @@ void SetDisplayRect(std::int32_t left, std::int32_t top, std::int32_t width, std
     g_displayWidth = width;
     g_displayHeight = height;
 }
+
+void GetDisplayRect(std::int32_t* left, std::int32_t* top, std::int32_t* width, std::int32_t* height)
+{
+    *left = g_displayLeft;
+    *top = g_displayTop;
+    *width = g_displayWidth;
+    *height = g_displayHeight;
+}

@@ -11,3 +11,4 @@ extern std::int32_t g_displayWidth;
 extern std::int32_t g_displayHeight;
 
 void SetDisplayRect(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+void GetDisplayRect(std::int32_t* left, std::int32_t* top, std::int32_t* width, std::int32_t* height);

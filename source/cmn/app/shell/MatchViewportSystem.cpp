@@ -2,6 +2,7 @@
 #include "cmn/app/shell/MatchViewportSystem.h"
 
 #include "cmn/app/replay/ReplayBuffer.h"
+#include "cmn/app/shell/MatchPlayerSet.h"
 #include "cmn/app/shell/QorSystem.h"
 #include "cmn/behaviour/Registry.h"
 #include "cmn/behaviour/StdTypes.h"
@@ -32,7 +33,7 @@ SYSTEM::SystemDescription MatchViewportSystem::Description()
 }
 
 MatchViewportSystem::MatchViewportSystem(QorSystem& game)
-    : ViewportSystem(Description()), game_(game), scripter_(*this)
+    : ViewportSystem(Description()), game_(game), scripter_(*this), replayMonitor_(*this)
 {
     GetMainGameCoreViewport().SetViewName(kViewPrimary);
     GetMainReplayViewport().SetViewName(kViewPrimary);
@@ -47,6 +48,7 @@ MatchViewportSystem::MatchViewportSystem(QorSystem& game)
 
 MatchViewportSystem::~MatchViewportSystem()
 {
+    delete players_;
     game_.GetSessionServices().destroyCameraManager(cameraManager_);
     GetMainGameCoreViewport().SetReplayObject(nullptr);
     GetMainReplayViewport().SetReplayObject(nullptr);
@@ -90,6 +92,12 @@ void MatchViewportSystem::LoadScene(const char* sceneFile)
     const Plek::System* context = Plek::GetSystem();
     ZkglRend::Camera* orthographic = context ? context->GetOrthographicCamera() : nullptr;
     if (game_.HasFrontEndStarted()) services.showLoadingText("Loading...");
+    SYSTEM::SystemAllocator* allocator = game_.GetSystemAllocator();
+    if (allocator) allocator->SetRawAllocation(true);
+    delete players_;
+    players_ = new (std::nothrow)
+        MatchPlayerSet(MatchPlayerSet::kMatchPlayers, *this, game_.IsSkillsMiniGame(), services);
+    if (allocator) allocator->SetRawAllocation(false);
     services.unmountBigFile(sceneArchive, true);
 
     game_.SetMatchSceneAttributes();
@@ -126,6 +134,8 @@ void MatchViewportSystem::LoadScene(const char* sceneFile)
 void MatchViewportSystem::TearDownScene()
 {
     const SessionServices& services = game_.GetSessionServices();
+    delete players_;
+    players_ = nullptr;
     UnloadScene();
     services.releasePostProcessCameras();
     services.destroyLoadingText();

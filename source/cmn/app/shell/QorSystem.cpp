@@ -13,6 +13,7 @@
 #include "cmn/app/input/PadActions.h"
 #include "cmn/app/shell/Application.h"
 #include "cmn/app/shell/CharRing.h"
+#include "cmn/app/shell/DisplayRect.h"
 #include "cmn/app/shell/GameAllocators.h"
 #include "cmn/app/shell/MessagePump.h"
 #include "cmn/behaviour/Engine.h"
@@ -116,6 +117,7 @@ QorSystem::QorSystem(const GameSetUpRecord& setUp, const QorServices& services, 
     assert(!g_instance);
     g_instance = this;
     SYSTEM::SetMessagePump(PumpMessages);
+    SYSTEM::SetDisplayRectSource(GetDisplayRect);
     INPUT::InstallInputServices();
     SetTextCharSource(GetChar);
 }
@@ -124,6 +126,7 @@ QorSystem::~QorSystem()
 {
     SetTextCharSource(nullptr);
     SYSTEM::SetInputServices({});
+    SYSTEM::SetDisplayRectSource(nullptr);
     SYSTEM::SetMessagePump(nullptr);
     g_instance = nullptr;
 }
@@ -142,7 +145,7 @@ void QorSystem::Init()
     CreateHeaps();
     if (StartUpFailed()) return;
     VorHeap::SetStrategy(0, kHeap0Strategy);
-    SetUp().animAllocator = systemAllocator_;
+    SetUp().anim.allocator = systemAllocator_;
     StartEngine();
     if (StartUpFailed()) return;
     if (StartTickTimer(kTickRate) == 0) return FailStartUp("the tick timer");
@@ -335,7 +338,7 @@ void QorSystem::StartHook()
     record.streamSize = kAudioStreamSize;
     record.soundSlots = kAudioSoundSlots;
     record.enabled = kAudioEnabled;
-    if (!mixBuffer || !SYSTEM::AudioHook::Create(record)) {
+    if (!mixBuffer || !SYSTEM::CreateAudioHook(record)) {
         PrintToChannel(kPrintChSystem, "QorSystem: the audio hook cannot be made; the game runs silent\n");
         return;
     }
@@ -348,7 +351,7 @@ void QorSystem::ShutdownHook()
     if (SYSTEM::AudioHook* hook = SYSTEM::GetAudioHook()) hook->SetEventSink(nullptr);
     if (gameAudio_) services_.destroyGameAudio(gameAudio_);
     gameAudio_ = nullptr;
-    SYSTEM::AudioHook::Destroy();
+    SYSTEM::DestroyAudioHook();
 }
 
 void QorSystem::PreRender()

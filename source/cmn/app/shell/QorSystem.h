@@ -76,9 +76,9 @@ public:
     static constexpr int kContainerNodes = 256;
     static constexpr int kMixBufferSize = 307200;
 
-    // While it exists, the framework's message pump is the shell's, its
-    // input stack the input system, and the text entry reads the window's
-    // character ring. The services are copied.
+    // While it exists, the framework's message pump and display rectangle
+    // are the shell's, its input stack the input system, and the text entry
+    // reads the window's character ring. The services are copied.
     explicit          QorSystem(const GameSetUpRecord& setUp, const QorServices& services = GetDefaultQorServices(),
                                 const SessionServices& sessions = GetDefaultSessionServices());
                       ~QorSystem() override;

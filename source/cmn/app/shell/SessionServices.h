@@ -147,6 +147,10 @@ struct SessionServices {
     void (*createMatchPositionRecords)();
     void (*createTeamObjects)();
     void (*initCheckReactions)();
+    // Read with the match's players.
+    void (*setUpAITuning)();
+    void (*readWrapAroundsBlock)();
+    float (*benchDistance)();
     void (*predictPuckPath)(float timeLimit);
     void (*postTeamPositionMessages)();
     void (*updateMomentum)();
@@ -162,6 +166,7 @@ struct SessionServices {
     void (*goaliePlayStep)();
     void (*loadFeetMatchTable)();
     void (*resetPlayStateRecords)();
+    void (*createContextualShots)();
     void (*playStateStep)();
     void (*actorFrame)();
     void (*padKeyBindingStep)();
@@ -170,6 +175,7 @@ struct SessionServices {
     bool (*isReplayRestart)();
     void (*setGameFlowState)(int state);
     void (*clearPlayerSlots)();
+    void (*setUpMultiPlayerAI)();
     void (*updateFormationSpots)();
     void (*resetPlayerSlotsForPlay)();
     void (*tacticsStep)();

@@ -10,6 +10,7 @@
 #include "cmn/app/replay/ReplayBuffer.h"
 #include "cmn/app/settings/UserSettings.h"
 #include "cmn/app/shell/GameApplication.h"
+#include "cmn/app/shell/MatchPlayerSet.h"
 #include "cmn/app/shell/MatchViewportSystem.h"
 #include "cmn/app/shell/QorRenderUpdateObject.h"
 #include "cmn/app/shell/SimLoops.h"
@@ -246,6 +247,7 @@ void QorSystem::BeginMatch()
     matchSystem_->LoadScene(miniGame_ ? kMiniGameScene : GetSetUp().sceneFile);
     SetUpMatch();
     CreateSimLoops();
+    if (MatchPlayerSet* players = matchSystem_->GetMatchPlayers()) players->CreateAiReplay(*matchSystem_);
     matchSystem_->SetEnabled(true);
     matchSystem_->EnableGameCoreViewport();
 

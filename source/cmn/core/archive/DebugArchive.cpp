@@ -201,6 +201,14 @@ void DebugArchive::Transfer(ArchiveFieldTable* table)
     }
 }
 
+void DebugArchive::TransferWith(ArchiveFieldTable* table, void* block)
+{
+    void* const previous = current_;
+    current_ = block;
+    Transfer(table);
+    current_ = previous;
+}
+
 void DebugArchive::Rewrite(ArchiveFieldTable* table, const void* object)
 {
     if (!table || table->savedOffset[slot_] < 0) return;

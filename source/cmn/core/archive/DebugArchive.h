@@ -61,6 +61,10 @@ public:
     // A write past the capacity, or a read past what was written, stops the
     // program: the objects' layouts no longer match the archive.
     void              Transfer(ArchiveFieldTable* table);
+    // Transfer with block as the current object, such as a record's member
+    // block inside a larger object; the object current before is current
+    // again afterwards.
+    void              TransferWith(ArchiveFieldTable* table, void* block);
     // Writes the object's fields again where this table's object was last
     // written; the position stays.
     void              Rewrite(ArchiveFieldTable* table, const void* object);

@@ -296,9 +296,22 @@ bool WalkHandlers(const std::uint8_t* block, const TypeArray& types, Visitor& vi
     });
 }
 
+// The fix-up pass reads the section headers and sub-entry records while it
+// writes the instances: no value it writes may lie on them.
+void MarkLayout(const std::uint8_t* block, std::uint8_t* marks)
+{
+    const std::uint32_t end = LoadLE32(block + kTypeNames);
+    for (std::uint32_t at = LoadLE32(block + kFirstSection); at < end; at += LoadLE32(block + at + kSectionSize)) {
+        MemSet(marks + at, kCountRead, kSectionHeaderSize);
+        const std::uint32_t subEntries = at + LoadLE32(block + at + kSubEntries);
+        MemSet(marks + subEntries, kCountRead, kSubEntrySize * LoadLE16(block + at + kSubEntryCount));
+    }
+}
+
 // The run of the check pass over every instance, then over the import slots.
 bool CheckInstances(const BlockContext& context, const TypeArray& types, std::uint8_t* marks)
 {
+    MarkLayout(context.block, marks);
     CheckVisitor check(context, marks);
     const bool instances = ForEachSubEntry(context.block, types.Types(), [&](const SubEntryInstances& sub) {
         check.SetFixing(!sub.plain);

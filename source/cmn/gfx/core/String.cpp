@@ -115,6 +115,16 @@ std::uint8_t String::Hash(const char* text)
     return h;
 }
 
+bool String::IsInterned(String string)
+{
+    for (const std::uint8_t* first : StringHeader::g_buckets) {
+        for (const std::uint8_t* h = first; h; h = StringHeader::Next(h)) {
+            if (reinterpret_cast<std::uintptr_t>(StringHeader::TextOf(h)) == string.Handle()) return !string.IsNull();
+        }
+    }
+    return false;
+}
+
 String String::Intern(const char* text, bool hasHeader)
 {
     if (!text) return String();

@@ -27,6 +27,9 @@ public:
 
     // The bucket of a text in the intern table.
     static std::uint8_t Hash(const char* text);
+    // Whether a handle that data made names a string of the intern table
+    // (null does not); nothing is read at the handle. Walks every bucket.
+    static bool IsInterned(String string);
 
     static String FromHandle(std::uint32_t handle) { String s; s.handle_ = handle; return s; }
     std::uint32_t Handle() const { return handle_; }

@@ -6,6 +6,8 @@
 #include "cmn/gfx/core/Runtime.h"
 #include "cmn/gfx/core/ScopedString.h"
 #include "cmn/gfx/core/TypeRegistry.h"
+#include "cmn/gfx/rend/Camera.h"
+#include "cmn/gfx/rend/FrameBuffer.h"
 #include "cmn/gfx/rend/RenderMethodInstance.h"
 #include "cmn/gfx/rend/StateCache.h"
 #include "platform/d3d/D3dDevice.h"
@@ -19,6 +21,10 @@ namespace ZkglRend {
 namespace {
 
 Device* g_device = nullptr;
+
+// The main window's size at start.
+constexpr int kBackBufferWidth = 800;
+constexpr int kBackBufferHeight = 600;
 
 std::uint32_t FormatOfDepth(int bits)
 {
@@ -45,14 +51,34 @@ int Device::Init(int& result, const char*)
     if (d3d_) return result = kResultOk;
     d3d_ = platform::D3dDevice::Create();
     stateCache_ = d3d_ ? new (std::nothrow) StateCache(*d3d_) : nullptr;
-    if (!stateCache_ || StartRenderMethods() != kResultOk) {
+    backBuffer_ = stateCache_ ? new (std::nothrow) FrameBuffer(kBackBufferWidth, kBackBufferHeight) : nullptr;
+    if (!backBuffer_ || StartRenderMethods() != kResultOk) {
         StopRenderMethods();
+        delete backBuffer_;
+        backBuffer_ = nullptr;
         delete stateCache_;
         stateCache_ = nullptr;
         if (d3d_) d3d_->Release();
         d3d_ = nullptr;
         return result = kResultOutOfMemory;
     }
+    return result = kResultOk;
+}
+
+int Device::CreateCamera(int& result, FrameBuffer* frameBuffer, Camera*& camera)
+{
+    camera = nullptr;
+    if (!frameBuffer || !frameBuffer->IsUsable()) return result = kResultFailed;
+    camera = new (std::nothrow) Camera(frameBuffer);
+    if (!camera) return result = kResultOutOfMemory;
+    ++frameBuffer->cameraCount_;
+    return result = kResultOk;
+}
+
+int Device::DestroyCamera(int& result, Camera* camera)
+{
+    if (camera && camera->GetTarget()) --camera->GetTarget()->cameraCount_;
+    delete camera;
     return result = kResultOk;
 }
 
@@ -175,6 +201,8 @@ int Device::Shutdown()
 {
     if (d3d_) {
         StopRenderMethods();
+        delete backBuffer_;
+        backBuffer_ = nullptr;
         delete stateCache_;
         stateCache_ = nullptr;
         d3d_->Release();

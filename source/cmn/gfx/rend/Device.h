@@ -1,9 +1,9 @@
-// ZkglRend::Device: the graphics device singleton and its frame cycle.
-// As yet it draws nothing: frames are bracketed and counted, and the device
-// never loses itself, so the lost-device reset path is never taken. Its
-// capability record lists the display's modes. Starting it gives every
-// registered render method its device objects and publishes what loaded
-// geometry imports.
+// ZkglRend::Device: the graphics device singleton, its frame cycle and its
+// cameras. As yet it draws nothing: frames are bracketed and counted, and the
+// device never loses itself, so the lost-device reset path is never taken.
+// Its capability record lists the display's modes. Starting it makes its back
+// buffer, gives every registered render method its device objects and
+// publishes what loaded geometry imports.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,14 @@ class D3dDevice;
 
 namespace ZkglRend {
 
+class Camera;
+class FrameBuffer;
 class StateCache;
 
 // Result codes; operations write them into their first out-parameter and
 // return them (1 success, 0 or negative an error).
 enum : int {
+    kResultFailed = 0,
     kResultOk = 1,
     kResultOutOfMemory = -98,
     kResultNotSupported = -99,
@@ -61,6 +64,14 @@ public:
     int               Init(int& result, const char* parameters);
     bool              IsStarted() const { return d3d_ != nullptr; }
     StateCache*       GetStateCache() const { return stateCache_; }
+    // The frame buffer the screen shows, of the window's default size while
+    // the device does not draw; null until started.
+    FrameBuffer*      GetBackBuffer() const { return backBuffer_; }
+    // A new camera rendering into the frame buffer, which counts it; 0 and
+    // no camera for a null or unusable frame buffer, -98 without memory.
+    int               CreateCamera(int& result, FrameBuffer* frameBuffer, Camera*& camera);
+    // Uncounts and destroys it; nothing for null. 1.
+    int               DestroyCamera(int& result, Camera* camera);
     // Between frames to scene open; -11288 when a frame is open already.
     int               BeginFrame(int& result);
     // Ends the scene and presents it, then runs the graphics runtime's
@@ -98,6 +109,7 @@ private:
     ResetCallback     resetCallback_ = nullptr;
     platform::D3dDevice* d3d_ = nullptr;
     StateCache*       stateCache_ = nullptr;
+    FrameBuffer*      backBuffer_ = nullptr;
 };
 
 // The singleton, made on first use; null when memory for it cannot be had.

@@ -1,8 +1,10 @@
 // The pair manager: linking one or two slots into a free record, the roles
 // and partners it answers, unlinking and detaching, running out of records,
-// and the participants' own removal rule.
+// the participants' own removal rule, pairing two actors with a kind and
+// data, and releasing an actor.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/twoplayeranim/TwoPlayerAnim.h"
 
 #include <gtest/gtest.h>
 
@@ -162,4 +164,49 @@ TEST(CPairParticipants, RemovalMovesTheSecondUp)
     pair.Set(&c);
     EXPECT_EQ(pair.Reset(), 0);
     EXPECT_EQ(pair.Count(), 0);
+}
+
+TEST_F(PairManagerTest, PairingRenewsAnExistingPairOnlyWhenActive)
+{
+    AITest::Skater first(3), second(24), other(7);
+    const TwoPlayerAnimEntry entry{300, 301, 40.0f, 0.0f, 10.0f, 20.0f};
+    const TwoPlayerAnimEntry* data = &entry;
+    EXPECT_TRUE(pairs.Pair(&first, &second, 1, false, data));
+    CPairRecord* record = pairs.GetRecord(&first);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->IsActive());
+    EXPECT_EQ(record->GetKind(), 1);
+    EXPECT_EQ(pairs.GetPairData(&second), data);
+    EXPECT_TRUE(pairs.IsLeadingPair(&first));
+    EXPECT_FALSE(pairs.IsLeadingPair(&second));
+
+    EXPECT_TRUE(pairs.Pair(&first, &second, 2, false, nullptr));  // not active: nothing changes
+    EXPECT_EQ(record->GetKind(), 1);
+    EXPECT_TRUE(pairs.Pair(&first, &second, 2, true, nullptr));
+    EXPECT_EQ(pairs.GetRecord(&first), record);
+    EXPECT_TRUE(record->IsActive());
+    EXPECT_EQ(record->GetKind(), 2);
+    EXPECT_EQ(pairs.GetPairData(&first), nullptr);
+    EXPECT_FALSE(pairs.IsLeadingPair(&first));
+
+    EXPECT_FALSE(pairs.Pair(&first, &other, 1, true, nullptr));  // paired elsewhere
+    EXPECT_EQ(pairs.GetPairData(&other), nullptr);
+    pairs.SetFirstAnimation(&other, 500);  // no record: nothing
+    pairs.SetSecondAnimation(&second, 501);
+    EXPECT_EQ(record->GetSecondAnimation(), 501);
+}
+
+TEST_F(PairManagerTest, ReleasingAnActiveActorMayBeRefused)
+{
+    AITest::Skater first(3), second(24);
+    pairs.Pair(&first, &second, 1, true, nullptr);
+    EXPECT_FALSE(pairs.ReleaseActor(&second, true));
+    EXPECT_TRUE(pairs.HasEntry(&second));
+    EXPECT_TRUE(pairs.ReleaseActor(&second, false));
+    EXPECT_FALSE(pairs.HasEntry(&first));
+    EXPECT_FALSE(pairs.ReleaseActor(&first, false));  // nothing left
+
+    pairs.Pair(&first, &second, 1, false, nullptr);
+    EXPECT_TRUE(pairs.ReleaseActor(&first, true));
+    EXPECT_EQ(FreeRecords(), CPairManager::kRecordCount);
 }

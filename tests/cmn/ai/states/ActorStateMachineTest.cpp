@@ -4,6 +4,8 @@
 // only, the table of state singletons and the facing of a stopping skater.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/actors/Coach.h"
+#include "cmn/ai/actors/CrowdGuy.h"
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/puck/PuckReception.h"
 #include "cmn/ai/rink/RinkGeometry.h"
@@ -129,7 +131,8 @@ TEST_F(ActorStateMachineTest, OnlyPlayersAndTheRefereeMove)
     const PlainTestState standing(kStandAndGlideState);
     AITest::Skater skater(0), last(39);
     AITest::Referee referee;
-    AITest::Coach crowd(41), coach(42), secondCoach(43);
+    tCrowdGuy crowd(41);
+    tCoach coach(42), secondCoach(43);
     struct Case {
         tThinkingBiped* actor;
         bool moves;
@@ -264,7 +267,7 @@ TEST_F(ActorStateMachineTest, ActorResetRestartsTheMachineAndTakesTheEnds)
         EXPECT_EQ(skater.GetDecisionInterval(), 72.0f);
     }
     // Slots beyond the teams attack the negative end.
-    AITest::Coach coach(42);
+    tCoach coach(42);
     g_matchRecord.endsFlag = 1;
     coach.Reset();
     EXPECT_FALSE(coach.AttacksPositiveEnd());

@@ -2,7 +2,8 @@
 // in library memory are added to the block builder by type, the ones looked
 // up later exported by name, slots imported from symbols; the block is then
 // written and linked into the runtime's type registry, where its records are
-// used in place. The block goes when the object does.
+// used in place, or written unlinked through the builder. The block goes
+// when the object does.
 #pragma once
 
 #include "cmn/gfx/core/Allocation.h"
@@ -79,6 +80,8 @@ public:
         return static_cast<T*>(value);
     }
     void* Block() const { return block_; }
+    // The records added so far, for writing the block unlinked.
+    ZkglCore::QfmBuilder& Builder() { return builder_; }
 
 private:
     ZkglCore::QfmBuilder builder_;

@@ -8,9 +8,11 @@
 #include "ChannelRecords.h"
 #include "EvalFixture.h"
 
+#include "cmn/anim/zkgl/ChannelCheck.h"
 #include "cmn/anim/zkgl/EvalPlugins.h"
 #include "cmn/anim/zkgl/SamplingPlugins.h"
 #include "cmn/core/math/Quaternion.h"
+#include "cmn/gfx/core/QfmFile.h"
 
 #include <cmath>
 #include <new>
@@ -336,6 +338,11 @@ TEST_F(ChannelSampling, ChannelDataThatDoesNotFitItsBlockOrItsKeysIsRefused)
         {"a target table shorter than the channels", [&](zkgltest::SkelDeltaParts& p, zkgltest::AnimBlock& b) {
              p.rotations = zkgltest::AddRotations(arena, b, c.rotationCode, {0, 4});
          }},
+        {"a block shift wider than a key index", [&](zkgltest::SkelDeltaParts& p, zkgltest::AnimBlock& b) {
+             animchannels::Bytes record = c.rotationCode.record;
+             record[10] = 40;
+             p.rotations = zkgltest::AddChannels<ZkglAnim::DeltaQAnimData>(arena, b, record, {0, 4, 8}, "ZkglAnim::DeltaQAnimData_0");
+         }},
         {"key times the data cannot reach", [&](zkgltest::SkelDeltaParts& p, zkgltest::AnimBlock& b) {
              p.timeData = zkgltest::AddTimes(arena, b, false, std::vector<std::uint16_t>(30, 1));
              p.rotations = zkgltest::AddRotations(arena, b, c.rotationCode, {0, 4, 8});
@@ -376,6 +383,50 @@ TEST_F(ChannelSampling, ChannelDataThatDoesNotFitItsBlockOrItsKeysIsRefused)
     At(Sampler(ZkglAnim::kRawAnimEvalPlugin, small, good.Find<void>("ZkglAnim::Animation_0", "loop")), 0.5f);
     EXPECT_NEAR(small->Data()[3], 0.9f, 1e-6f) << "the channels inside the pose are written";
     EXPECT_EQ(small->Data()[11], -9.0f);
+}
+
+TEST_F(ChannelSampling, RecordsAreHeldOnlyAtAddressesTheirFieldsCanBeReadAt)
+{
+    zkgltest::AnimBlock& block = NewBlock();
+    zkgltest::AddRaw(arena, block, "loop", ThreeFrames(true));
+    ASSERT_TRUE(block.Link());
+    auto* raw = block.Find<ZkglAnim::RawAnimation>("ZkglAnim::Animation_0", "loop");
+    const ZkglAnim::BlockCheck check(raw);
+    const ZkglAnim::IndexTable* targets = raw->targets;
+    EXPECT_TRUE(check.HoldsTable(targets, 3));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(targets);
+    EXPECT_FALSE(check.Holds(reinterpret_cast<const ZkglAnim::IndexTable*>(bytes + 1), 2)) << "a block's pointer may name any byte";
+    EXPECT_FALSE(check.HoldsTable(reinterpret_cast<const ZkglAnim::IndexTable*>(bytes + 1), 0));
+    const auto* frames = reinterpret_cast<const std::uint8_t*>(raw->frames.Get());
+    EXPECT_FALSE(check.Holds(reinterpret_cast<const ZkglAnim::FloatTable*>(frames + 2), 4));
+
+    // Sampling refuses the animation whose target table lies so.
+    raw->targets = reinterpret_cast<const ZkglAnim::IndexTable*>(bytes + 1);
+    Pose* pose = SlotPose(arena, 4);
+    At(Sampler(ZkglAnim::kRawAnimEvalPlugin, pose, raw), 0.5f);
+    EXPECT_EQ(Floats(*pose, 0, 16), std::vector<float>(16, -9.0f));
+
+    // And a compressed one whose constant floats do.
+    const Compressed c = TwentyFrames();
+    zkgltest::AnimBlock& compressed = NewBlock();
+    zkgltest::SkelDeltaParts parts;
+    parts.frameCount = 20;
+    parts.constantFloats = zkgltest::AddConstantFloats(arena, compressed, {5.0f}, {12});
+    zkgltest::AddSkelDelta(arena, compressed, "still", parts);
+    ASSERT_TRUE(compressed.Link());
+    auto* still = compressed.Find<ZkglAnim::SkelDeltaAnimation>("ZkglAnim::Animation_0", "still");
+    Evaluator* sampler = Sampler(ZkglAnim::kSkelDeltaAnimEvalPlugin, pose, still);
+    At(sampler, 0.5f);
+    EXPECT_EQ(pose->Data()[12], 5.0f);
+    pose->Data()[12] = -9.0f;
+    still->constantFloats = reinterpret_cast<const ZkglAnim::DeltaF1ConstData*>(reinterpret_cast<const std::uint8_t*>(still->constantFloats.Get()) + 2);
+    At(Sampler(ZkglAnim::kSkelDeltaAnimEvalPlugin, pose, still), 0.5f);
+    EXPECT_EQ(pose->Data()[12], -9.0f) << "constant floats at an address their fields cannot be read at";
+
+    // An animation whose type name would run past its block has none.
+    const auto* end = static_cast<const std::uint8_t*>(compressed.Block()) + ZkglCore::QfmFile::GetSize(compressed.Block());
+    EXPECT_TRUE(Evaluator::AnimationType(end - 2).IsNull());
+    EXPECT_FALSE(Evaluator::AnimationType(still).IsNull());
 }
 
 TEST_F(ChannelSampling, AnAnimationEvaluatorSwitchesToTheKindOfItsAnimationOnceAndEvaluatesAtOnce)

@@ -172,6 +172,7 @@ TEST_F(EvalPlugins, TemplatesWhosePartsDoNotFitTheirObjectMakeNothing)
         {"initial data past the object", {.instanceSize = 8, .initialData = prototype, .initialSize = 16}},
         {"repeated block past the object", {.instanceSize = 8, .initialData = prototype, .initialSize = 4, .repeatCount = 2, .repeatBlock = {1, 2, 3}}},
         {"a name field past the object", {.instanceSize = 8, .strings = {6}}},
+        {"a name field at an odd offset", {.instanceSize = 16, .initialData = prototype, .initialSize = 16, .strings = {1}}},
         {"a list head in the children's area", {.instanceSize = 24, .selfFields = {8}, .childStart = 8, .childFields = {0xFFFF}, .children = {leaf}}},
         {"a child past the object", {.instanceSize = 20, .childStart = 8, .childFields = {0}, .children = {leaf}}},
     };

@@ -19,20 +19,6 @@ using zkgltest::Range;
 
 using SamplingPlugins = EvalFixture;
 
-ZkglAnim::RootAnimation* AddRoot(zkgltest::RecordArena& arena, zkgltest::AnimBlock& block, const char* name, float rate,
-                                 float scale, int samples, const std::vector<std::int16_t>& values)
-{
-    auto* track = reinterpret_cast<ZkglAnim::RootAnimation*>(arena.Allocate(sizeof(ZkglAnim::RootAnimation) + 2 * values.size()));
-    track->typeName = *RegisteredName<"ZkglAnim::RootAnim_0">();
-    track->rate = rate;
-    track->scale = scale;
-    track->sampleCount = static_cast<std::uint16_t>(samples);
-    track->valueCount = static_cast<std::uint16_t>(values.size());
-    std::memcpy(static_cast<void*>(track + 1), values.data(), 2 * values.size());
-    block.Add("ZkglAnim::RootAnim_0", track).Export("ZkglAnim::Animation_0", name, track);
-    return track;
-}
-
 std::int16_t Angle(int units) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(units)); }
 
 } // namespace
@@ -40,9 +26,10 @@ std::int16_t Angle(int units) { return static_cast<std::int16_t>(static_cast<std
 TEST_F(SamplingPlugins, RootTracksInterpolateSamplesMirrorAndTakeTheShorterWayRound)
 {
     zkgltest::AnimBlock& block = NewBlock();
-    AddRoot(arena, block, "path", 1.0f, 0.5f, 2, {10, 20, 30, 40});
-    AddRoot(arena, block, "turn", 2.0f, 1.0f, 3, {Angle(65000), Angle(200), Angle(1000)});
-    AddRoot(arena, block, "short", 1.0f, 1.0f, 3, {1, 2});  // three position samples need six values
+    zkgltest::AddRoot(arena, block, "path", 1.0f, 0.5f, 2, {10, 20, 30, 40});
+    zkgltest::AddRoot(arena, block, "turn", 2.0f, 1.0f, 3, {Angle(65000), Angle(200), Angle(1000)});
+    zkgltest::AddRoot(arena, block, "short", 1.0f, 1.0f, 3, {1, 2});  // three position samples need six values
+    zkgltest::AddRoot(arena, block, "fast", 1e30f, 0.5f, 2, {10, 20, 30, 40});
     ASSERT_TRUE(block.Link());
     float* time = arena.Make(0.5f);
     std::uint8_t* mirror = arena.Make<std::uint8_t>(0);
@@ -79,28 +66,14 @@ TEST_F(SamplingPlugins, RootTracksInterpolateSamplesMirrorAndTakeTheShorterWayRo
     *position = {7, 7, 7};
     Evaluator::Evaluate(bind(ZkglAnim::kRootPosEvalPlugin, "short", position));
     EXPECT_FLOAT_EQ(position->x, 7.0f) << "a track with fewer values than samples is refused";
+
+    *time = 1.0f;
+    Evaluator::Evaluate(bind(ZkglAnim::kRootPosEvalPlugin, "fast", position));
+    EXPECT_FLOAT_EQ(position->x, 15.0f) << "a rate far past the track holds its last sample";
+    EXPECT_FLOAT_EQ(position->z, 20.0f);
 }
 
 namespace {
-
-// Writes bits most significant first.
-class BitWriter {
-public:
-    void Put(std::uint32_t value, int width)
-    {
-        for (int i = width - 1; i >= 0; --i) {
-            if (bits_ % 8 == 0) bytes_.push_back(0);
-            if ((value >> i) & 1) bytes_.back() |= static_cast<std::uint8_t>(0x80 >> (bits_ % 8));
-            ++bits_;
-        }
-    }
-    int Bits() const { return bits_; }
-    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    int bits_ = 0;
-};
 
 class RecordingHandler final : public ZkglAnim::EventHandler {
 public:
@@ -117,7 +90,7 @@ TEST_F(SamplingPlugins, EventsOfThePassedKeysReachTheHandlerWithinTheMask)
 {
     // Type 0: id 5, one 4-bit parameter; type 1: id 6, none. Key 0: type 0
     // (3); key 1: nothing; key 2: type 1; key 3: type 0 (9), type 1.
-    BitWriter stream;
+    zkgltest::BitWriter stream;
     std::vector<std::uint16_t> offsets;
     offsets.push_back(static_cast<std::uint16_t>(stream.Bits()));
     stream.Put(0, 2), stream.Put(3, 4);
@@ -129,19 +102,9 @@ TEST_F(SamplingPlugins, EventsOfThePassedKeysReachTheHandlerWithinTheMask)
     offsets.push_back(static_cast<std::uint16_t>(stream.Bits()));
     const ZkglAnim::EventType types[2] = {{11, static_cast<std::uint16_t>(5 | (1 << 13)), 4}, {22, 6, 0}};
 
-    const std::size_t bytes = sizeof(ZkglAnim::EventTrack) + sizeof types + 2 * offsets.size() + stream.Bytes().size();
-    auto* track = reinterpret_cast<ZkglAnim::EventTrack*>(arena.Allocate(bytes));
-    track->typeName = *RegisteredName<"ZkglAnim::EventBitPackAnimEval_0">();
-    track->frameCount = 3;
-    track->typeCount = 2;
-    track->indexBits = 2;
-    track->offsetCount = static_cast<std::uint16_t>(offsets.size());
-    track->streamBytes = static_cast<std::uint16_t>(stream.Bytes().size());
-    std::memcpy(static_cast<void*>(track + 1), types, sizeof types);
-    std::memcpy(const_cast<std::uint16_t*>(track->Offsets()), offsets.data(), 2 * offsets.size());
-    std::memcpy(const_cast<std::uint8_t*>(track->Stream()), stream.Bytes().data(), stream.Bytes().size());
     zkgltest::AnimBlock& block = NewBlock();
-    block.Add("ZkglAnim::EventBitPackAnimData_0", track).Export("ZkglAnim::Animation_0", "events", track);
+    zkgltest::AddEventTrack(arena, block, "events", {.frameCount = 3, .indexBits = 2, .types = {types, types + 2}, .offsets = offsets,
+                                                     .stream = stream.Bytes()});
     ASSERT_TRUE(block.Link());
 
     std::vector<ZkglAnim::AnimEvent> events;
@@ -181,11 +144,7 @@ TEST_F(SamplingPlugins, MorphWeightsAndUserChannelsComeFromCompressedFloats)
     const std::vector<std::vector<float>> curves = {{0, 0.25f, 0.5f, 1}, {1, 0.5f, 0, 0}};
     const animchannels::Encoding code = animchannels::EncodeDeltaF1(curves, 2);
     zkgltest::AnimBlock& block = NewBlock();
-    auto* morph = arena.Make(ZkglAnim::MorphAnimation{});
-    morph->typeName = *RegisteredName<"ZkglAnim::MorphDeltaAnimEval_0">();
-    morph->frameCount = 3;
-    morph->weights = zkgltest::AddFloats(arena, block, code, {0, 0});
-    block.Add("ZkglAnim::MorphDeltaAnimData_0", morph).Export("ZkglAnim::Animation_0", "blink", morph);
+    zkgltest::AddMorph(arena, block, "blink", 3, code, {0, 0});
     zkgltest::SkelDeltaParts parts;
     parts.frameCount = 3;
     parts.floats = zkgltest::AddFloats(arena, block, code, {2, 0});
@@ -293,4 +252,14 @@ TEST_F(SamplingPlugins, BonePositionsAreWorldTriplesOrRelativeToTheReferenceBone
     *time = 0.5f;
     Evaluator::Evaluate(evaluator);
     EXPECT_NEAR(sqts[0].translation[1], 1.0f, 1e-6f) << "halfway up from where the reference bone was at 0";
+
+    // A skeleton of fewer bones than its map: the map's matrices stay clear
+    // of the evaluators the plug-in owns.
+    evaluator->External(0)->SetData(const_cast<ZkglAnim::Skeleton*>(zkgltest::MakeSkeleton(arena, {-1}, {}, map)));
+    *relative = 0;
+    *time = 1.0f;
+    for (int pass = 0; pass < 2; ++pass) {
+        Evaluator::Evaluate(evaluator);
+        EXPECT_FLOAT_EQ(sqts[0].translation[1], 2.0f) << "pass " << pass;
+    }
 }

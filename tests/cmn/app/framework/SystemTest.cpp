@@ -274,6 +274,10 @@ public:
     bool IsFrameDue(const TimeValue& time) const override { return time.Ticks() % 2 == 0; }
     void StepFrame(const REPLAY::RecorderList& list, const TimeValue& time) override { Log("step", list, time); }
     void PlaybackFrame(const REPLAY::RecorderList& list, const TimeValue& time) override { Log("play", list, time); }
+    void SetMode(int, REPLAY::Cursor*) override {}
+    TimeValue NewestRecordedTime() const override { return {}; }
+    void SetPlaybackTime(const TimeValue&) override {}
+    void SetPlaying(bool) override {}
 
 private:
     void Log(const char* what, const REPLAY::RecorderList& list, const TimeValue& time) const

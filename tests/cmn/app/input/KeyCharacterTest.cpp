@@ -54,12 +54,13 @@ TEST(InputKeyPressCharacter, FollowsShiftCapsLockAndNumLock)
 TEST(InputKeyLayout, CharactersMapToTheirKeysAndKeysToTheirCharacters)
 {
     constexpr int kShift = platform::kVirtualKeyNeedsShift;
+    constexpr int kControl = platform::kVirtualKeyNeedsControl;
     const struct {
         int character;
         int virtualKey;
     } ofChar[] = {
         {'a', 'A'}, {'A', 'A' | kShift}, {'7', '7'}, {'&', '7' | kShift}, {';', 186}, {'?', 191 | kShift},
-        {' ', 32}, {0x80, -1},
+        {' ', 32}, {8, 8}, {13, 13}, {10, 13 | kControl}, {'+', 187 | kShift}, {'-', 189}, {0x80, -1},
     };
     for (const auto& c : ofChar) EXPECT_EQ(platform::UsVirtualKeyOfChar(c.character), c.virtualKey) << c.character;
 

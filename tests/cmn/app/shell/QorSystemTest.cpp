@@ -97,7 +97,7 @@ TEST_F(GameObject, InitStartAndShutdownFollowTheGamesOrderAndGiveEveryHeapBack)
             EXPECT_EQ(setUp.render.bigBlockHeap, game.GetBigBlockHeap());
             EXPECT_EQ(setUp.render.deviceWords[5], 64);
             EXPECT_EQ(setUp.behaviourAllocator, system);
-            EXPECT_EQ(setUp.animAllocator, system);
+            EXPECT_EQ(setUp.anim.allocator, system);
             EXPECT_EQ(setUp.behaviourStartMode, 1);
             EXPECT_EQ(setUp.behaviourRates[4], 1000);
 

@@ -15,6 +15,7 @@
 #include "cmn/app/replay/ReplayBuffer.h"
 #include "cmn/app/settings/UserSettings.h"
 #include "cmn/app/shell/GameApplication.h"
+#include "cmn/app/shell/MatchPlayerSet.h"
 #include "cmn/app/shell/MatchViewportSystem.h"
 #include "cmn/app/shell/QorSystem.h"
 #include "cmn/core/VorHeap.h"
@@ -25,6 +26,7 @@
 #include "cmn/league/LeagueManager.h"
 #include "cmn/physics/game/CollisionManager.h"
 #include "cmn/present/CameraSystem.h"
+#include "cmn/render/PlayerRenderObject.h"
 #include "cmn/scene/Scene.h"
 #include "cmn/scene/SceneSystem.h"
 
@@ -91,6 +93,9 @@ const Calls kMatchSetUpAfterRink = {
     "resetMatchAIState", "createMatchPositionRecords", "resetPlayStateRecords", "createTeamObjects",
     "restoreAllPlayersEnergy", "blowWhistle", "restartMatchFlow", "initCheckReactions", "resetActorFrameData",
     "clearPlayerSlots", "resetAIRecord", "resetInputQueue"};
+
+// The AI's steps that the match's players bring.
+const Calls kPlayerSetUp = {"setUpAITuning", "setUpMultiPlayerAI", "readWrapAroundsBlock", "createContextualShots"};
 
 Calls Join(std::initializer_list<Calls> parts)
 {
@@ -172,8 +177,9 @@ TEST_F(Sessions, AMatchIsSetUpAndTornDownInTheGamesOrder)
                             "createFramerateMonitor 5,4,1,3,5,2,15", "createInGameSystem 5,4,1,3,5,2,0",
                             "startKivFrontEnd fe/gamekiv.bnd", "audio.StartGame", "unmountBigFile preload/gaudio.bnd",
                             "startLoadingScreen loadScrToGameConfig.bin", "setMovieScreenScale",
-                            "advanceLoadingScreen", "mountBigFile preload/gscene.bnd",
-                            "unmountBigFile preload/gscene.bnd", "setActorSceneText 11 IceGirl",
+                            "advanceLoadingScreen", "mountBigFile preload/gscene.bnd"},
+                           kPlayerSetUp,
+                           {"unmountBigFile preload/gscene.bnd", "setActorSceneText 11 IceGirl",
                             "setActorSceneText 12 icegirl2005", "createFaceTextureSet", "loadFaceTextures",
                             "bindRenderGlue", "resetIceWear", "resetArenaAudio", "freeFaceTextureSet"},
                            kMatchSetUp, {"setUpRinkGeometry 0"}, kMatchSetUpAfterRink,
@@ -204,6 +210,12 @@ TEST_F(Sessions, AMatchIsSetUpAndTornDownInTheGamesOrder)
     EXPECT_EQ(match->GetMainGameCoreViewport().GetReplayObject(), replay);
     EXPECT_EQ(match->GetMainReplayViewport().GetReplayObject(), replay);
     EXPECT_EQ(match->GetScripterViewport().GetReplayObject(), nullptr);
+    MatchPlayerSet* players = match->GetMatchPlayers();
+    ASSERT_NE(players, nullptr);
+    EXPECT_EQ(players->PlayerCount(), MatchPlayerSet::kMatchPlayers);
+    ASSERT_NE(players->GetAiReplay(), nullptr);
+    EXPECT_STREQ(players->GetAiReplay()->GetName(), "QorAiReplay");
+    EXPECT_EQ(players->GetAiReplay()->GetParent(), match);
     EXPECT_FALSE(match->IsReplayEnabled()) << "no recording in reduced simulation";
     EXPECT_EQ(game_->Simulation().current, SimulationState::kReduced);
     EXPECT_EQ(game_->Simulation().stepLock, 0);
@@ -263,6 +275,12 @@ TEST_F(Sessions, TheSkillsMiniGameLoadsItsOwnSceneAndStartsInFullSimulation)
     EXPECT_TRUE(CallsStartingWith(begin, "restartMatchFlow").empty()) << "the replay restarts the flow";
     EXPECT_EQ(CallsStartingWith(begin, "requestCamera"), (Calls{"requestCamera 5"}));
     EXPECT_EQ(CallsStartingWith(begin, "startMiniGameAudio"), (Calls{"startMiniGameAudio"}));
+    const SYSTEM::ObjectList<PlayerViewUpdate>& players = game_->GetMatchSystem()->GetMatchPlayers()->GetPlayers();
+    int stubs = 0;
+    for (int i = 0; i < players.Count(); ++i)
+        stubs += dynamic_cast<PlayerRenderStub*>(players.GetAt(i)->GetPoseObject()) != nullptr;
+    EXPECT_EQ(players.Count(), MatchPlayerSet::kMatchPlayers);
+    EXPECT_EQ(stubs, 37) << "the mini-game's absent players";
     EXPECT_EQ(game_->Simulation().current, SimulationState::kFull);
     EXPECT_EQ(game_->Simulation().requested, SimulationState::kFull);
     EXPECT_EQ(game_->Simulation().previous, SimulationState::kFull);

@@ -206,6 +206,25 @@ TEST(DebugArchives, CompareModeMovesNothingAndANullTableDoesNothing)
     DebugArchive::Close(nullptr);
 }
 
+TEST(DebugArchives, ATransferWithABlockLeavesTheCurrentObjectAsItWas)
+{
+    ArchiveField field{4, 0, kArchivePlain};
+    ArchiveFieldTable* table = DebugArchive::Open(&field, 1);
+    DebugArchive archive(16, 0);
+    std::int32_t owner = 1;
+    std::int32_t block = 7;
+    archive.SetCurrentObject(&owner);
+    archive.TransferWith(table, &block);
+    EXPECT_EQ(archive.CurrentObject(), &owner);
+
+    std::int32_t restored = 0;
+    archive.SetMode(DebugArchive::kModeRead, nullptr);
+    archive.TransferWith(table, &restored);
+    EXPECT_EQ(restored, 7);
+    EXPECT_EQ(owner, 1);
+    DebugArchive::Close(table);
+}
+
 namespace {
 
 void WriteTwiceIntoTwelveBytes()

@@ -420,10 +420,18 @@ TEST_F(GfxBlocks, MalformedBlocksAreRefusedUntouched)
     builder.AddInstance(0, node, first);
     builder.AddInstance(0, holder, At(128));
     builder.AddInstance(0, node, second);
-    Bytes overlapping = Build(builder);
+    const Bytes threeSubEntries = Build(builder);
+    Bytes overlapping = threeSubEntries;
     {
         const std::uint32_t sub = 96 + LoadLE32(&overlapping[96 + 4]) + 32;
         StoreLE32(&overlapping[sub + 12], FirstInstance(overlapping, 0, 0) + 4 - sub);
+    }
+    // The holder's pointer on the section's sub-entry offset, a valid offset
+    // that the fix-up would turn into an address the walk then reads.
+    Bytes onHeader = threeSubEntries;
+    {
+        const std::uint32_t record = 96 + LoadLE32(&onHeader[96 + 4]) + 16;
+        StoreLE32(&onHeader[record + 12], 96 + 4 - record);
     }
     // A list with room for one node that counts two.
     StoreLE16(At(256), 1);
@@ -457,6 +465,7 @@ TEST_F(GfxBlocks, MalformedBlocksAreRefusedUntouched)
         {"slot outside the sections", patched([&](Bytes& b) { StoreLE32(&b[slot], 8 - import); }), kResultBlockMalformed},
         {"slot over a value", patched([&](Bytes& b) { StoreLE32(&b[slot], at + 8 - import); }), kResultBlockMalformed},
         {"overlapping instances", overlapping, kResultBlockMalformed},
+        {"a pointer on its section's header", onHeader, kResultBlockMalformed},
         {"count past the section", counted, kResultBlockMalformed},
         {"run-time fields set in the file", patched([](Bytes& b) { StoreLE32(&b[68], 0x1000); }), kResultBlockMalformed},
         {"another registry", patched([](Bytes& b) { StoreLE32(&b[48], 0x1000); }), kResultBlockMalformed},

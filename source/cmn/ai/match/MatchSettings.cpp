@@ -1,0 +1,23 @@
+// The rules word of the match.
+#include "cmn/ai/match/MatchSettings.h"
+
+#include "cmn/league/gamedata/GameData.h"
+
+namespace {
+
+std::uint32_t RulesBits(int shift, std::uint32_t mask) { return (g_gameData.match.rules >> shift) & mask; }
+
+}  // namespace
+
+std::int32_t GetGameSpeed() { return static_cast<std::int32_t>(RulesBits(2, 0xFu)); }
+
+std::int32_t GetOvertimeRule() { return static_cast<std::int32_t>(RulesBits(20, 7u)); }
+
+bool IsSettingsModeOne() { return RulesBits(26, 3u) == 1; }
+
+bool IsOvertimeSetupRule()
+{
+    const std::int32_t rule = GetOvertimeRule();
+    const std::uint8_t type = g_gameData.match.leagueType;
+    return rule == 3 || (rule == 2 && (type < 3 || type > 5));
+}

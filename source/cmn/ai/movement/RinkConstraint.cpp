@@ -1,0 +1,28 @@
+// The rink constraint.
+#include "cmn/ai/movement/RinkConstraint.h"
+
+#include "cmn/ai/actors/CanSkate.h"
+#include "cmn/ai/arena/RinkZones.h"
+#include "cmn/ai/bodies/Trajectory.h"
+#include "cmn/ai/control/PlayStateRecord.h"
+#include "cmn/ai/math/ScalarMath.h"
+
+namespace {
+
+constexpr float kRinkHalfLength = 4800.0f;
+
+float HoldWithin(float value, float limit) { return AbsF(value) > limit ? limit * SignF(value) : value; }
+
+}  // namespace
+
+void ConstrainActorToRink(tCanSkate* actor)
+{
+    CTrajectory* body = actor->GetBody();
+    body->Update();
+    if (actor->GetControlRecord()->flags & kControlUnconstrained) return;
+    const float radius = actor->GetRadius();
+    ZK::Math::Vector3 p = body->GetPosition();
+    p.x = HoldWithin(p.x, g_rinkDimensions.xMax - radius);
+    p.z = HoldWithin(p.z, kRinkHalfLength - radius);
+    body->SetPosition(p);
+}
