@@ -1,6 +1,8 @@
 // Skater play's match calls (places only, as yet).
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 
+#include "cmn/ai/actors/ActorCollision.h"
+
 namespace {
 
 // The layout whose benches lie further out.
@@ -24,7 +26,10 @@ float GetBenchDistance()
     return g_rinkLayout == kWideBenchLayout ? kWideBenchDistance : kBenchDistance;
 }
 
-void CreateActors() {}
+void CreateActors()
+{
+    InstallActorCollisionQueries();
+}
 void AttachActorsToReplay() {}
 void SetActorAppearances() {}
 void CreateAIEventDispatcher() {}

@@ -14,6 +14,7 @@
 namespace {
 
 CollisionManager* g_collisionManager = nullptr;
+std::uint32_t g_contactGeneration = 0;
 
 } // namespace
 
@@ -49,8 +50,14 @@ void CollisionManager::FreeRecords()
     ResetContacts();
 }
 
+std::uint32_t GetContactGeneration()
+{
+    return g_contactGeneration;
+}
+
 void CollisionManager::ResetContacts()
 {
+    ++g_contactGeneration;
     nextUnused_ = contacts_;
     inUse_ = 0;
     freeHead_ = freeTail_ = nullptr;

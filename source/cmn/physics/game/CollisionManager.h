@@ -19,8 +19,8 @@ public:
     // has no room) and fills the pair tables. A second Init gives the first
     // one's records back.
     void              Init(ForwardingAllocator* allocator, int contacts);
-    // Every record becomes unused again; lists that still hold contacts are
-    // forgotten with them.
+    // Every record becomes unused again; lists that still hold contacts
+    // forget them at their next change.
     void              ResetContacts();
     // A record with no colliders or materials and no depth; null when the
     // pool is used up (the caller drops the contact).
@@ -58,6 +58,9 @@ private:
 
 // The manager, made (from the game heap) when there is none.
 CollisionManager* GetCollisionManager();
+// Counts the pool's resets (and the managers' ends) over the program's run:
+// a list that holds contacts of an earlier count holds none.
+std::uint32_t GetContactGeneration();
 
 // Frees the temporary records of the simulation step (the argument is the
 // step's kind, 1 for a match step).

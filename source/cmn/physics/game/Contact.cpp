@@ -3,12 +3,16 @@
 
 #include "cmn/physics/game/CollisionManager.h"
 #include "cmn/physics/game/ShapeMath.h"
+#include "cmn/physics/game/SurfaceMaterial.h"
 
 #include <cmath>
 
 using ZK::Math::Vector3;
 
 namespace {
+
+// Slower sliding keeps its speed.
+constexpr float kFrictionlessSlide = 8.0f;
 
 float AccumulatedAxis(float push, float x)
 {
@@ -25,8 +29,32 @@ void Contact::SetRelativeVelocity(const Vector3& v1, const Vector3& v2)
     normalSpeed = relativeVelocity.Dot(plane.n);
 }
 
+bool ContactList::ForgetIfStale()
+{
+    const std::uint32_t generation = GetContactGeneration();
+    if (generation_ == generation) return false;
+    generation_ = generation;
+    const bool held = count_ != 0;
+    head_ = tail_ = nullptr;
+    count_ = 0;
+    return held;
+}
+
+Vector3 Contact::Respond() const
+{
+    const SurfaceMaterial* a = firstMaterial ? firstMaterial : GetBlankMaterial(0);
+    const SurfaceMaterial* b = secondMaterial ? secondMaterial : GetBlankMaterial(0);
+    const Vector3& n = plane.n;
+    const float s = relativeVelocity.Dot(n);
+    const Vector3 slide = AddScaled3(relativeVelocity, n, -s);
+    Vector3 response = AddScaled3(relativeVelocity, n, -s * (1.0f + a->restitution * b->restitution));
+    if (slide.Length() > kFrictionlessSlide) response = AddScaled3(response, slide, -(a->friction * b->friction));
+    return response;
+}
+
 void ContactList::Insert(Contact* contact)
 {
+    ForgetIfStale();
     Contact* after = head_;
     while (after && after->time <= contact->time) after = after->next;
     contact->next = after;
@@ -40,6 +68,7 @@ void ContactList::Insert(Contact* contact)
 
 void ContactList::MoveAllFrom(ContactList& other)
 {
+    other.ForgetIfStale();
     Contact* contact = other.head_;
     other.head_ = other.tail_ = nullptr;
     other.count_ = 0;
@@ -62,19 +91,21 @@ void ContactList::Unlink(Contact* contact)
 
 void ContactList::Remove(Contact* contact)
 {
+    if (ForgetIfStale()) return;
     Unlink(contact);
     GetCollisionManager()->FreeContact(contact);
 }
 
 void ContactList::Clear()
 {
-    if (head_) GetCollisionManager()->FreeContacts(head_, tail_, count_);
+    if (!ForgetIfStale() && head_) GetCollisionManager()->FreeContacts(head_, tail_, count_);
     head_ = tail_ = nullptr;
     count_ = 0;
 }
 
 void ContactList::RemoveFacing(const Vector3& v)
 {
+    ForgetIfStale();
     for (Contact* contact = head_; contact;) {
         Contact* next = contact->next;
         if (contact->plane.n.Dot(v) >= 0.0f) Remove(contact);

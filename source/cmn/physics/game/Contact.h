@@ -25,6 +25,11 @@ inline constexpr float kNoContactDepth = -123456792.0f;
 struct Contact {
     // relative velocity := v1 - v2; normal speed := its dot with the normal.
     void SetRelativeVelocity(const ZK::Math::Vector3& v1, const ZK::Math::Vector3& v2);
+    // The relative velocity after the bounce: its normal part reflected and
+    // scaled by the product of the materials' restitutions; a sliding part
+    // faster than 8 also loses the product of their frictions. A missing
+    // material counts as the blank one.
+    ZK::Math::Vector3 Respond() const;
 
     ZK::Math::Vector3 contactPoint{};    // on the second shape
     ZK::Math::Vector3 firstPoint{};      // on the first shape; from the first collider after FinalizeContacts
@@ -78,10 +83,13 @@ public:
 
 private:
     void Unlink(Contact* contact);
+    // True (and the list emptied) when its contacts are of an earlier reset.
+    bool ForgetIfStale();
 
     Contact* head_ = nullptr;
     Contact* tail_ = nullptr;
     std::int32_t count_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
 // Adds factor x v to the push per axis: along an axis where the push and the
