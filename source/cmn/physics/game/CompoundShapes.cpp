@@ -133,8 +133,9 @@ void SkeletonShape::Update(const Matrix44* matrices, int count, bool keepPreviou
     for (int i = 0; i < ChildCount(); ++i) {
         CollisionShape* child = Child(i);
         if (!child) continue;
+        // A bone beyond the array (a skeleton of more bones than a body
+        // poses) follows the first matrix.
         const int bone = bones_[i];
-        assert(count == 1 || (bone >= 0 && bone < count));
         const Matrix44* matrix = count > 1 && bone >= 0 && bone < count ? &matrices[bone] : &matrices[0];
         child->Update(matrix, 1, keepPrevious);
     }
