@@ -34,7 +34,7 @@ void FinishBounds(CollisionShape& shape)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    CreateCollisionManager()->Init(&g_fuzzAllocator, 50);
+    GetCollisionManager()->Init(&g_fuzzAllocator, 50);
     g_blocksBetweenInputs = g_fuzzBlocks.Live();
     return 0;
 }

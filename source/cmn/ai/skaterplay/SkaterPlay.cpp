@@ -4,6 +4,7 @@
 
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tuning/AITuning.h"
+#include "cmn/ai/actors/ActorCollision.h"
 
 namespace {
 
@@ -32,7 +33,10 @@ float GetBenchDistance()
     return g_rinkLayout == kWideBenchLayout ? kWideBenchDistance : kBenchDistance;
 }
 
-void CreateActors() {}
+void CreateActors()
+{
+    InstallActorCollisionQueries();
+}
 void AttachActorsToReplay() {}
 void SetActorAppearances() {}
 void CreateAIEventDispatcher() {}

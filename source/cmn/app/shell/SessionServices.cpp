@@ -22,6 +22,7 @@
 #include "cmn/physics/Library.h"
 #include "cmn/physics/game/CollisionManager.h"
 #include "cmn/physics/game/CollisionShapeLibrary.h"
+#include "cmn/physics/game/DetailedBody.h"
 #include "cmn/present/CameraSystem.h"
 #include "cmn/present/Presentation.h"
 #include "cmn/render/GameRendering.h"
@@ -142,19 +143,20 @@ const SessionServices g_defaultSessionServices = {
     .evaluateBoneTables = BoneTable::SwapAll,
     .releaseBoneTables = DestroyAllBoneTables,
     .initCollisionManager = [](ForwardingAllocator* allocator, int contacts) {
-        if (CollisionManager* manager = CreateCollisionManager()) manager->Init(allocator, contacts);
+        if (CollisionManager* manager = GetCollisionManager()) manager->Init(allocator, contacts);
     },
     .updateCollisionManager = [] {
-        if (CollisionManager* manager = CreateCollisionManager()) manager->Update();
+        if (CollisionManager* manager = GetCollisionManager()) manager->ResetContacts();
+        UpdateShapeInstances(1);
     },
     .releaseCollisionContacts = [] {
-        if (CollisionManager* manager = CreateCollisionManager()) manager->Release();
+        if (CollisionManager* manager = GetCollisionManager()) manager->Release();
     },
     .loadCollisionShapeLibrary = [] {
         QorSystem* game = QorSystem::Instance();
         LoadCollisionShapeLibrary(game ? game->GetSystemAllocator() : nullptr);
     },
-    .releaseCollisionShapeLibrary = ReleaseCollisionShapeLibrary,
+    .releaseCollisionShapeLibrary = ReleaseCollisionBodies,
     .shutdownPhysics = Physics::Shutdown,
     .releaseStepRecords = ReleaseStepRecords,
     .updatePeriodProgress = UpdatePeriodProgress,

@@ -4,6 +4,7 @@
 #include "cmn/physics/game/ShapeMath.h"
 
 #include <cassert>
+#include <cmath>
 
 using ZK::Math::Matrix44;
 using ZK::Math::Vector3;
@@ -71,4 +72,12 @@ void CollisionBox::Update(const Matrix44* matrices, int, bool)
     world_ = Multiply44(local_, matrices[0]);
     SetWorldBounds(LocalBounds().Transformed(world_));
     InvalidateBounds();
+}
+
+float BoxExtentAlong(const CollisionBox& box, const Vector3& v)
+{
+    const Vector3& h = box.HalfExtents();
+    const Matrix44& world = box.WorldMatrix();
+    return std::fabs(h.x * MatrixRow3(world, 0).Dot(v)) + std::fabs(h.y * MatrixRow3(world, 1).Dot(v)) +
+           std::fabs(h.z * MatrixRow3(world, 2).Dot(v));
 }

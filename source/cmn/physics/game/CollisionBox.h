@@ -36,3 +36,7 @@ private:
     ZK::Math::Vector3 halfExtents_;
     CollisionShape* inner_;
 };
+
+// The half-width of the box along the direction: the sum over its axes of
+// |half extent x (axis . v)|.
+float BoxExtentAlong(const CollisionBox& box, const ZK::Math::Vector3& v);

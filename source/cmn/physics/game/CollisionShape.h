@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <new>
 
+class ContactList;
+struct Contact;
+struct ContactCollider;
 struct SurfaceMaterial;
 
 enum CollisionShapeKind : std::uint8_t {
@@ -62,6 +65,17 @@ public:
     // second; groups and skeletons search from the last child to the first.
     CollisionShape* FindByName(const char* name);
 
+    // The pair dispatch (PairDispatch.cpp): nothing (null) unless both shapes
+    // are enabled and their world bounds overlap strictly; bounds not yet
+    // valid are finished; then the test of the cell of the two kinds runs.
+    // The overlap tests append contacts and return the first new one; the
+    // contact tests route compound shapes to their members, stamp the
+    // contacts with the colliders and return the first new contact, or the
+    // list's head for a compound whose members found some.
+    Contact* TestOverlap(CollisionShape& other, ContactList& list);
+    Contact* TestContacts(CollisionShape& other, ContactList& list, const ContactCollider* firstCollider,
+                          const ContactCollider* secondCollider);
+
     std::uint8_t Kind() const { return kind_; }
     std::uint8_t PartId() const { return partId_; }
     const char* Name() const { return name_; }
@@ -93,12 +107,21 @@ protected:
     CollisionShape& operator=(const CollisionShape&) = delete;
 
     void InvalidateBounds() { boundsValid_ = 0; }
+    // True (once) for the first Update of the shape: a shape that tracks its
+    // motion has no previous pose before it.
+    bool TakeFirstUpdate()
+    {
+        const bool first = firstUpdatePending_ != 0;
+        firstUpdatePending_ = 0;
+        return first;
+    }
     void SetLocalBounds(const BoundingBox& bounds) { localBounds_ = bounds; }
     void SetWorldBounds(const BoundingBox& bounds) { worldBounds_ = bounds; }
 
 private:
     std::uint8_t kind_;
     std::uint8_t partId_ = kNoBodyPart;
+    std::uint8_t firstUpdatePending_ = 1;
     std::uint8_t boundsValid_ = 0;
     CollisionShape* parent_ = nullptr;
     const char* name_;

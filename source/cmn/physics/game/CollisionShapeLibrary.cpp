@@ -6,6 +6,7 @@
 #include "cmn/physics/game/BodyParts.h"
 #include "cmn/physics/game/CollisionManager.h"
 #include "cmn/physics/game/CollisionShape.h"
+#include "cmn/physics/game/DetailedBody.h"
 #include "cmn/physics/game/ShapeFile.h"
 #include "cmn/physics/game/SurfaceMaterial.h"
 #include "file/cmn/BigFileFormat.h"
@@ -90,7 +91,7 @@ CollisionShape* LoadShapeFile(const char* name, bool goalieStick)
     std::uint32_t size = 0;
     if (!BigFileFindEntry(g_shapeArchive, g_shapeArchiveSize, name, 0, &offset, &size)) return nullptr;
     if (offset > g_shapeArchiveSize || size > g_shapeArchiveSize - offset) return nullptr;
-    return CreateCollisionManager()->LoadShape(g_shapeArchive + offset, size, {ResolveShapeName, goalieStick});
+    return GetCollisionManager()->LoadShape(g_shapeArchive + offset, size, {ResolveShapeName, goalieStick});
 }
 
 } // namespace
@@ -118,12 +119,13 @@ bool ResolveShapeName(int kind, const char* name, int* outIndex, const SurfaceMa
 
 void LoadCollisionShapeLibrary(SYSTEM::SystemAllocator* gameHeap)
 {
-    ReleaseCollisionShapeLibrary();
+    ReleaseCollisionBodies();
     if (!LoadShapeArchive(gameHeap)) return;
     for (const EquipmentFile& file : kEquipmentFiles)
         g_collisionShapes[file.slot] = LoadShapeFile(file.name, file.slot == kShapeGoalieStick);
     if (!HasShapeFile(kDebrisFileName)) return;
     g_collisionShapes[kShapeNet] = LoadShapeFile(kNetFileName, false);
+    BuildCollisionBodies();
 }
 
 void ReleaseCollisionShapeLibrary()

@@ -37,10 +37,12 @@ bool ResolveShapeName(int kind, const char* name, int* outIndex, const SurfaceMa
 
 // From the match set-up, after the collision manager's Init: loads the
 // archive whole (the game heap, when given, is in its raw-allocation mode
-// meanwhile) and the eight equipment files into their slots; the net only
-// when the archive holds "debris.gld". A library already loaded is released
-// first. A missing archive loads nothing; a missing or malformed file leaves
-// its slot empty.
+// meanwhile) and the eight equipment files into their slots; only when the
+// archive holds "debris.gld" the net and the six detailed bodies
+// (DetailedBody.h). A library already loaded is released first, with its
+// bodies. A missing archive loads nothing; a missing or malformed file
+// leaves its slot empty.
 void LoadCollisionShapeLibrary(SYSTEM::SystemAllocator* gameHeap);
-// Frees the shapes and the archive image.
+// Frees the shapes and the archive image; the match end releases them with
+// the bodies (ReleaseCollisionBodies).
 void ReleaseCollisionShapeLibrary();

@@ -56,9 +56,10 @@ void CollisionSphere::Rescale(const CollisionShape& source, const Vector3& scale
 
 void CollisionSphere::Update(const Matrix44* matrices, int, bool keepPrevious)
 {
-    if (keepPrevious) previousCentre_ = centre_;
+    const bool keep = !TakeFirstUpdate() && keepPrevious;
+    if (keep) previousCentre_ = centre_;
     centre_ = TransformPoint3(localCentre_, matrices[0]);
-    if (!keepPrevious) previousCentre_ = centre_;
+    if (!keep) previousCentre_ = centre_;
     const Vector3 motion = Sub3(centre_, previousCentre_);
     motionLength_ = motion.Length();
     motionDirection_ = Unit3(motion);

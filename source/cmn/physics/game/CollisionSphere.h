@@ -22,7 +22,8 @@ public:
     // The source's centre times the x factor, the source's radius.
     void Rescale(const CollisionShape& source, const ZK::Math::Vector3& scale) override;
     // keepPrevious moves the current centre to the previous one first;
-    // without it the sphere has not moved. Bounds round both centres.
+    // without it, and at the first update, the sphere has not moved. Bounds
+    // round both centres.
     void Update(const ZK::Math::Matrix44* matrices, int count, bool keepPrevious) override;
 
     const ZK::Math::Vector3& Centre() const { return centre_; }

@@ -9,6 +9,11 @@
 #include "cmn/physics/game/CollisionShape.h"
 #include "cmn/physics/game/CollisionShapeLibrary.h"
 #include "cmn/physics/game/ShapeFile.h"
+#include "cmn/physics/game/ShapeMath.h"
+#include "cmn/physics/game/SphereSweep.h"
+#include "cmn/physics/game/SurfaceMaterial.h"
+#include "cmn/physics/game/Contact.h"
+#include "cmn/physics/game/DetailedBody.h"
 #include "support/GuardedCollisionAllocator.h"
 #include "support/ShapeFileWriter.h"
 
@@ -31,22 +36,32 @@ class CollisionMemory {
 public:
     static constexpr int kMatchContacts = 50;
 
-    CollisionMemory() { CreateCollisionManager()->Init(&allocator, kMatchContacts); }
+    CollisionMemory()
+    {
+        GetCollisionManager()->Init(&allocator, kMatchContacts);
+        poolBlocks_ = blocks.Live();
+    }
+    // The blocks beside the contact pool's.
+    int LiveShapeBlocks() const { return blocks.Live() - poolBlocks_; }
     void Finish()
     {
-        ReleaseCollisionShapeLibrary();
+        ReleaseCollisionBodies();
         if (CollisionManager* manager = GetCollisionManager()) manager->Release();
         EXPECT_EQ(blocks.Live(), 0) << "every block of the collision layer is given back";
     }
 
     GuardedVorAllocator blocks;
     GuardedCollisionAllocator allocator{blocks};
+
+private:
+    int poolBlocks_ = 0;
 };
 
 class CollisionTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
+        list.Clear();
         shapes.clear();
         memory.Finish();
     }
@@ -66,9 +81,22 @@ protected:
         if (shape) shapes.emplace_back(shape);
         return shape;
     }
+    // The puck's sweep from start to end, placed in the world.
+    SphereSweep& Sweep(const ZK::Math::Vector3& start, const ZK::Math::Vector3& end, float radius)
+    {
+        auto* sweep = static_cast<SphereSweep*>(Keep(new (std::nothrow) SphereSweep()));
+        sweep->SetIdentity("puck", kNoBodyPart, FindMaterial("Puck"));
+        const ZK::Math::Vector3 motion = Sub3(end, start);
+        sweep->Set(start, Unit3(motion), radius, motion.Length());
+        const ZK::Math::Matrix44 identity = IdentityMatrix44();
+        sweep->Update(&identity, 1, true);
+        return *sweep;
+    }
 
     CollisionMemory memory;
     // Images outlive the shapes that name texts in them.
     std::vector<GldImage> images;
     std::vector<std::unique_ptr<CollisionShape>> shapes;
+    // The test's contacts, given back before the shapes go.
+    ContactList list;
 };

@@ -238,7 +238,7 @@ TEST_F(ShapeFile, DamagedFilesAreRefusedWithoutLeaks)
         EXPECT_EQ(GetCollisionManager()->LoadShape(image.bytes.data(), image.bytes.size(), {ResolveShapeName, false}),
                   nullptr)
             << damage.what;
-        EXPECT_EQ(memory.blocks.Live(), 0) << damage.what;
+        EXPECT_EQ(memory.LiveShapeBlocks(), 0) << damage.what;
     }
     EXPECT_EQ(GetCollisionManager()->LoadShape(good.bytes.data(), 15, {ResolveShapeName, false}), nullptr)
         << "shorter than the header";
@@ -257,7 +257,7 @@ TEST_F(ShapeFile, MemoryRunningOutAtAnyAllocationLeavesNothingBehind)
             delete shape;
             break;
         }
-        ASSERT_EQ(memory.blocks.Live(), 0) << "after " << allocations << " allocations";
+        ASSERT_EQ(memory.LiveShapeBlocks(), 0) << "after " << allocations << " allocations";
     }
     EXPECT_GT(allocations, 10);
 }

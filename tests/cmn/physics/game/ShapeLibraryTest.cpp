@@ -92,9 +92,9 @@ TEST_F(ShapeLibrary, EveryEquipmentFileLoadsIntoItsSlotAndTheLibraryLoadsAgain)
         const auto* shaft = static_cast<const CollisionCone*>(GetCollisionShape(kShapeGoalieStick)->FindByName("_stickShaft"));
         EXPECT_FLOAT_EQ(shaft->Length(), 225.0f);
     }
-    ReleaseCollisionShapeLibrary();
+    ReleaseCollisionBodies();
     EXPECT_EQ(GetCollisionShape(kShapePlayerBody), nullptr);
-    EXPECT_EQ(memory.blocks.Live(), 0);
+    EXPECT_EQ(memory.LiveShapeBlocks(), 0);
     EXPECT_EQ(allocator_.Allocated("File::gamedata/geomlib.bnd"), 2);
     EXPECT_EQ(allocator_.LiveNamed("File::gamedata/geomlib.bnd"), 0) << "the archive image is given back";
 }
