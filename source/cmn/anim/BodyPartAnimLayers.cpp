@@ -7,6 +7,7 @@
 #include "cmn/core/math/Matrix.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 

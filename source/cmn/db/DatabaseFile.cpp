@@ -13,6 +13,7 @@
 #include "cmn/db/DatabaseFileFormat.h"
 #include "cmn/db/DatabaseMemoryIo.h"
 #include "cmn/db/Engine.h"
+#include "cmn/db/EngineState.h"
 #include "cmn/db/Index.h"
 #include "cmn/db/IndexTree.h"
 #include "cmn/db/MemoryHooks.h"
@@ -21,6 +22,7 @@
 #include "cmn/db/Table.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 

@@ -16,6 +16,7 @@
 // I/O thread under it; a request is issued under it, and the file layer takes
 // its own locks after the stream's, never the other way round.
 #include "file/cmn/FileStream.h"
+#include "file/cmn/FileLayer.h"
 
 #include "cmn/core/Alignment.h"
 #include "cmn/core/ByteOrder.h"

@@ -10,6 +10,7 @@
 #include "cmn/anim/RawAnimation.h"
 #include "cmn/anim/Trajectory.h"
 #include "cmn/gfx/core/Runtime.h"
+#include "cmn/gfx/core/TypeName.h"
 #include "support/LowMemoryAllocator.h"
 
 #include <algorithm>

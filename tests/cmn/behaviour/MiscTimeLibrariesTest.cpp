@@ -4,6 +4,7 @@
 #include "LibraryFixture.h"
 
 #include "cmn/core/CrtRandom.h"
+#include "cmn/behaviour/TypeLibrary.h"
 
 #include <algorithm>
 #include <climits>

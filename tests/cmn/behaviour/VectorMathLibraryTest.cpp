@@ -1,7 +1,9 @@
 // The vectormath library run by scripts: vectors, matrices, quaternions and
-// Euler angles, with the Part's edge cases of normalising, rotating,
+// Euler angles, with the edge cases of normalising, rotating,
 // inverting and blending.
 #include "LibraryFixture.h"
+
+#include "cmn/behaviour/TypeLibrary.h"
 
 #include <cmath>
 

@@ -3,6 +3,7 @@
 // cancelling and flushing at any point, bad chunks, and the sources' states.
 #include "FileLayerFixture.h"
 
+#include "cmn/core/ByteOrder.h"
 #include "file/cmn/FileStream.h"
 #include "support/StreamChunkWriter.h"
 #include "support/WaitFor.h"

@@ -1,8 +1,9 @@
 // A fuzzer's input as a binary object block: copied into library memory at
 // 128-byte alignment, its size field never claiming more than the input,
 // with a type registry of its own that knows the built-in types and the
-// fuzzer's declarations. Everything is given back (the block unlinked) when
-// the object goes, and a library block left behind then stops the fuzzer.
+// fuzzer's declarations, or linked with a registry that stays (the graphics
+// runtime's). Everything is given back (the block unlinked) when the object
+// goes, and a library block left behind then stops the fuzzer.
 #pragma once
 
 #include "cmn/gfx/core/Allocation.h"
@@ -25,18 +26,20 @@ public:
         registry_ = new ZkglCore::TypeRegistry;
         registry_->RegisterBuiltinTypes();
         registry_->ParseText(declarations);
-        block_ = static_cast<std::uint8_t*>(ZkglCore::Allocate(size_, 128, 0, 0));
-        MemCopy(block_, data, size);
-        std::uint32_t claimed;
-        std::memcpy(&claimed, block_ + 8, 4);
-        if (claimed > size) std::memcpy(block_ + 8, &size, 4);
+        CopyIn(data, size);
+    }
+    // Allocator() must be the library's allocator already.
+    FuzzedBlock(const std::uint8_t* data, std::size_t size, ZkglCore::TypeRegistry& registry)
+        : size_(static_cast<int>(size)), registry_(&registry), ownsRegistry_(false), liveBefore_(Allocator().LiveBlocks())
+    {
+        CopyIn(data, size);
     }
     ~FuzzedBlock()
     {
         if (linked_) registry_->UnlinkDataBlock(block_);
-        delete registry_;
+        if (ownsRegistry_) delete registry_;
         ZkglCore::Free(block_, size_);
-        if (Allocator().LiveBlocks() != 0) std::abort();
+        if (Allocator().LiveBlocks() != liveBefore_) std::abort();
     }
     FuzzedBlock(const FuzzedBlock&) = delete;
     FuzzedBlock& operator=(const FuzzedBlock&) = delete;
@@ -50,15 +53,26 @@ public:
         return linked_;
     }
 
-private:
     static LowMemoryAllocator& Allocator()
     {
         static LowMemoryAllocator allocator;
         return allocator;
     }
 
+private:
+    void CopyIn(const std::uint8_t* data, std::size_t size)
+    {
+        block_ = static_cast<std::uint8_t*>(ZkglCore::Allocate(size_, 128, 0, 0));
+        MemCopy(block_, data, size);
+        std::uint32_t claimed;
+        std::memcpy(&claimed, block_ + 8, 4);
+        if (claimed > size) std::memcpy(block_ + 8, &size, 4);
+    }
+
     int size_;
     ZkglCore::TypeRegistry* registry_;
-    std::uint8_t* block_;
+    bool ownsRegistry_ = true;
+    int liveBefore_ = 0;
+    std::uint8_t* block_ = nullptr;
     bool linked_ = false;
 };

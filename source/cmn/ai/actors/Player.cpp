@@ -31,6 +31,12 @@ std::int32_t tPlayer::GetAttributeRating(std::int32_t n) const
     return std::clamp(sum, kLowestAttributeRating, kHighestAttributeRating);
 }
 
+float tPlayer::GetAttributeFactor(std::int32_t n) const
+{
+    return static_cast<float>(GetAttributeRating(n) - (kLowestAttributeRating - 1)) /
+           static_cast<float>(kHighestAttributeRating - (kLowestAttributeRating - 1));
+}
+
 void tPlayer::Reset()
 {
     tCanSkate::Reset();

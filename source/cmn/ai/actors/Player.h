@@ -32,6 +32,8 @@ public:
     std::int32_t GetAttribute(std::int32_t n) const;
     // The sum of the four rows at n, clamped to [50, 100].
     std::int32_t GetAttributeRating(std::int32_t n) const;
+    // The rating as a factor: (rating - 49) / 51, 1/51 to 1.
+    float GetAttributeFactor(std::int32_t n) const;
 
     // 0 none, 1 minor, 2 major, 3 severe.
     std::int32_t GetInjurySeverity() const { return injurySeverity_; }

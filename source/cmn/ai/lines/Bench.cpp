@@ -11,6 +11,8 @@ constexpr std::uint8_t kPerPlayByteOffIce = 255;
 
 void ReturnPlayerToBench(tPlayer* player)
 {
-    player->SetPerPlayBytes(kPerPlayByteOffIce, kPerPlayByteOffIce);
+    SendToPenaltyBox(player);
     player->SetRenderRecord(nullptr);
 }
+
+void SendToPenaltyBox(tPlayer* player) { player->SetPerPlayBytes(kPerPlayByteOffIce, kPerPlayByteOffIce); }

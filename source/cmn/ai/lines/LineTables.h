@@ -6,9 +6,15 @@
 
 #include <cstdint>
 
+class tPlayer;
+
 inline constexpr std::int32_t kLineCount = 5;
 inline constexpr std::int32_t kLineEntryCount = 7;
 inline constexpr std::int32_t kFirstLineSkaterEntry = 1;
 inline constexpr std::int32_t kLineSkaterCount = 5;
 
 extern std::int32_t g_lineTables[2][kLineCount][kLineEntryCount];
+
+// The mean of value over the players of the team's line (0-4) entries 1-5;
+// empty entries are skipped; 0 for a line without players.
+float LineSkaterMean(std::int32_t team, std::int32_t line, float (*value)(const tPlayer* player));

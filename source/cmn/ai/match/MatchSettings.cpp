@@ -7,11 +7,17 @@ namespace {
 
 std::uint32_t RulesBits(int shift, std::uint32_t mask) { return (g_gameData.match.rules >> shift) & mask; }
 
+constexpr std::int32_t kThresholdByFightingLevel[4] = {100000000, 650, 500, 375};
+
 }  // namespace
 
 std::int32_t GetGameSpeed() { return static_cast<std::int32_t>(RulesBits(2, 0xFu)); }
 
 std::int32_t GetOvertimeRule() { return static_cast<std::int32_t>(RulesBits(20, 7u)); }
+
+std::int32_t GetFightingLevel() { return static_cast<std::int32_t>(RulesBits(24, 3u)); }
+
+std::int32_t GetSettingThreshold() { return kThresholdByFightingLevel[GetFightingLevel()]; }
 
 bool IsSettingsModeOne() { return RulesBits(26, 3u) == 1; }
 

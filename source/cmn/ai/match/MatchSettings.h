@@ -1,5 +1,6 @@
 // The game's rules word as the match AI reads it: the game speed, the
-// overtime rule and the rules variant, and the tests built on them.
+// overtime rule, the fighting level and the rules variant, and the values and
+// tests built on them.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,11 @@
 std::int32_t GetGameSpeed();
 // Bits 20-22.
 std::int32_t GetOvertimeRule();
+// Bits 24-25, 0 (fights off) to 3.
+std::int32_t GetFightingLevel();
+// The momentum meter level at which a team's surge begins, by the fighting
+// level: 100000000 (never reached), 650, 500 or 375.
+std::int32_t GetSettingThreshold();
 // Bits 26-27 are 1: the clock counts up, fights are off.
 bool IsSettingsModeOne();
 // Overtime is set up under rule 3, or under rule 2 outside game types 3-5.

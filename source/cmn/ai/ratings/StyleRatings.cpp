@@ -116,15 +116,6 @@ std::int32_t SixSkillAverage(const tPlayer* player)
 
 float GetLineSkillAverage(std::int32_t team, std::int32_t line)
 {
-    assert(team >= 0 && team < 2 && line >= 0 && line < kLineCount);
-    std::int32_t sum = 0, count = 0;
-    for (std::int32_t i = 0; i < kLineSkaterCount; ++i) {
-        const std::int32_t handle = g_lineTables[team][line][kFirstLineSkaterEntry + i];
-        if (handle < 0 || handle >= 2 * kTeamPlayerCount) continue;
-        if (const tPlayer* player = g_aiTeamPlayerTable[handle]) {
-            sum += SixSkillAverage(player);
-            ++count;
-        }
-    }
-    return count == 0 ? 0.0f : static_cast<float>(sum) / static_cast<float>(count) * 0.01f;
+    return LineSkaterMean(team, line, [](const tPlayer* player) { return static_cast<float>(SixSkillAverage(player)); }) *
+           0.01f;
 }

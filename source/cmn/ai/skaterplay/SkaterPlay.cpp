@@ -1,6 +1,9 @@
-// Skater play's match calls (places only, as yet).
+// Skater play's match calls (places only, as yet, but the rink layout and the
+// tuning values no table gives).
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 
+#include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/tuning/AITuning.h"
 #include "cmn/ai/actors/ActorCollision.h"
 
 namespace {
@@ -11,6 +14,10 @@ constexpr float kBenchDistance = 2234.0f;
 constexpr float kWideBenchDistance = 2594.0f;
 
 int g_rinkLayout = kRinkNormal;
+
+// Tuning values that no table of the set-up gives.
+constexpr float kEnergyRecovery = 10.0f;
+constexpr float kPeriodWeightB = 0.5f;
 
 } // namespace
 
@@ -33,11 +40,15 @@ void CreateActors()
 void AttachActorsToReplay() {}
 void SetActorAppearances() {}
 void CreateAIEventDispatcher() {}
-void ResetMatchAIState() {}
+void ResetMatchAIState() { g_matchAIGlobals = {}; }
 void CreateMatchPositionRecords() {}
 void CreateTeamObjects() {}
 void InitCheckReactions() {}
-void SetUpAITuning() {}
+void SetUpAITuning()
+{
+    g_aiTuning.energyRecovery = kEnergyRecovery;
+    g_aiTuning.periodWeightB = kPeriodWeightB;
+}
 void ReadWrapAroundsBlock() {}
 void PredictPuckPath(float) {}
 void PostTeamPositionMessages() {}

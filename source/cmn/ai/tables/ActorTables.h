@@ -19,6 +19,8 @@ struct CPairEntry;
 inline constexpr std::int32_t kActorSlotCount = 47;
 inline constexpr std::int32_t kActorHandleCount = 41;
 inline constexpr std::int32_t kTeamPlayerCount = 20;
+// Within a team, indices 18 and 19 are the goalies.
+inline constexpr std::int32_t kFirstGoalieIndex = 18;
 inline constexpr std::int32_t kRefereeSlot = 40;
 inline constexpr std::int32_t kCrowdSlot = 41;
 inline constexpr std::int32_t kFirstCoachSlot = 42;

@@ -2,7 +2,8 @@
 // chances, factors) that the skater, goalie, tactics and puck code read
 // directly, filled once at match start by the AI tuning set-up and then
 // partly overwritten by the gameplay sliders. So far the values of the puck's
-// flight, of injuries, of movement goals and of the small movement callbacks.
+// flight, of injuries, of movement goals, of the small movement callbacks, of
+// the players' energy and of the line choice.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,12 @@ struct CAITuning {
     float handlingOffset[3];
     float handlingReach[3];
     float handlingRotation;
+    // What a stoppage gives back to a player of full stamina (attribute 14)
+    // of his energy.
+    float energyRecovery;
+    // How much a pair's skill still counts against its energy late in the
+    // game: the line choice weighs energy by 1 - progress x (1 - this).
+    float periodWeightB;
 };
 
 extern CAITuning g_aiTuning;

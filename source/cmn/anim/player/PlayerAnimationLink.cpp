@@ -1,6 +1,7 @@
 // The player animation interface: list numbers and frames over a player's
 // animation object and the match's name list.
 #include "cmn/anim/player/PlayerAnimationLink.h"
+#include "cmn/anim/AnimNode.h"
 
 #include "cmn/anim/AnimAnchorController.h"
 #include "cmn/anim/AnimAlloc.h"

@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace INPUT {
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 ReplayAnchorController::ReplayAnchorController(Dravo::Database& database) : database_(database) {}
 

@@ -314,6 +314,9 @@ bool CheckInstances(const BlockContext& context, const TypeArray& types, std::ui
     MarkLayout(context.block, marks);
     CheckVisitor check(context, marks);
     const bool instances = ForEachSubEntry(context.block, types.Types(), [&](const SubEntryInstances& sub) {
+        // Instances are used in place through their fields.
+        const int alignment = sub.type->Alignment() > 1 ? sub.type->Alignment() : 1;
+        if (sub.count && (sub.first % alignment || sub.stride % alignment)) return false;
         check.SetFixing(!sub.plain);
         return WalkInstances(check, sub);
     });

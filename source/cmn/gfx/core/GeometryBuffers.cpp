@@ -9,6 +9,7 @@
 
 #include "cmn/gfx/core/ConsoleBufferRecords.h"
 #include "cmn/gfx/core/QfmBuilder.h"
+#include "cmn/gfx/core/QfmLayout.h"
 #include "cmn/gfx/core/RMSType.h"
 #include "cmn/gfx/core/RenderMethod.h"
 #include "cmn/gfx/core/ResultCodes.h"

@@ -11,6 +11,9 @@
 // singles, penalty-kill, three-on-three units, goalies, shootout shooters, a
 // spare group).
 inline constexpr int kLineSlotCount = 68;
+// Group 1, the defence pairs: three pairs of two.
+inline constexpr int kLineSlotDefencePairs = 12;
+inline constexpr int kDefencePairCount = 3;
 // Group 7, the goalies: position 0 the starter, 1 the backup.
 inline constexpr int kLineSlotStartingGoalie = 52;
 

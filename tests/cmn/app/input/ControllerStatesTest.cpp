@@ -8,6 +8,7 @@
 #include "cmn/app/input/ButtonStates.h"
 #include "cmn/app/input/ControllerProfile.h"
 #include "cmn/app/input/ControllerServices.h"
+#include "cmn/app/input/DeviceSlot.h"
 #include "cmn/app/input/PadActions.h"
 #include "cmn/app/input/UpdateQueue.h"
 #include "cmn/core/Print.h"

@@ -18,6 +18,8 @@
 #include "cmn/app/shell/MatchPlayerSet.h"
 #include "cmn/app/shell/MatchViewportSystem.h"
 #include "cmn/app/shell/QorSystem.h"
+#include "cmn/behaviour/Registry.h"
+#include "cmn/core/SystemAllocator.h"
 #include "cmn/core/VorHeap.h"
 #include "cmn/db/FrontEndDatabase.h"
 #include "cmn/fe/PauseObject.h"

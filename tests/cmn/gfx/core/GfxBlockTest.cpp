@@ -433,6 +433,18 @@ TEST_F(GfxBlocks, MalformedBlocksAreRefusedUntouched)
         const std::uint32_t record = 96 + LoadLE32(&onHeader[96 + 4]) + 16;
         StoreLE32(&onHeader[record + 12], 96 + 4 - record);
     }
+    // Three plain pairs, then two of them two bytes on, off their 4-byte
+    // alignment but inside the section.
+    ASSERT_EQ(registry->ParseText("Pair { i32 a; i32 b; }"), kResultOk);
+    builder.Init(registry);
+    builder.AddSection(0, 0);
+    for (int i = 0; i < 3; ++i) builder.AddInstance(0, Hold("Pair"), At(192 + 8 * i));
+    Bytes misaligned = Build(builder);
+    {
+        const std::uint32_t record = 96 + LoadLE32(&misaligned[96 + 4]);
+        StoreLE32(&misaligned[record + 4], 2);
+        StoreLE32(&misaligned[record + 12], LoadLE32(&misaligned[record + 12]) + 2);
+    }
     // A list with room for one node that counts two.
     StoreLE16(At(256), 1);
     builder.Init(registry);
@@ -466,6 +478,7 @@ TEST_F(GfxBlocks, MalformedBlocksAreRefusedUntouched)
         {"slot over a value", patched([&](Bytes& b) { StoreLE32(&b[slot], at + 8 - import); }), kResultBlockMalformed},
         {"overlapping instances", overlapping, kResultBlockMalformed},
         {"a pointer on its section's header", onHeader, kResultBlockMalformed},
+        {"an instance off its type's alignment", misaligned, kResultBlockMalformed},
         {"count past the section", counted, kResultBlockMalformed},
         {"run-time fields set in the file", patched([](Bytes& b) { StoreLE32(&b[68], 0x1000); }), kResultBlockMalformed},
         {"another registry", patched([](Bytes& b) { StoreLE32(&b[48], 0x1000); }), kResultBlockMalformed},

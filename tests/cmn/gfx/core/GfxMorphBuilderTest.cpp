@@ -6,6 +6,7 @@
 #include "cmn/gfx/core/MorphBuilder.h"
 #include "cmn/gfx/core/MorphCoding.h"
 #include "cmn/gfx/core/QfmFile.h"
+#include "cmn/gfx/core/TypeRegistry.h"
 
 #include "cmn/core/ByteOrder.h"
 

@@ -10,6 +10,7 @@
 #include "cmn/physics/game/MeshData.h"
 #include "cmn/physics/game/ShapeMath.h"
 #include "cmn/physics/game/SphereGroup.h"
+#include "cmn/physics/game/SurfaceMaterial.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,0 +1,27 @@
+// The two teams' momentum meters: events push a team's meter up or down
+// within [0, 1000]; crossing the threshold of the fighting level starts or
+// ends the team's surge (commentary, tactics and fights read the meters).
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::int32_t kMomentumMax = 1000;
+// What a team gains when its meter reaches the threshold, and how far above
+// the threshold the other team's meter then stays.
+inline constexpr std::int32_t kMomentumSurgeBonus = 150;
+
+// The meter += the scaled delta, clamped to [0, 1000].
+void AddTeamMomentumClamped(std::int32_t delta, std::int32_t team);
+// The same, with the threshold T of the fighting level and the old value m0:
+// a negative or zero delta that takes a meter from at least T to below T
+// drops it to T / 8; a positive delta that takes it from below T to T or
+// more gives the team the surge bonus and cuts the other team's meter above
+// T to T + 150, and then answers the other team's index. Every other case
+// answers the meter.
+std::int32_t AddTeamMomentum(std::int32_t team, std::int32_t delta);
+
+// Both meters 0.
+void ResetTeamMomentum();
+std::int32_t GetTeamMomentum(std::int32_t team);
+void SetTeamMomentum(std::int32_t team, std::int32_t value);
+void ClearTeamMomentum(std::int32_t team);

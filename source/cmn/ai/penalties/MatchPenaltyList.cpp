@@ -1,0 +1,4 @@
+// The match penalty list.
+#include "cmn/ai/penalties/MatchPenaltyList.h"
+
+constinit MatchPenaltyList g_matchPenaltyList{};

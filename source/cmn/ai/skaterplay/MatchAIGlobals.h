@@ -1,0 +1,28 @@
+// The match AI's shared globals, cleared with the match AI state. So far the
+// actor in control of the puck, the pending-call marker and the puck-zone
+// record.
+#pragma once
+
+#include <cstdint>
+
+class CAIObject;
+
+// Pending-call markers: none, against both teams, or 2 + the offending team.
+inline constexpr std::uint8_t kNoPendingCall = 0;
+inline constexpr std::uint8_t kPendingCallBothTeams = 1;
+inline constexpr std::uint8_t kPendingCallFirstTeam = 2;
+
+// The puck's depth towards the attacked end of the team it names.
+struct PuckZoneRecord {
+    std::int32_t depth;
+    std::uint8_t team;
+};
+
+struct MatchAIGlobals {
+    // Null while no actor controls the puck.
+    CAIObject* puckController;
+    std::uint8_t pendingCall;
+    PuckZoneRecord puckZone;
+};
+
+extern MatchAIGlobals g_matchAIGlobals;

@@ -1,0 +1,77 @@
+// Two teams for the penalty, line and team tests: their AI records and
+// line-ups in the actor tables, the player table emptied, and the lines,
+// penalty records, status words and skater slots cleared; all restored
+// afterwards.
+#pragma once
+
+#include "cmn/ai/AITestActors.h"
+#include "cmn/ai/injury/PlayerStatusWords.h"
+#include "cmn/ai/lines/LineTables.h"
+#include "cmn/ai/lines/SkaterSlots.h"
+#include "cmn/ai/penalties/MatchPenaltyList.h"
+#include "cmn/ai/penalties/PenaltyBox.h"
+#include "cmn/ai/penalties/PenaltyCalls.h"
+#include "cmn/ai/penalties/PenaltyCodes.h"
+#include "cmn/ai/tables/ActorTables.h"
+#include "cmn/ai/team/TeamAI.h"
+#include "cmn/ai/team/TeamLineup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace AITest {
+
+class TeamsFixture : public ::testing::Test {
+protected:
+    TeamsFixture()
+    {
+        std::copy(std::begin(g_aiTeamPlayerTable), std::end(g_aiTeamPlayerTable), savedPlayers_);
+        std::copy(std::begin(g_teamAITable), std::end(g_teamAITable), savedTeams_);
+        std::copy(std::begin(g_teamLineupTable), std::end(g_teamLineupTable), savedLineups_);
+        std::memcpy(savedLines_, g_lineTables, sizeof savedLines_);
+        std::fill(std::begin(g_aiTeamPlayerTable), std::end(g_aiTeamPlayerTable), nullptr);
+        g_teamAITable[0] = &home_;
+        g_teamAITable[1] = &away_;
+        g_teamLineupTable[0] = &homeLineup_;
+        g_teamLineupTable[1] = &awayLineup_;
+        ClearPenaltyRecords();
+    }
+    ~TeamsFixture() override
+    {
+        ClearPenaltyRecords();
+        std::copy(std::begin(savedPlayers_), std::end(savedPlayers_), g_aiTeamPlayerTable);
+        std::copy(std::begin(savedTeams_), std::end(savedTeams_), g_teamAITable);
+        std::copy(std::begin(savedLineups_), std::end(savedLineups_), g_teamLineupTable);
+        std::memcpy(g_lineTables, savedLines_, sizeof savedLines_);
+    }
+
+    static void ClearPenaltyRecords()
+    {
+        g_penaltyCallList = {};
+        g_penaltyBox = {{}, {}, {}, -1, -1};
+        g_matchPenaltyList = {};
+        g_penaltyCodeList = {};
+        std::fill(std::begin(g_playerStatusWords), std::end(g_playerStatusWords), 0u);
+        std::memset(g_lineTables, 0xFF, sizeof g_lineTables);  // every entry -1
+        ClearSkaterSlots();
+    }
+    // The player joins the team table by its slot.
+    static void Enter(Skater& player) { g_aiTeamPlayerTable[player.GetSlot()] = &player; }
+    static void SetStatusCode(std::int32_t handle, std::uint32_t code) { g_playerStatusWords[handle] = code << 25; }
+
+    CTeamAI home_{0};
+    CTeamAI away_{1};
+    CTeamLineup homeLineup_{&home_};
+    CTeamLineup awayLineup_{&away_};
+
+private:
+    tPlayer* savedPlayers_[2 * kTeamPlayerCount];
+    CTeamAI* savedTeams_[2];
+    CTeamLineup* savedLineups_[2];
+    std::int32_t savedLines_[2][kLineCount][kLineEntryCount];
+};
+
+}  // namespace AITest
