@@ -112,9 +112,9 @@ public:
         previous_ = SetAnimAllocator(&animMemory_);
         started_ = zkgltest::StartEvalRuntime();
         block_ = std::make_unique<zkgltest::AnimBlock>();
-        rigasset::RigSpec spec{.name = "Skater"};
-        for (int b = 0; b < kBones; ++b) spec.bones.push_back("Bone" + std::to_string(b));
-        rigasset::AddRig(arena_, *block_, spec, held_);
+        rigasset::RigDescription outline{.name = "Skater"};
+        for (int b = 0; b < kBones; ++b) outline.bones.push_back("Bone" + std::to_string(b));
+        rigasset::AddRig(arena_, *block_, outline, held_);
         AddCompressedClip(arena_, *block_, "walk");
         AddRawClip(arena_, *block_, "walk raw");
         linked_ = started_ && block_->Link();

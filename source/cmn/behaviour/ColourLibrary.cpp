@@ -37,7 +37,7 @@ void SetColour(void** arguments, void* result, int)
     WriteResult(result, colour);
 }
 
-const NativeFunctionSpec kFunctions[] = {
+const NativeFunctionEntry kFunctions[] = {
     {0x732DF6, "GetAlpha_Colour__Byte", kTypeByte, {kTypeColour}, GetChannel<kAlpha>},
     {0x732F40, "GetRed_Colour__Byte", kTypeByte, {kTypeColour}, GetChannel<kRed>},
     {0x73332C, "GetGreen_Colour__Byte", kTypeByte, {kTypeColour}, GetChannel<kGreen>},

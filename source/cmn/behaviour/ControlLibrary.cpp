@@ -156,7 +156,7 @@ void SetHermiteCurve(void** arguments, void* result, int)
                                      ArgumentValue<float>(arguments, 2), ArgumentValue<float>(arguments, 3)});
 }
 
-const NativeFunctionSpec kFunctions[] = {
+const NativeFunctionEntry kFunctions[] = {
     {0x1CD64A, "Multiplexer_Int_ex__Int", kTypeInt, {kTypeInt}, Multiplex<4>},
     {0x1CCC7D, "Multiplexer_Int_ex__Char", kTypeChar, {kTypeInt}, Multiplex<1>},
     {0x1CD295, "Multiplexer_Int_ex__Float", kTypeFloat, {kTypeInt}, Multiplex<4>},
@@ -168,7 +168,7 @@ const NativeFunctionSpec kFunctions[] = {
      {kTypeFloat, kTypeFloat, kTypeFloat, kTypeFloat}, SetHermiteCurve},
 };
 
-const BehaviourClassSpec kClasses[] = {
+const BehaviourClassEntry kClasses[] = {
     {0x1CC1AE, "ActivationSplitter", 1, 0, {}, {}, CreateNativeClass<ActivationSplitter>},
     {0x1CC27E, "ActivationJoiner", 0, 1, {}, {}, CreateNativeClass<ActivationJoiner>},
     {0x1CD414, "If", 1, 3, {kTypeBool}, {}, CreateNativeClass<If>},

@@ -162,7 +162,7 @@ private:
     }
 };
 
-const BehaviourClassSpec kClasses[] = {
+const BehaviourClassEntry kClasses[] = {
     {0x80F261, "EventEmitter", 1, 1, {kTypeEventListener, kTypeDataType}, {}, CreateNativeClass<EventEmitter>},
     {0x80FF4D, "EventListener", 2, 3, {kTypeEventEmitter, kTypeDataType}, {}, CreateNativeClass<EventListener>},
 };

@@ -99,7 +99,7 @@ void NormalizeToPi(void** arguments, void* result, int)
     WriteResult(result, angle);
 }
 
-const NativeFunctionSpec kFunctions[] = {
+const NativeFunctionEntry kFunctions[] = {
     {0xCB395, "Add_Float_Float__Float", kTypeFloat, {kTypeFloat, kTypeFloat}, Apply2<Add>},
     {0xCBFD3, "Subtract_Float_Float__Float", kTypeFloat, {kTypeFloat, kTypeFloat}, Apply2<Subtract>},
     {0xCB603, "Multiply_Float_Float__Float", kTypeFloat, {kTypeFloat, kTypeFloat}, Apply2<Multiply>},

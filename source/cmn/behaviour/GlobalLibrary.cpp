@@ -126,7 +126,7 @@ private:
     }
 };
 
-const BehaviourClassSpec kClasses[] = {
+const BehaviourClassEntry kClasses[] = {
     {0xFAC313, "GlobalWriter", 1, 1, {kTypeGlobal}, {}, CreateNativeClass<GlobalWriter>},
     {0xFACBDA, "GlobalController", 2, 2, {kTypeGlobal, kTypeInt}, {kTypeBool}, CreateNativeClass<GlobalController>},
 };

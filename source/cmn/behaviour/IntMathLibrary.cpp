@@ -46,7 +46,7 @@ std::int32_t Absolute(std::int32_t a) { return a >= 0 ? a : Negate(a); }
 std::int32_t Min(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
 std::int32_t Max(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
 
-const NativeFunctionSpec kFunctions[] = {
+const NativeFunctionEntry kFunctions[] = {
     {0x2F4A34, "Add_Int_Int__Int", kTypeInt, {kTypeInt, kTypeInt}, Apply2<Add>},
     {0x2F4E92, "Subtract_Int_Int__Int", kTypeInt, {kTypeInt, kTypeInt}, Apply2<Subtract>},
     {0x2F52C2, "Multiply_Int_Int__Int", kTypeInt, {kTypeInt, kTypeInt}, Apply2<Multiply>},

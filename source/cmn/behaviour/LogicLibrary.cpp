@@ -32,7 +32,7 @@ void OrMany(void** arguments, void* result, int extraCount)
     WriteBoolResult(result, i < extraCount);
 }
 
-const NativeFunctionSpec kFunctions[] = {
+const NativeFunctionEntry kFunctions[] = {
     {0x16708B, "And_Bool_Bool__Bool", kTypeBool, {kTypeBool, kTypeBool}, And},
     {0x166CDB, "AndMany_ex__Bool", kTypeBool, {}, AndMany},
     {0x167787, "Or_Bool_Bool__Bool", kTypeBool, {kTypeBool, kTypeBool}, Or},

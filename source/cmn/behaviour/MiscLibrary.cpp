@@ -53,12 +53,12 @@ void RandomFloat(void** arguments, void* result, int)
     WriteResult(result, static_cast<float>(low + (CrtRand() % 54321) * double{kRandomFloatStep} * (high - low)));
 }
 
-const NativeFunctionSpec kFunctions[] = {
+const NativeFunctionEntry kFunctions[] = {
     {0x562224, "Random_Int_Int__Int", kTypeInt, {kTypeInt, kTypeInt}, RandomInt},
     {0x563DE5, "Random_Float_Float__Float", kTypeFloat, {kTypeFloat, kTypeFloat}, RandomFloat},
 };
 
-const BehaviourClassSpec kClasses[] = {
+const BehaviourClassEntry kClasses[] = {
     {0x5638F2, "Print", 1, 1, {kTypeString128}, {}, CreateNativeClass<Print>},
 };
 

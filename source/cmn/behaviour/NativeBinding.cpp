@@ -33,12 +33,12 @@ std::vector<std::uint32_t> DeclaredTypes(const TypeList& types)
 
 // Frees the objects of the slots; a record still holding one takes the
 // fallback.
-template <typename Spec, typename Object, typename FindRecord>
-void FreeSlots(std::span<const Spec> specs, std::span<Object*> slots, FindRecord findRecord, Object* fallback)
+template <typename Outline, typename Object, typename FindRecord>
+void FreeSlots(std::span<const Outline> outlines, std::span<Object*> slots, FindRecord findRecord, Object* fallback)
 {
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
         if (!slots[i]) continue;
-        const auto record = findRecord(specs[i].id);
+        const auto record = findRecord(outlines[i].id);
         if (record && record.Implementation() == slots[i]) record.SetImplementation(fallback);
         slots[i]->~Object();
         EngineFree(slots[i]);
@@ -60,12 +60,12 @@ bool NativeLibrary::RegisterModule()
     Unbind();
     ModuleWriter writer(id_, moduleName_);
     if (declareTypes_) declareTypes_(writer);
-    for (const BehaviourClassSpec& spec : classes_) {
-        writer.Behaviour(spec.id, spec.name, spec.activationInputs, spec.activationOutputs,
-                         DeclaredTypes(spec.valueInputs), DeclaredTypes(spec.valueOutputs));
+    for (const BehaviourClassEntry& outline : classes_) {
+        writer.Behaviour(outline.id, outline.name, outline.activationInputs, outline.activationOutputs,
+                         DeclaredTypes(outline.valueInputs), DeclaredTypes(outline.valueOutputs));
     }
-    for (const NativeFunctionSpec& spec : functions_) {
-        writer.Function(spec.id, spec.scriptName, DeclaredTypes(spec.parameters), spec.resultType);
+    for (const NativeFunctionEntry& outline : functions_) {
+        writer.Function(outline.id, outline.scriptName, DeclaredTypes(outline.parameters), outline.resultType);
     }
     return module_.Register(writer.Build(), allocationName_);
 }

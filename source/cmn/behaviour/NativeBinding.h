@@ -26,7 +26,7 @@ using NativeCall = void (*)(void** arguments, void* result, int extraCount);
 // Parameter or pin types in order; unused places hold 0.
 using TypeList = std::array<std::uint32_t, 4>;
 
-struct NativeFunctionSpec {
+struct NativeFunctionEntry {
     std::uint32_t id;
     // "Name_ParamType_..._ExType__ResultType"; the record keeps its first 15
     // characters.
@@ -36,7 +36,7 @@ struct NativeFunctionSpec {
     NativeCall call;
 };
 
-struct BehaviourClassSpec {
+struct BehaviourClassEntry {
     std::uint32_t id;
     const char* name;
     // Counts a node sets for itself (per-node inputs or outputs) are 0 here.
@@ -73,8 +73,8 @@ public:
     // The slots hold one object per table entry while bound. Constant
     // initialisation: nothing runs before the registration routines.
     constexpr NativeLibrary(std::uint32_t libraryId, const char* moduleName, const char* allocationName,
-                            std::span<const NativeFunctionSpec> functions, std::span<NativeFunction*> functionSlots,
-                            std::span<const BehaviourClassSpec> classes = {},
+                            std::span<const NativeFunctionEntry> functions, std::span<NativeFunction*> functionSlots,
+                            std::span<const BehaviourClassEntry> classes = {},
                             std::span<BehaviourClass*> classSlots = {},
                             void (*declareTypes)(ModuleWriter& writer) = nullptr)
         : id_(libraryId), moduleName_(moduleName), allocationName_(allocationName), functions_(functions),
@@ -100,9 +100,9 @@ private:
     std::uint32_t id_;
     const char* moduleName_;
     const char* allocationName_;
-    std::span<const NativeFunctionSpec> functions_;
+    std::span<const NativeFunctionEntry> functions_;
     std::span<NativeFunction*> functionSlots_;
-    std::span<const BehaviourClassSpec> classes_;
+    std::span<const BehaviourClassEntry> classes_;
     std::span<BehaviourClass*> classSlots_;
     void (*declareTypes_)(ModuleWriter& writer);
     BuiltInModule module_;

@@ -55,7 +55,7 @@ void Compare(void** arguments, void* result, int)
     WriteBoolResult(result, holds);
 }
 
-const NativeFunctionSpec kFunctions[] = {
+const NativeFunctionEntry kFunctions[] = {
     {0xA19AED, "Convert_Int__Char", kTypeChar, {kTypeInt}, IntToChar},
     {0xA18245, "Convert_Int__Float", kTypeFloat, {kTypeInt}, IntToFloat},
     {0xA199AD, "Convert_Char__Int", kTypeInt, {kTypeChar}, CharToInt},

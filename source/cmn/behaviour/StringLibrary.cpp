@@ -55,7 +55,7 @@ void Concatenate(void** arguments, void* result, int)
     WriteResult(result, text);
 }
 
-const NativeFunctionSpec kFunctions[] = {
+const NativeFunctionEntry kFunctions[] = {
     {0xFF9F41, "Convert_Int__String128", kTypeString128, {kTypeInt}, IntToText},
     {0xFF9234, "Convert_Char__String128", kTypeString128, {kTypeChar}, CharToText},
     {0xFF856C, "Convert_Float__String128", kTypeString128, {kTypeFloat}, FloatToText},

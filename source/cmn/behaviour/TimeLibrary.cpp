@@ -172,11 +172,11 @@ public:
     void Release(NodeInstance*) override {}
 };
 
-const NativeFunctionSpec kFunctions[] = {
+const NativeFunctionEntry kFunctions[] = {
     {0x128EB0, "GetTime__Time", kTypeTime, {}, LeaveResultUnchanged},
 };
 
-const BehaviourClassSpec kClasses[] = {
+const BehaviourClassEntry kClasses[] = {
     {0x129B66, "Timer", 4, 4, {}, {kTypeTime}, CreateNativeClass<Timer>},
     {0x128B38, "ActivationTimer", 4, 5, {kTypeFloat}, {kTypeTime}, CreateNativeClass<ActivationTimer>},
     {0x129D14, "Delay", 2, 2, {kTypeTime}, {kTypeBool}, CreateNativeClass<Delay>},

@@ -408,7 +408,7 @@ void EulerLerp(void** a, void* r, int)
     WriteResult(r, Vec3{blend(u.x, v.x), blend(u.y, v.y), blend(u.z, v.z)});
 }
 
-const NativeFunctionSpec kFunctions[] = {
+const NativeFunctionEntry kFunctions[] = {
     {0x9C423B, "GetX_Vector__Float", kTypeFloat, {kTypeVector}, GetX},
     {0x9C487D, "GetY_Vector__Float", kTypeFloat, {kTypeVector}, GetY},
     {0x9C4EBF, "GetZ_Vector__Float", kTypeFloat, {kTypeVector}, GetZ},

@@ -197,9 +197,9 @@ bool FileReadIndex(FileStream& stream, Q7DB_Table* table, bool build)
     if (record.hasFilter && !FileReadFilterBytes(stream, &filter, operands.Data())) return false;
     if (!build) return true;
     Q7DB_Index* index = nullptr;
-    const Q7DB_IndexSpec spec = {record.key, keys, record.keyCount, record.hasFilter ? &filter : nullptr,
+    const Q7DB_IndexDescription outline = {record.key, keys, record.keyCount, record.hasFilter ? &filter : nullptr,
                                  !record.duplicates, false};
-    const std::int32_t result = Q7DB_BuildIndex(table, spec, &index);
+    const std::int32_t result = Q7DB_BuildIndex(table, outline, &index);
     return result == kDbNone || stream.Fail(result);
 }
 

@@ -246,44 +246,44 @@ Q7DB_Index* Q7DB_FindIndex(const Q7DB_Table* table, std::uint32_t key)
     return nullptr;
 }
 
-std::int32_t Q7DB_BuildIndex(Q7DB_Table* table, const Q7DB_IndexSpec& spec, Q7DB_Index** built)
+std::int32_t Q7DB_BuildIndex(Q7DB_Table* table, const Q7DB_IndexDescription& outline, Q7DB_Index** built)
 {
     *built = nullptr;
-    if (spec.keyCount == 0 || spec.keyCount > kMaxKeyColumns) return kDbBadArgument;
+    if (outline.keyCount == 0 || outline.keyCount > kMaxKeyColumns) return kDbBadArgument;
     bool keysInRows = false;
-    for (std::uint32_t i = 0; i < spec.keyCount; ++i) {
-        const std::uint8_t column = spec.keys[i].column;
+    for (std::uint32_t i = 0; i < outline.keyCount; ++i) {
+        const std::uint8_t column = outline.keys[i].column;
         if (column != kDbRowNumberColumn && column >= table->columnCount) return kDbColumnDoesNotExist;
         if (column != kDbRowNumberColumn && Q7DB_IsStringOrBytes(table->columns[column].type)) keysInRows = true;
     }
-    Q7DB_Trace(spec.temporary ? kDbTraceTemporary : kDbTraceTable, table->database->id, table->code);
+    Q7DB_Trace(outline.temporary ? kDbTraceTemporary : kDbTraceTable, table->database->id, table->code);
     void* heap = table->database->heap;
     void* block = nullptr;
-    const bool pooled = spec.keyCount <= 2;
+    const bool pooled = outline.keyCount <= 2;
     std::int32_t result = pooled ? Q7DB_TakeFromPool(&g_q7db.indexRecords, &block)
-                                 : Q7DB_Alloc(heap, sizeof(Q7DB_Index) + spec.keyCount * sizeof(Q7DB_IndexKeyEntry),
+                                 : Q7DB_Alloc(heap, sizeof(Q7DB_Index) + outline.keyCount * sizeof(Q7DB_IndexKeyEntry),
                                               &block);
     if (result != kDbNone) return result;
     auto* index = static_cast<Q7DB_Index*>(block);
     *index = {};
     index->table = table;
-    index->key = spec.key;
+    index->key = outline.key;
     index->flags = static_cast<std::uint8_t>((pooled ? kDbIndexFromPool : 0) | (keysInRows ? kDbIndexKeysInRows : 0));
-    index->temporary = spec.temporary ? 1 : 0;
-    index->duplicates = spec.unique ? 0 : 1;
-    index->keyCount = static_cast<std::uint8_t>(spec.keyCount);
+    index->temporary = outline.temporary ? 1 : 0;
+    index->duplicates = outline.unique ? 0 : 1;
+    index->keyCount = static_cast<std::uint8_t>(outline.keyCount);
     index->keys = reinterpret_cast<Q7DB_IndexKeyEntry*>(index + 1);
-    std::copy(spec.keys, spec.keys + spec.keyCount, index->keys);
+    std::copy(outline.keys, outline.keys + outline.keyCount, index->keys);
     const Q7DB_Table* tables[1] = {table};
-    result = Q7DB_ResolveCondition(spec.filter, tables, 1, &index->filter);
+    result = Q7DB_ResolveCondition(outline.filter, tables, 1, &index->filter);
     if (result != kDbNone) {
         FreeIndexRecord(index);
         return result;
     }
     const std::uint32_t first = index->filter ? table->capacity / 4 + 5u : table->capacity + 5u;
-    result = Q7DB_SetUpPool(&index->nodes, heap, sizeof(Q7DB_IndexNode) + 4 * spec.keyCount,
+    result = Q7DB_SetUpPool(&index->nodes, heap, sizeof(Q7DB_IndexNode) + 4 * outline.keyCount,
                             static_cast<std::uint16_t>(std::min<std::uint32_t>(first, 0xFFFF)), kNodeGrowth);
-    for (std::uint16_t row = 0; result == kDbNone && !spec.temporary && row < table->used; ++row)
+    for (std::uint16_t row = 0; result == kDbNone && !outline.temporary && row < table->used; ++row)
         if (!Q7DB_IsRowDeleted(table, Q7DB_RowAddress(table, row))) result = Q7DB_IndexAddRow(index, row);
     if (result != kDbNone) {
         Q7DB_FreePool(&index->nodes);

@@ -94,7 +94,7 @@ std::int32_t Q7DB_GetIndexKey(std::int32_t database, std::uint32_t table, std::u
 
 // --- The engine's own operations on indexes.
 
-struct Q7DB_IndexSpec {
+struct Q7DB_IndexDescription {
     std::uint32_t key;                   // 0 for a temporary index
     const Q7DB_IndexKeyEntry* keys;
     std::uint32_t keyCount;              // 1 to 255
@@ -106,7 +106,7 @@ struct Q7DB_IndexSpec {
 // Builds an index on the table, fills it with every live row unless it is
 // temporary, and appends it to the table's indexes. On a failure (a key that
 // is not unique, no memory, a filter that does not resolve) nothing is left.
-std::int32_t Q7DB_BuildIndex(Q7DB_Table* table, const Q7DB_IndexSpec& spec, Q7DB_Index** built);
+std::int32_t Q7DB_BuildIndex(Q7DB_Table* table, const Q7DB_IndexDescription& outline, Q7DB_Index** built);
 // Unlinks the index from its table and frees it, whatever reads it.
 void Q7DB_DropIndexRecord(Q7DB_Index* index);
 // The table's index with the key (not 0), or null.

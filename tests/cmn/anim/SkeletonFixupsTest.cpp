@@ -168,16 +168,16 @@ TEST_F(SkeletonFixupsTest, TheHeadTurnsFromTheNeckAndKeepsItsPlace)
 TEST_F(SkeletonFixupsTest, RotationsOfTheMaskedBonesAreRenormalisedAndBigHeadsScaleThePose)
 {
     // A pose whose bones each animate a rotation, the head also a scale.
-    zkgltest::MapSpec spec;
+    zkgltest::MapDescription outline;
     const int bones = static_cast<int>(kFixupBones.size());
     const int head = rig_.GetBoneIndex("Head");
     for (int b = 0; b < bones; ++b) {
         const bool isHead = b == head;
-        spec.bones.push_back({static_cast<std::uint16_t>(ZkglAnim::BoneDof::kRotationBit | (isHead ? ZkglAnim::BoneDof::kScaleBits : 0)),
+        outline.bones.push_back({static_cast<std::uint16_t>(ZkglAnim::BoneDof::kRotationBit | (isHead ? ZkglAnim::BoneDof::kScaleBits : 0)),
                               static_cast<std::uint16_t>(isHead ? 4 * bones : ZkglAnim::kNoPosition),
                               static_cast<std::uint16_t>(4 * b), ZkglAnim::kNoPosition});
     }
-    const ZkglAnim::PoseDofMap* map = zkgltest::MakeMap(arena_, spec);
+    const ZkglAnim::PoseDofMap* map = zkgltest::MakeMap(arena_, outline);
     std::vector<float> data(4 * bones + 4, 0.0f);
     for (int b = 0; b < bones; ++b) data[4 * b + 3] = 1.1f;
     data[4 * bones] = data[4 * bones + 1] = data[4 * bones + 2] = 1.0f;

@@ -169,9 +169,9 @@ struct Inputs {
 
 Pose* SlotPose(zkgltest::RecordArena& arena)
 {
-    zkgltest::MapSpec spec;
-    for (int s = 0; s < kSlotPoseSlots; ++s) spec.partners.push_back(static_cast<std::uint16_t>(s ^ 1));
-    return zkgltest::MakePose(arena, zkgltest::MakeMap(arena, spec), std::vector<float>(4 * kSlotPoseSlots, 0.5f));
+    zkgltest::MapDescription outline;
+    for (int s = 0; s < kSlotPoseSlots; ++s) outline.partners.push_back(static_cast<std::uint16_t>(s ^ 1));
+    return zkgltest::MakePose(arena, zkgltest::MakeMap(arena, outline), std::vector<float>(4 * kSlotPoseSlots, 0.5f));
 }
 
 void EvaluateAtTimes(Evaluator* evaluator, Inputs& inputs)

@@ -38,7 +38,7 @@ bool IsTextType(std::uint32_t type)
 // A conversion of the format: "%" flags width precision length conversion.
 struct Conversion {
     const char* end;      // behind the conversion character
-    char spec[24];        // the conversion rebuilt for snprintf, without length
+    char outline[24];        // the conversion rebuilt for snprintf, without length
     char kind;            // 'i' integer, 'f' floating, 's' text, 0 unusable
     char conversion;
 };
@@ -50,21 +50,21 @@ Conversion ParseConversion(const char* at)
 {
     Conversion c{at + 1, {}, 0, 0};
     std::size_t n = 0;
-    c.spec[n++] = '%';
+    c.outline[n++] = '%';
     const char* p = at + 1;
     while (*p && std::strchr("-+ #0", *p)) {
-        if (n < 8) c.spec[n++] = *p;
+        if (n < 8) c.outline[n++] = *p;
         ++p;
     }
     for (int part = 0; part < 2; ++part) {
         if (part == 1) {
             if (*p != '.') break;
-            c.spec[n++] = *p++;
+            c.outline[n++] = *p++;
         }
         int digits = 0;
         while (*p >= '0' && *p <= '9') {
             if (++digits > kMaxDigits) return c;
-            c.spec[n++] = *p++;
+            c.outline[n++] = *p++;
         }
     }
     while (*p && std::strchr("hlLqjzt", *p)) ++p;
@@ -75,8 +75,8 @@ Conversion ParseConversion(const char* at)
     if (std::strchr("diuxXoc", conversion)) c.kind = 'i';
     else if (std::strchr("fFeEgGaA", conversion)) c.kind = 'f';
     else if (conversion == 's') c.kind = 's';
-    c.spec[n++] = conversion;
-    c.spec[n] = '\0';
+    c.outline[n++] = conversion;
+    c.outline[n] = '\0';
     return c;
 }
 
@@ -92,12 +92,12 @@ public:
         used_ += count;
         buffer_[used_] = '\0';
     }
-    // The conversion, formatted by the program's own spec, never the data's.
+    // The conversion, formatted by the program's own outline, never the data's.
     template <typename T>
-    void Print(const char* spec, T value)
+    void Print(const char* outline, T value)
     {
         char piece[512];
-        const int length = std::snprintf(piece, sizeof piece, spec, value);
+        const int length = std::snprintf(piece, sizeof piece, outline, value);
         if (length > 0) Append(piece, static_cast<std::size_t>(length) < sizeof piece ? length : sizeof piece - 1);
     }
     int Length() const { return static_cast<int>(used_); }
@@ -206,15 +206,15 @@ int GeneratedText::Format(char* buffer, std::size_t size) const
             // Text values need not end inside their block.
             char piece[129] = {};
             if (value) std::memcpy(piece, value, strnlen(static_cast<const char*>(value), object->ValueSize()));
-            out.Print(c.spec, static_cast<const char*>(piece));
+            out.Print(c.outline, static_cast<const char*>(piece));
             continue;
         }
         // The value's bytes, up to four, as a 32-bit word.
         std::uint32_t word = 0;
         if (value) std::memcpy(&word, value, object->ValueSize() < 4 ? object->ValueSize() : 4);
-        if (c.kind == 'f') out.Print(c.spec, static_cast<double>(std::bit_cast<float>(word)));
-        else if (std::strchr("uxXo", c.conversion)) out.Print(c.spec, word);
-        else out.Print(c.spec, static_cast<int>(word));
+        if (c.kind == 'f') out.Print(c.outline, static_cast<double>(std::bit_cast<float>(word)));
+        else if (std::strchr("uxXo", c.conversion)) out.Print(c.outline, word);
+        else out.Print(c.outline, static_cast<int>(word));
     }
     return out.Length();
 }

@@ -85,7 +85,7 @@ inline ZkglAnim::DofMask* MakeMask(RecordArena& arena, const std::vector<std::ve
 }
 
 // The parts of a channel map.
-struct MapSpec {
+struct MapDescription {
     std::vector<ZkglAnim::BoneDof> bones;
     std::vector<std::uint16_t> runCodes;
     std::vector<float> constants;
@@ -96,19 +96,19 @@ struct MapSpec {
 // A channel map ("ZkglAnim::PoseDofMap_0"): the header, then the constant
 // data, the bone entries, the partner table and the run codes, which the
 // header's pointers name.
-inline ZkglAnim::PoseDofMap* MakeMap(RecordArena& arena, const MapSpec& spec)
+inline ZkglAnim::PoseDofMap* MakeMap(RecordArena& arena, const MapDescription& outline)
 {
     const std::size_t header = sizeof(ZkglAnim::PoseDofMap);
-    const std::size_t constants = 4 * spec.constants.size();
-    const std::size_t bones = 8 * spec.bones.size();
-    const std::size_t partners = 2 * spec.partners.size();
-    const std::size_t runs = 2 * spec.runCodes.size();
+    const std::size_t constants = 4 * outline.constants.size();
+    const std::size_t bones = 8 * outline.bones.size();
+    const std::size_t partners = 2 * outline.partners.size();
+    const std::size_t runs = 2 * outline.runCodes.size();
     std::uint8_t* at = arena.Allocate(header + constants + bones + partners + runs);
     auto* map = reinterpret_cast<ZkglAnim::PoseDofMap*>(at);
-    map->boneCount = static_cast<std::uint16_t>(spec.bones.size());
-    map->runCount = static_cast<std::uint16_t>(spec.runCodes.size());
-    map->constantCount = static_cast<std::uint16_t>(spec.constants.size());
-    map->slotCount = static_cast<std::uint16_t>(spec.partners.size());
+    map->boneCount = static_cast<std::uint16_t>(outline.bones.size());
+    map->runCount = static_cast<std::uint16_t>(outline.runCodes.size());
+    map->constantCount = static_cast<std::uint16_t>(outline.constants.size());
+    map->slotCount = static_cast<std::uint16_t>(outline.partners.size());
     std::uint8_t* cursor = at + header;
     auto place = [&cursor](const void* data, std::size_t size) {
         std::uint8_t* here = cursor;
@@ -117,11 +117,11 @@ inline ZkglAnim::PoseDofMap* MakeMap(RecordArena& arena, const MapSpec& spec)
         return here;
     };
     // Empty tables have no address: a block's pointers name its records.
-    map->constants = constants ? reinterpret_cast<const float*>(place(spec.constants.data(), constants)) : nullptr;
-    map->bones = bones ? reinterpret_cast<const ZkglAnim::BoneDof*>(place(spec.bones.data(), bones)) : nullptr;
-    map->partners = partners ? reinterpret_cast<const std::uint16_t*>(place(spec.partners.data(), partners)) : nullptr;
-    map->runCodes = runs ? reinterpret_cast<const std::uint16_t*>(place(spec.runCodes.data(), runs)) : nullptr;
-    map->defaultMask = spec.defaultMask;
+    map->constants = constants ? reinterpret_cast<const float*>(place(outline.constants.data(), constants)) : nullptr;
+    map->bones = bones ? reinterpret_cast<const ZkglAnim::BoneDof*>(place(outline.bones.data(), bones)) : nullptr;
+    map->partners = partners ? reinterpret_cast<const std::uint16_t*>(place(outline.partners.data(), partners)) : nullptr;
+    map->runCodes = runs ? reinterpret_cast<const std::uint16_t*>(place(outline.runCodes.data(), runs)) : nullptr;
+    map->defaultMask = outline.defaultMask;
     return map;
 }
 
@@ -154,7 +154,7 @@ inline ZkglAnim::Skeleton* MakeSkeleton(RecordArena& arena, const std::vector<st
 }
 
 // The tables of an object template.
-struct TemplateSpec {
+struct TemplateDescription {
     std::uint32_t instanceSize = 0;
     const void* initialData = nullptr;
     std::uint32_t initialSize = 0;
@@ -168,23 +168,23 @@ struct TemplateSpec {
 };
 
 // An object template ("ZkglAnim::ObjectInfo_0"), its tables right behind it.
-inline ZkglAnim::ObjectInfo* MakeTemplate(RecordArena& arena, const TemplateSpec& spec)
+inline ZkglAnim::ObjectInfo* MakeTemplate(RecordArena& arena, const TemplateDescription& outline)
 {
-    const std::size_t tables = spec.repeatBlock.size() + 2 * (spec.strings.size() + spec.selfFields.size() + spec.childFields.size()) +
-                               4 * spec.children.size() + 4;
+    const std::size_t tables = outline.repeatBlock.size() + 2 * (outline.strings.size() + outline.selfFields.size() + outline.childFields.size()) +
+                               4 * outline.children.size() + 4;
     std::uint8_t* at = arena.Allocate(sizeof(ZkglAnim::ObjectInfo) + tables);
     auto* info = reinterpret_cast<ZkglAnim::ObjectInfo*>(at);
     info->flags = static_cast<std::uint16_t>(ZkglAnim::ObjectInfo::kHasLayout |
-                                             (spec.children.empty() ? 0 : ZkglAnim::ObjectInfo::kHasChildren));
-    info->childCount = static_cast<std::uint16_t>(spec.children.size());
-    info->stringCount = static_cast<std::uint16_t>(spec.strings.size());
-    info->selfCount = static_cast<std::uint16_t>(spec.selfFields.size());
-    info->instanceSize = spec.instanceSize;
-    info->childStart = spec.childStart;
-    info->initialSize = spec.initialSize;
-    info->initialData = static_cast<const std::uint8_t*>(spec.initialData);
-    info->repeatCount = spec.repeatCount;
-    info->repeatSize = static_cast<std::uint32_t>(spec.repeatBlock.size());
+                                             (outline.children.empty() ? 0 : ZkglAnim::ObjectInfo::kHasChildren));
+    info->childCount = static_cast<std::uint16_t>(outline.children.size());
+    info->stringCount = static_cast<std::uint16_t>(outline.strings.size());
+    info->selfCount = static_cast<std::uint16_t>(outline.selfFields.size());
+    info->instanceSize = outline.instanceSize;
+    info->childStart = outline.childStart;
+    info->initialSize = outline.initialSize;
+    info->initialData = static_cast<const std::uint8_t*>(outline.initialData);
+    info->repeatCount = outline.repeatCount;
+    info->repeatSize = static_cast<std::uint32_t>(outline.repeatBlock.size());
     std::uint8_t* cursor = at + sizeof(ZkglAnim::ObjectInfo);
     // Empty tables have no address: a block's pointers name its records.
     auto place = [&cursor](const void* data, std::size_t size) -> std::uint8_t* {
@@ -196,13 +196,13 @@ inline ZkglAnim::ObjectInfo* MakeTemplate(RecordArena& arena, const TemplateSpec
     };
     // The pointer table first: it wants 4-byte alignment.
     auto* children = reinterpret_cast<Ptr32<const ZkglAnim::ObjectInfo>*>(cursor);
-    for (std::size_t i = 0; i < spec.children.size(); ++i) children[i] = spec.children[i];
-    cursor += 4 * spec.children.size();
-    info->children = spec.children.empty() ? nullptr : children;
-    info->repeatData = place(spec.repeatBlock.data(), spec.repeatBlock.size());
-    info->stringOffsets = reinterpret_cast<const std::uint16_t*>(place(spec.strings.data(), 2 * spec.strings.size()));
-    info->selfOffsets = reinterpret_cast<const std::uint16_t*>(place(spec.selfFields.data(), 2 * spec.selfFields.size()));
-    info->childFields = reinterpret_cast<const std::uint16_t*>(place(spec.childFields.data(), 2 * spec.childFields.size()));
+    for (std::size_t i = 0; i < outline.children.size(); ++i) children[i] = outline.children[i];
+    cursor += 4 * outline.children.size();
+    info->children = outline.children.empty() ? nullptr : children;
+    info->repeatData = place(outline.repeatBlock.data(), outline.repeatBlock.size());
+    info->stringOffsets = reinterpret_cast<const std::uint16_t*>(place(outline.strings.data(), 2 * outline.strings.size()));
+    info->selfOffsets = reinterpret_cast<const std::uint16_t*>(place(outline.selfFields.data(), 2 * outline.selfFields.size()));
+    info->childFields = reinterpret_cast<const std::uint16_t*>(place(outline.childFields.data(), 2 * outline.childFields.size()));
     return info;
 }
 

@@ -31,9 +31,9 @@ constexpr int kSamplerState = 4096;
 // target: slots 0 and 1 are partners, every other slot its own.
 Pose* SlotPose(zkgltest::RecordArena& arena, int slots)
 {
-    zkgltest::MapSpec spec;
-    for (int s = 0; s < slots; ++s) spec.partners.push_back(static_cast<std::uint16_t>(s == 0 ? 1 : s == 1 ? 0 : s));
-    return zkgltest::MakePose(arena, zkgltest::MakeMap(arena, spec), std::vector<float>(4 * slots, -9.0f));
+    zkgltest::MapDescription outline;
+    for (int s = 0; s < slots; ++s) outline.partners.push_back(static_cast<std::uint16_t>(s == 0 ? 1 : s == 1 ? 0 : s));
+    return zkgltest::MakePose(arena, zkgltest::MakeMap(arena, outline), std::vector<float>(4 * slots, -9.0f));
 }
 
 std::vector<float> Floats(const Pose& pose, int from, int count) { return {pose.Data() + from, pose.Data() + from + count}; }

@@ -24,14 +24,14 @@ const std::uint8_t* BytesOf(const void* record) { return static_cast<const std::
 TEST_F(DataChecks, MapsMasksSkeletonsAndPosesAreUsableOnlyWhenTheyLieInsideTheirBlock)
 {
     const DofMask* mask = zkgltest::MakeMask(arena, {{Range(0, 2)}, {Range(8, 2, ZkglAnim::kComponentsXyz)}});
-    zkgltest::MapSpec spec;
+    zkgltest::MapDescription outline;
     const std::uint16_t flags = ZkglAnim::BoneDof::kRotationBit | ZkglAnim::BoneDof::kTranslationBits;
-    spec.bones = {{flags, ZkglAnim::kNoPosition, 0, 8}, {flags, ZkglAnim::kNoPosition, 4, 12}};
-    spec.runCodes = {ZkglAnim::MakeRunCode(0, ZkglAnim::kRunRotation | ZkglAnim::kRunTranslation, 2)};
-    spec.constants = {1, 2, 3, 4};
-    spec.partners = {1, 0, 2, 3};
-    spec.defaultMask = mask;
-    const PoseDofMap* map = zkgltest::MakeMap(arena, spec);
+    outline.bones = {{flags, ZkglAnim::kNoPosition, 0, 8}, {flags, ZkglAnim::kNoPosition, 4, 12}};
+    outline.runCodes = {ZkglAnim::MakeRunCode(0, ZkglAnim::kRunRotation | ZkglAnim::kRunTranslation, 2)};
+    outline.constants = {1, 2, 3, 4};
+    outline.partners = {1, 0, 2, 3};
+    outline.defaultMask = mask;
+    const PoseDofMap* map = zkgltest::MakeMap(arena, outline);
     const Skeleton* skeleton = zkgltest::MakeSkeleton(arena, {-1, 0}, {}, map);
     zkgltest::AnimBlock& block = NewBlock();
     block.Add("ZkglAnim::DofMask_0", mask).Export("ZkglAnim::DofMask_0", "mask", mask);

@@ -31,14 +31,14 @@ void* LookUp(const ZkglCore::String& type, const ZkglCore::String& name)
 
 // Three bones in a chain, each with an animated rotation and translation:
 // rotations at 0, 4, 8, translations at 12, 16, 20, in one run.
-zkgltest::MapSpec ChainOfThree(const ZkglAnim::DofMask* defaultMask = nullptr)
+zkgltest::MapDescription ChainOfThree(const ZkglAnim::DofMask* defaultMask = nullptr)
 {
-    zkgltest::MapSpec spec;
+    zkgltest::MapDescription outline;
     const std::uint16_t flags = BoneDof::kRotationBit | BoneDof::kTranslationBits;
-    spec.bones = {{flags, ZkglAnim::kNoPosition, 0, 12}, {flags, ZkglAnim::kNoPosition, 4, 16}, {flags, ZkglAnim::kNoPosition, 8, 20}};
-    spec.runCodes = {MakeRunCode(0, ZkglAnim::kRunRotation | ZkglAnim::kRunTranslation, 3)};
-    spec.defaultMask = defaultMask;
-    return spec;
+    outline.bones = {{flags, ZkglAnim::kNoPosition, 0, 12}, {flags, ZkglAnim::kNoPosition, 4, 16}, {flags, ZkglAnim::kNoPosition, 8, 20}};
+    outline.runCodes = {MakeRunCode(0, ZkglAnim::kRunRotation | ZkglAnim::kRunTranslation, 3)};
+    outline.defaultMask = defaultMask;
+    return outline;
 }
 
 std::vector<float> ChainPose(const float (&rotation0)[4], float x1, float x2)
@@ -166,7 +166,7 @@ TEST_F(EvalPlugins, TemplatesWhosePartsDoNotFitTheirObjectMakeNothing)
     const ZkglAnim::ObjectInfo* leaf = zkgltest::MakeTemplate(arena, {.instanceSize = 16, .initialData = prototype, .initialSize = 16});
     struct Case {
         const char* what;
-        zkgltest::TemplateSpec spec;
+        zkgltest::TemplateDescription outline;
     };
     const Case cases[] = {
         {"initial data past the object", {.instanceSize = 8, .initialData = prototype, .initialSize = 16}},
@@ -178,7 +178,7 @@ TEST_F(EvalPlugins, TemplatesWhosePartsDoNotFitTheirObjectMakeNothing)
     };
     for (const Case& c : cases) {
         int result = ZkglCore::kResultOk;
-        EXPECT_EQ(ZkglAnim::ObjectTemplate::Create(zkgltest::MakeTemplate(arena, c.spec), &result), nullptr) << c.what;
+        EXPECT_EQ(ZkglAnim::ObjectTemplate::Create(zkgltest::MakeTemplate(arena, c.outline), &result), nullptr) << c.what;
         EXPECT_EQ(result, ZkglCore::kResultFailed) << c.what;
     }
     // A template that is its own child.

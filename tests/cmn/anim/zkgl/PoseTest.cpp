@@ -35,20 +35,20 @@ const std::vector<float> kConstants = {
     7, 8, 9, 1,    10, 11, 12, 1,  // translations of bones 3 and 4
 };
 
-zkgltest::MapSpec FiveBones()
+zkgltest::MapDescription FiveBones()
 {
-    zkgltest::MapSpec spec;
-    spec.bones = {
+    zkgltest::MapDescription outline;
+    outline.bones = {
         {kRotationAndTranslation, 0, 0, 8},
         {kRotationAndTranslation, 4, 4, 12},
         {0, kNone, kNone, kNone},
         {BoneDof::kRotationBit, kNone, 16, 8},
         {BoneDof::kRotationBit, kNone, 20, 12},
     };
-    spec.runCodes = {MakeRunCode(ZkglAnim::kRunScale, 7, 2), MakeRunCode(0, 0, 1),
+    outline.runCodes = {MakeRunCode(ZkglAnim::kRunScale, 7, 2), MakeRunCode(0, 0, 1),
                      MakeRunCode(ZkglAnim::kRunTranslation, ZkglAnim::kRunRotation | ZkglAnim::kRunTranslation, 2)};
-    spec.constants = kConstants;
-    return spec;
+    outline.constants = kConstants;
+    return outline;
 }
 
 Sqt Triple(std::array<float, 4> s, std::array<float, 4> r, std::array<float, 4> t)
@@ -147,9 +147,9 @@ TEST_F(Poses, MaskedUnpackingWritesOnlyTheSelectedBonesOfEachRun)
 
 TEST_F(Poses, ARunReachingPastThePoseDataStopsTheUnpackingAfterTheRunsBeforeIt)
 {
-    zkgltest::MapSpec spec = FiveBones();
-    spec.runCodes.back() = MakeRunCode(0, ZkglAnim::kRunRotation | ZkglAnim::kRunTranslation, 2);  // 16 pose floats
-    const Pose* pose = zkgltest::MakePose(arena_, zkgltest::MakeMap(arena_, spec), kPoseData);
+    zkgltest::MapDescription outline = FiveBones();
+    outline.runCodes.back() = MakeRunCode(0, ZkglAnim::kRunRotation | ZkglAnim::kRunTranslation, 2);  // 16 pose floats
+    const Pose* pose = zkgltest::MakePose(arena_, zkgltest::MakeMap(arena_, outline), kPoseData);
     Sqt sqts[5];
     std::fill(std::begin(sqts), std::end(sqts), Marked());
     EXPECT_FALSE(pose->UnpackSqt(sqts));
@@ -157,10 +157,10 @@ TEST_F(Poses, ARunReachingPastThePoseDataStopsTheUnpackingAfterTheRunsBeforeIt)
     ExpectSqt(sqts[2], Sqt::kIdentity, 2);
     ExpectSqt(sqts[3], Marked(), 3);
 
-    spec = FiveBones();
-    spec.runCodes.push_back(MakeRunCode(0, 0, 1));  // a sixth bone
+    outline = FiveBones();
+    outline.runCodes.push_back(MakeRunCode(0, 0, 1));  // a sixth bone
     Sqt more[6];
-    EXPECT_FALSE(zkgltest::MakePose(arena_, zkgltest::MakeMap(arena_, spec), kPoseData)->UnpackSqt(more));
+    EXPECT_FALSE(zkgltest::MakePose(arena_, zkgltest::MakeMap(arena_, outline), kPoseData)->UnpackSqt(more));
 }
 
 TEST_F(Poses, BoneChannelsComeFromThePoseWhenAnimatedElseFromTheConstantsElseTheIdentity)

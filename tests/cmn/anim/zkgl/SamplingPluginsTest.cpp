@@ -199,11 +199,11 @@ TEST_F(SamplingPlugins, BonePositionsAreWorldTriplesOrRelativeToTheReferenceBone
 {
     // Two bones, rotation and translation animated: rotations at 0 and 4,
     // translations at 8 and 12.
-    zkgltest::MapSpec spec;
+    zkgltest::MapDescription outline;
     const std::uint16_t flags = ZkglAnim::BoneDof::kRotationBit | ZkglAnim::BoneDof::kTranslationBits;
-    spec.bones = {{flags, ZkglAnim::kNoPosition, 0, 8}, {flags, ZkglAnim::kNoPosition, 4, 12}};
-    spec.runCodes = {ZkglAnim::MakeRunCode(0, ZkglAnim::kRunRotation | ZkglAnim::kRunTranslation, 2)};
-    const ZkglAnim::PoseDofMap* map = zkgltest::MakeMap(arena, spec);
+    outline.bones = {{flags, ZkglAnim::kNoPosition, 0, 8}, {flags, ZkglAnim::kNoPosition, 4, 12}};
+    outline.runCodes = {ZkglAnim::MakeRunCode(0, ZkglAnim::kRunRotation | ZkglAnim::kRunTranslation, 2)};
+    const ZkglAnim::PoseDofMap* map = zkgltest::MakeMap(arena, outline);
     const ZkglAnim::Skeleton* skeleton = zkgltest::MakeSkeleton(arena, {-1, 0}, {}, map);
     // Bone 0 moves up from 0 to 2; bone 1 stays one along x from it.
     zkgltest::RawParts parts;
