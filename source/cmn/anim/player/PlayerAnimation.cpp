@@ -19,6 +19,7 @@
 #include "cmn/app/framework/ReplayStream.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -47,10 +48,23 @@ std::int32_t KindOf(void* actor)
 } // namespace
 
 PlayerAnimation::PlayerAnimation(AnimAnchorController& controller, AnimStatePlayer& player,
-                                 PlayerRequestQueue& requests)
+                                 PlayerRequestQueue& requests, const PlayerLayerRigs* layerRigs)
     : controller_(controller), player_(player), requests_(requests)
 {
     player_.SetListener(&listeners_);
+    if (layerRigs && layerRigs->face && controller_.GetRig()) {
+        layers_ = new (std::nothrow) PlayerBodyLayers(*controller_.GetRig(), layerRigs->variables, layerRigs->states);
+        if (layers_) {
+            faceRig_ = layerRigs->face;
+            layers_->SetBodyController(&controller_);
+            const auto setup = [layerRigs](AnimRig* rig) {
+                return BodyPartAnimLayers::LayerSetup{layerRigs->variables, rig, rig ? rig->GetPoseMatrices() : nullptr,
+                                                      nullptr};
+            };
+            layers_->SetupLayers(setup(layerRigs->face), setup(layerRigs->leftHand), setup(layerRigs->rightHand));
+            listeners_.AddListener(layers_->GetListener(), 0);
+        }
+    }
     const int head = controller_.GetBoneIndex("Head");
     const int neck = controller_.GetBoneIndex("Neck");
     if (controller_.GetMatrices() && head >= 0 && neck >= 0)
@@ -63,8 +77,10 @@ PlayerAnimation::~PlayerAnimation()
 {
     ForgetPlayerAnimation(this);
     if (HasHeardActor()) listeners_.RemoveListener(ActorServices(actor_)->GetListener(actor_));
+    if (layers_) listeners_.RemoveListener(layers_->GetListener());
     listeners_.Clear();
     player_.SetListener(nullptr);
+    delete layers_;
 }
 
 bool PlayerAnimation::HasHeardActor() const
@@ -174,6 +190,19 @@ void PlayerAnimation::SetRootPose(const float* position, float heading)
     poseReady_ = false;
 }
 
+void PlayerAnimation::TakeRoot(const Vector4& position, const Quaternion& rotation)
+{
+    rootPosition_[0] = position.x;
+    rootPosition_[1] = position.y;
+    rootPosition_[2] = position.z;
+    rootPosition_[3] = position.w;
+    rootRotation_[0] = rotation.x;
+    rootRotation_[1] = rotation.y;
+    rootRotation_[2] = rotation.z;
+    rootRotation_[3] = rotation.w;
+    controller_.SetAnchorSource(rootPosition_, rootRotation_);
+}
+
 void PlayerAnimation::PoseAtFrame(const Dravo::AnimNode* node, float frame, bool mirror)
 {
     const auto* animation = dynamic_cast<const Dravo::Animation*>(node);
@@ -251,10 +280,10 @@ const Quaternion* PlayerAnimation::PostUpdate(Vector4* position, Quaternion* rot
     const int row = controller_.GetCurrentRowIndex();
     const bool fixupView = SYSTEM::GetGameViewMode() != SYSTEM::kViewModeNoFixups;
     controller_.SetRowMode(row, AnimAnchorController::kRowNotConverted);
-    if (SYSTEM::IsReplayViewMode()) SetRootPose(&position->x, 2.0f * std::atan2(rotation->y, rotation->w));
+    if (SYSTEM::IsReplayViewMode()) TakeRoot(*position, *rotation);
     if (KindOf(actor_) == kGoalieKind && fixupView && interface_) {
         interface_->PoseAtFrame(kGoalieStanceAnimation, 0.0f, false);
-        controller_.SetAnchorSource(&position->x, &rotation->x);
+        TakeRoot(*position, *rotation);
         controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowSkinning);
     }
     Matrix44* pose = const_cast<Matrix44*>(GetPoseMatrices());
@@ -275,15 +304,28 @@ const Quaternion* PlayerAnimation::PostUpdate(Vector4* position, Quaternion* rot
         }
         if (settings.headTurning) fixups->TurnHead(pose, headLook_.GetRotation());
     }
-    controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowWorld);
-    if (pose && fixups && fixups->IsBound()) {
-        if (settings.boneThickness) fixups->ApplyThickness(pose, settings.thicknessOverride);
-        fixups->ApplyBigHead(pose, -1);
+    if (layers_) {
+        layers_->AttachToBody();
+        ApplyScaling(pose);
+        layers_->AttachToBodySkinned();
+    } else {
+        controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowWorld);
+        ApplyScaling(pose);
     }
     controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowSkinning);
     controller_.SetAnchorSource(&position_.x, &orientation_.x);
     InvalidatePose();
     return rotation;
+}
+
+void PlayerAnimation::ApplyScaling(Matrix44* pose) const
+{
+    SkeletonFixups* fixups = GetSkeletonFixups();
+    if (!pose || !fixups || !fixups->IsBound()) return;
+    PlayerAnimationActors* actors = ActorServices(actor_);
+    if (GetSkeletonFixupSettings().boneThickness) fixups->ApplyThickness(pose, actors ? actors->GetThickness(actor_) : 1.0f);
+    fixups->ApplyBigHead(pose, -1);
+    if (faceRig_) fixups->ApplyBigHead(faceRig_->GetPoseMatrices(), faceRig_->GetBoneIndex("FaceHead"));
 }
 
 void PlayerAnimation::RecordReplay(REPLAY::StreamWriter& writer)

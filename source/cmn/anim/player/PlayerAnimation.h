@@ -9,6 +9,7 @@
 
 #include "cmn/anim/PlayerAnimState.h"
 #include "cmn/anim/PlayerRootMotion.h"
+#include "cmn/anim/player/PlayerBodyLayers.h"
 #include "cmn/app/replay/TrajectoryEvaluator.h"
 #include "cmn/behaviour/ListenerList.h"
 
@@ -44,6 +45,17 @@ protected:
     ~PlayerRequestQueue() = default;
 };
 
+// What a player's body-part layers are made of: the face and hand rigs they
+// hang from the body (none: no layers), the character's variable block and
+// the layers' states ("FaceAnim", "LeftHand", "RightHand").
+struct PlayerLayerRigs {
+    AnimRig* face;
+    AnimRig* leftHand;
+    AnimRig* rightHand;
+    Dravo::VariableBlock* variables;
+    PlayerBodyLayers::LayerStates states;
+};
+
 class PlayerAnimation : public ANIM::TrajectoryEvaluator {
 public:
     // Actor kinds that hear the state player's events and whose head look
@@ -57,8 +69,12 @@ public:
     // which outlive it; the head look works on the pose matrices' head and
     // neck bones (none when the controller has no rig). No interface, no
     // child requested, the state player's events reach the listener list.
-    PlayerAnimation(AnimAnchorController& controller, AnimStatePlayer& player, PlayerRequestQueue& requests);
-    // Takes the actor's listener out of the listener list.
+    // With layer rigs and a body rig, the body-part layers are made over
+    // them and hear the events too.
+    PlayerAnimation(AnimAnchorController& controller, AnimStatePlayer& player, PlayerRequestQueue& requests,
+                    const PlayerLayerRigs* layerRigs = nullptr);
+    // Takes the actor's and the layers' listeners out of the listener list
+    // and destroys the layers.
     ~PlayerAnimation() override;
 
     // Stores the interface and makes this its animation object; the actor
@@ -121,6 +137,8 @@ public:
     AnimAnchorController& GetController() const { return controller_; }
     AnimStatePlayer& GetStatePlayer() const { return player_; }
     YOM::ListenerList& GetListeners() { return listeners_; }
+    // Null without layers.
+    PlayerBodyLayers* GetLayers() const { return layers_; }
     PlayerAnimState& GetHeadLook() { return headLook_; }
     const ZK::Math::Quaternion& GetReplayHeadRotation() const { return replayHead_; }
     bool GetReplayGrip() const { return gripValid_; }
@@ -149,6 +167,10 @@ private:
     // rotations renormalised; marks the pose evaluated, not ready.
     void EvaluatePose();
     bool HasHeardActor() const;
+    // The given root becomes the copies the controller is anchored at.
+    void TakeRoot(const ZK::Math::Vector4& position, const ZK::Math::Quaternion& rotation);
+    // Thickness and big head on the body pose, big head on the face rig.
+    void ApplyScaling(ZK::Math::Matrix44* pose) const;
 
     AnimAnchorController& controller_;
     AnimStatePlayer& player_;
@@ -159,6 +181,8 @@ private:
     float rootRotation_[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     PlayerRootMotion rootMotion_ = {};
     YOM::ListenerList listeners_;
+    PlayerBodyLayers* layers_ = nullptr;
+    AnimRig* faceRig_ = nullptr;
     std::int32_t requestedChild_ = -1;
     bool evaluated_ = false;
     bool poseReady_ = false;

@@ -26,6 +26,8 @@ public:
     virtual bool TakesBodyFixups(void* actor) = 0;
     virtual std::int32_t GetSide(void* actor) = 0;
     virtual float GetScale(void* actor) = 0;
+    // The player's build, by which its bones are thickened.
+    virtual float GetThickness(void* actor) = 0;
 
     // The pairing's animation value for the actor (the first of its kind-2
     // record, else the second of its kind-3 record); false without one.

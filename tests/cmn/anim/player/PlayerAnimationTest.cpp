@@ -1,6 +1,7 @@
 // The player animation object over a small rig: the pose evaluated once per
 // tick and served to the bone tables by character slot, the actor it
-// attaches to, its reset, and the head and grip bytes of its replay frames.
+// attaches to, the events its layers hear, its reset, and the head and grip
+// bytes of its replay frames.
 #include "cmn/anim/AnimControllerFixture.h"
 
 #include "cmn/anim/AnimAnchorController.h"
@@ -12,6 +13,9 @@
 #include "cmn/anim/player/PlayerAnimationPoses.h"
 #include "cmn/app/framework/ReplayStream.h"
 #include "cmn/behaviour/ListenerList.h"
+#include "cmn/behaviour/Registry.h"
+#include "cmn/present/ScriptsManager.h"
+#include "cmn/render/actortable/ActorRecord.h"
 
 #include <algorithm>
 #include <array>
@@ -52,6 +56,7 @@ public:
     bool TakesBodyFixups(void*) override { return false; }
     std::int32_t GetSide(void*) override { return 0; }
     float GetScale(void*) override { return 1.0f; }
+    float GetThickness(void*) override { return 1.0f; }
     bool GetPairAnimation(void*, std::int32_t*) override { return false; }
     void ReleasePairing(void*) override {}
     std::int32_t ForwardToView(void*) override { return 0; }
@@ -153,6 +158,43 @@ TEST_F(PlayerAnimationPose, AttachingAnActorTakesItsRootAndLetsPlayersHearEvents
     goalie.AttachActor(&link_, &actor);
     EXPECT_TRUE(goalie.GetHeadLook().GetSecondFlag());
     EXPECT_EQ(goalie.GetListeners().Count(), 1);
+}
+
+TEST_F(PlayerAnimationPose, TheLayersHearTheCutSceneEventAndChangeThePlayersRecord)
+{
+    const PlayerLayerRigs rigs = {&rig_, nullptr, nullptr, nullptr, {nullptr, nullptr, nullptr}};
+    PlayerAnimation layered(*controller_, player_, queue_, &rigs);
+    ASSERT_NE(layered.GetLayers(), nullptr);
+    EXPECT_EQ(layered.GetListeners().Count(), 1);
+    EXPECT_EQ(object_->GetLayers(), nullptr);
+
+    ActorTable::Create();
+    ScriptsManager::Create();
+    ScriptsManager::Instance()->AddPlayerView(layered.GetLayers()->GetListener(), 7);
+    const ActorRecord& record = *ActorTable::GetActor(7);
+    std::int32_t value = 2;  // names no change
+    YOM::TypedValue event = {PlayerBodyLayers::kCutSceneRecordEvent, &value};
+    layered.GetListeners().Notify(&event);
+    EXPECT_EQ(record.GetSimulationFlags() & (kActorStickShown | kActorShown), kActorStickShown | kActorShown);
+
+    value = 1;
+    layered.GetListeners().Notify(&event);
+    EXPECT_EQ(record.GetSimulationFlags() & kActorStickShown, 0);
+    EXPECT_NE(record.GetSimulationFlags() & kActorShown, 0);
+    EXPECT_FALSE(record.IsEnabled(0));
+
+    value = 0;
+    layered.GetListeners().Notify(&event);
+    EXPECT_TRUE(record.IsEnabled(0));
+    EXPECT_TRUE(record.IsEnabled(1));
+    EXPECT_EQ(record.GetFlagByte(0), 0);
+    EXPECT_EQ(record.GetFlagByte(1), 0);
+    EXPECT_EQ(record.GetSimulationFlags() & kActorShown, 0);
+    // Another record is untouched: the manager finds the player by its layers.
+    EXPECT_EQ(ActorTable::GetActor(6)->GetFlagByte(0), 1);
+
+    ScriptsManager::Destroy();
+    ActorTable::Destroy();
 }
 
 TEST_F(PlayerAnimationPose, ResetClearsTheRootAndThePose)
