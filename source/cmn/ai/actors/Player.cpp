@@ -1,7 +1,9 @@
 // The team players.
 #include "cmn/ai/actors/Player.h"
 
+#include "cmn/ai/actors/ActorConditions.h"
 #include "cmn/ai/archive/ArchiveMemberTable.h"
+#include "cmn/ai/puck/PuckReception.h"
 #include "cmn/core/archive/XmlDump.h"
 #include "cmn/render/actortable/ActorRecord.h"
 
@@ -40,7 +42,14 @@ float tPlayer::GetAttributeFactor(std::int32_t n) const
 void tPlayer::Reset()
 {
     tCanSkate::Reset();
+    pendingAction_ = nullptr;
     archivedPlayer_.resetFlag = 0;
+}
+
+bool tPlayer::CanStartPendingAction() const
+{
+    if (!pendingAction_ || pendingAction_->state != 0) return false;
+    return !(IsPuckCarrier(this) && g_puckReception.framesSinceReception > kPendingActionPossessionFrames);
 }
 
 ArchiveMemberTable& tPlayer::PlayerArchiveTable()

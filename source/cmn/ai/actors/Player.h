@@ -1,20 +1,31 @@
 // tPlayer: a team player, slots 0-39 (team = slot / 20; within a team 0-17
 // skaters, 18 and 19 goalies). So far its role (the hand bit), its attribute
-// table, its injury, its availability, its reset, its archive and the
-// transform it gives its render record.
+// table, its injury, its availability, its pending action, its reset, its
+// archive and the transform it gives its render record.
 #pragma once
 
 #include "cmn/ai/actors/CanSkate.h"
 
+// A move the skater code has queued for a player: idle (state 0) until it
+// runs; its value is the frame by which it is due.
+struct PendingAction {
+    std::int32_t state;
+    std::int32_t value;
+};
+
 class tPlayer : public tCanSkate {
 public:
+    // A carrier who has held the puck longer than this many frames starts
+    // no pending action.
+    static constexpr std::int32_t kPendingActionPossessionFrames = 5;
+
     // The attribute table: row 0 the base values (0-100) filled at match
     // start, rows 1-3 additive modifiers.
     static constexpr std::int32_t kAttributeCount = 20;
     static constexpr std::int32_t kAttributeRows = 4;
 
     std::int32_t GetRole() const override { return handBit_; }
-    // The skating reset, then the flag byte 0.
+    // The skating reset, then no pending action and the flag byte 0.
     void Reset() override;
     // The tags "tPlayer" and "tCanSkate" over the thinking part, then the
     // skating members and the player's members.
@@ -27,6 +38,13 @@ public:
     void SetRecordTransform(const ZK::Math::Matrix44& matrix);
     // The world object that marks the player; -1 none.
     std::int32_t GetWorldObjectSlot() const { return archivedPlayer_.worldObjectSlot; }
+
+    // Not owned; null for none.
+    PendingAction* GetPendingAction() const { return pendingAction_; }
+    void SetPendingAction(PendingAction* action) { pendingAction_ = action; }
+    // An idle pending action, unless the player carries the puck and has
+    // held it longer than kPendingActionPossessionFrames.
+    bool CanStartPendingAction() const;
 
     // Base attribute n (0-19).
     std::int32_t GetAttribute(std::int32_t n) const;
@@ -70,6 +88,7 @@ protected:
     static ArchiveMemberTable& PlayerArchiveTable();
 
     ArchivedPlayer archivedPlayer_{0, {0, 0}, 0, 0, -1};
+    PendingAction* pendingAction_ = nullptr;
     // Bit 30 of the player's rating word in the match roster: selects the
     // mirrored bone set.
     std::int32_t handBit_ = 0;

@@ -3,7 +3,10 @@
 
 #include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/states/ActorState.h"
 #include "cmn/ai/tables/ActorTables.h"
+#include "cmn/anim/PlayerAnimState.h"
+#include "cmn/anim/PlayerAnimationInterface.h"
 #include "cmn/core/archive/XmlDump.h"
 
 namespace {
@@ -34,4 +37,52 @@ void tThinkingBiped::Reset()
     decisionInterval_ = kThinkingDecisionInterval;
     const bool endsFlag = AreEndsSwitched();
     attacksPositiveEnd_ = (team_ == 0 && endsFlag) || (team_ == 1 && !endsFlag);
+}
+
+bool tThinkingBiped::GetAnimationFlag() const
+{
+    return animController_ && (animController_->GetFlags() & PlayerAnimationInterface::kFlagEndReached) != 0;
+}
+
+bool tThinkingBiped::AnimationEndsWithin(float time) const
+{
+    if (!animController_ || animController_->GetListNumber() == -1) return false;
+    return GetAnimationTimeLeft() <= time;
+}
+
+float tThinkingBiped::GetAnimationTimeLeft() const
+{
+    if (!animController_ || animController_->GetListNumber() == -1) return 0.0f;
+    return animController_->GetCurrentDuration() - animController_->GetCurrentFrame();
+}
+
+void tThinkingBiped::StartAnimation(std::int32_t animation, std::int32_t playMode, MotionCallback update,
+                                    MotionCallback motion, float rate, float start)
+{
+    StartActorAnimation(this, animation, playMode, rate, start, kScriptedBlendTime, update, motion);
+}
+
+void tThinkingBiped::ResetAnimationNode()
+{
+    if (headLook_) headLook_->Reset();
+}
+
+void tThinkingBiped::LookAtPoint(const ZK::Math::Vector3& point)
+{
+    if (headLook_) headLook_->LookAt(point);
+}
+
+bool tThinkingBiped::CallStateSlot8() const { return stateMachine_.CallStateSlot8(); }
+
+void StartActorAnimation(tThinkingBiped* actor, std::int32_t animation, std::int32_t playMode, float rate, float start,
+                         float blend, tThinkingBiped::MotionCallback update, tThinkingBiped::MotionCallback motion)
+{
+    CActorStateMachine* machine = actor->GetStateMachine();
+    machine->RequestIdle();
+    machine->SetUpdateCallback(update);
+    machine->SetMotionCallback(motion);
+    PlayerAnimationInterface* controller = actor->GetAnimationController();
+    if (!controller) return;
+    controller->Play({animation, playMode, 0, start, blend, nullptr});
+    controller->SetRate(rate);
 }
