@@ -5,6 +5,8 @@
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/movement/RinkConstraint.h"
+#include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/states/IdleRestart.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tuning/AITuning.h"
 
@@ -12,6 +14,14 @@ namespace {
 
 // Whatever the turning callback's target, it skates at this speed.
 constexpr float kTurningSpeed = 24.0f;
+
+// The scripted animation flag cleared and the actor back to idle.
+void EndScriptedAction(tThinkingBiped* actor)
+{
+    PlayStateRecord* control = actor->GetControlRecord();
+    if (control) control->flags = static_cast<std::uint8_t>(control->flags & ~kControlScriptedAnimation);
+    ResetActorToIdle(actor);
+}
 
 tCanSkate* SkatingActor(tThinkingBiped* actor) { return actor->GetTactician()->GetSkatingOwner(); }
 
@@ -52,6 +62,38 @@ void AddSpeedNearTarget(tThinkingBiped* actor)
     if (MoveGoal::IsNearTarget(goal) && goal->IsNotStarted()) skater->GetBody()->AddSpeed(g_aiTuning.nearTargetSpeedAdd);
     ConstrainActorToRink(skater);
 }
+
+void EndActionOnAnimationEnd(tThinkingBiped* actor)
+{
+    if (actor->AnimationEndsWithin(g_aiTuning.animationEndTime)) EndScriptedAction(actor);
+}
+
+void EndActionAndStateOnAnimationEnd(tThinkingBiped* actor)
+{
+    if (!actor->AnimationEndsWithin(g_aiTuning.animationEndTime)) return;
+    EndScriptedAction(actor);
+    if (PlayStateRecord* control = actor->GetControlRecord()) control->state = 0;
+}
+
+void ReleasePairOnAnimationEnd(tThinkingBiped* actor)
+{
+    if (!actor->AnimationEndsWithin(g_aiTuning.animationEndTime)) return;
+    const float left = actor->GetAnimationTimeLeft();
+    if (g_pairManager) g_pairManager->ReleaseActor(actor, false);
+    ResetActorToIdle(actor);
+    actor->GetStateMachine()->SetAnimStartTime(left);
+}
+
+void ClearControlOnAnimationEnd(tThinkingBiped* actor)
+{
+    if (!actor->AnimationEndsWithin(g_aiTuning.animationEndTime)) return;
+    if (PlayStateRecord* control = actor->GetControlRecord()) ClearControlTarget(control);
+    ResetActorToIdle(actor);
+}
+
+void MarkActorFlagA(tThinkingBiped* actor) { actor->SetActorFlag(0, 1); }
+
+void MarkActorFlagB(tThinkingBiped* actor) { actor->SetActorFlag(1, 1); }
 
 void LoopAnimationCallback(tThinkingBiped* actor)
 {

@@ -46,6 +46,18 @@ struct CAITuning {
     // How much a pair's skill still counts against its energy late in the
     // game: the line choice weighs energy by 1 - progress x (1 - this).
     float periodWeightB;
+    // The end callbacks of scripted moves act once the animation ends within
+    // this many frames.
+    float animationEndTime;
+    // The move lengths that a move record's distance is measured with (move
+    // types 0, 1, 6 and 7, and type 5), and the factor applied to them.
+    float moveLength[2];
+    float moveDistanceFactor;
+    // The momentum meter's level modifier, the base of the hit changes and
+    // the change of a check.
+    float meterLevel;
+    float meterHitBase;
+    float meterCheckChange;
 };
 
 extern CAITuning g_aiTuning;
