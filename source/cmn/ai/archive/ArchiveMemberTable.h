@@ -10,9 +10,12 @@
 
 // The kinds of the AI's member entries.
 inline constexpr std::uint8_t kArchiveKindByte = 0;
+inline constexpr std::uint8_t kArchiveKindInt16 = 1;
 inline constexpr std::uint8_t kArchiveKindInt32 = 2;
 inline constexpr std::uint8_t kArchiveKindReference = 4;
 inline constexpr std::uint8_t kArchiveKindFloat = 5;
+// A raw block as wide as its entry says.
+inline constexpr std::uint8_t kArchiveKindBlock = kArchivePlain;
 // Converted on the way: an actor's address to its handle and back.
 inline constexpr std::uint8_t kArchiveKindActor = 15;
 
@@ -32,6 +35,9 @@ public:
     // Transfers the block's members in the archive's mode; nothing while not
     // registered.
     void Transfer(DebugArchive* archive, void* block) const;
+    // The block's members inside the tag, with the block as the tag's
+    // object; nothing, not even the tag, while not registered.
+    void TransferTagged(DebugArchive* archive, const char* tag, void* block) const;
 
 private:
     ArchiveField* entries_;

@@ -19,7 +19,6 @@ void RestoreAllPlayersEnergy()
         player->RestoreEnergyReserve();
     }
 }
-void ResetActorFrameData() {}
 void ResetAIRecord() {}
 void ReleaseMatchAI() {}
 void ReleaseMatchAIRecords() {}
