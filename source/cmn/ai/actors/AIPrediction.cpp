@@ -19,11 +19,7 @@ ArchiveMemberTable& CAIPrediction::ArchiveTable()
 
 void CAIPrediction::RegisterArchiveTable() { ArchiveTable().Register(); }
 
-void CAIPrediction::ReleaseArchiveTable()
-{
-    ArchiveTable().Release();
-    archiveTable = nullptr;
-}
+void CAIPrediction::ReleaseArchiveTable() { ArchiveTable().Release(); }
 
 void CAIPrediction::Archive(DebugArchive* archive)
 {

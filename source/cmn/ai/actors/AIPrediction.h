@@ -12,8 +12,9 @@ class CAIObject;
 class CAIPrediction {
 public:
     static void RegisterArchiveTable();
-    // Gives the class's table up and clears this record's copy of it.
-    void ReleaseArchiveTable();
+    // Gives the class's table up: no record archives until it is registered
+    // again.
+    static void ReleaseArchiveTable();
     // This record stops archiving; the class's table stays.
     void ClearArchiveHandle() { archiveTable = nullptr; }
     // The tag "CAIPrediction" over the members, while this record keeps the

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class DebugArchive;
+
 // Line-up slots of a team block: player indices 0-19 of the block, in ten
 // groups of fixed size (forward lines, defence pairs, power-play, four-on-four,
 // singles, penalty-kill, three-on-three units, goalies, shootout shooters, a
@@ -39,6 +41,12 @@ struct GameData {
 
     // A match starts from cleared statistics of the game (the set-up stays).
     static void ResetTables();
+
+    // The whole block under the tag "GameData" while its archive entry is
+    // open; nothing otherwise.
+    static void OpenArchive();
+    static void Archive(DebugArchive* archive);
+    static void CloseArchive();
 };
 
 // A team's statistics of the game: 27 values, the shots and goals of each
@@ -54,6 +62,11 @@ inline constexpr int kTeamStatGoals = 1;
 
 struct GameDynamicStats {
     TeamGameStats teams[2];
+
+    // The whole block under the tag "GameDynamicStats", as GameData's.
+    static void OpenArchive();
+    static void Archive(DebugArchive* archive);
+    static void CloseArchive();
 };
 
 // Every accessor of the game data reads side 1 for 1 and side 0 for any other

@@ -58,7 +58,7 @@ protected:
     {
         record_->ReleaseArchiveTables();
         ADFRAME::ReleaseArchiveTable();
-        first_.Prediction().ReleaseArchiveTable();
+        CAIPrediction::ReleaseArchiveTable();
         CTactician::ReleaseArchiveTable();
         std::memcpy(g_aiActorSlotTable, savedSlots_, sizeof savedSlots_);
         XmlDump::Destroy();
@@ -220,7 +220,7 @@ TEST_F(RecordArchiveTest, ReleasedOrClearedTablesWriteNothing)
 
     record_->ReleaseArchiveTables();
     ADFRAME::ReleaseArchiveTable();
-    second_.Prediction().ReleaseArchiveTable();
+    CAIPrediction::ReleaseArchiveTable();
     CTactician::ReleaseArchiveTable();
     const int before = archive_.Used();
     record_->Archive(&archive_);
