@@ -16,6 +16,9 @@ inline constexpr int kLineSlotDefencePairs = 12;
 inline constexpr int kDefencePairCount = 3;
 // Group 7, the goalies: position 0 the starter, 1 the backup.
 inline constexpr int kLineSlotStartingGoalie = 52;
+// Group 8, the shootout shooters: five slots in shooting order.
+inline constexpr int kLineSlotShootoutShooters = 54;
+inline constexpr int kShootoutShooterCount = 5;
 
 struct GameTeamBlock {
     std::uint8_t lineSlots[kLineSlotCount];
