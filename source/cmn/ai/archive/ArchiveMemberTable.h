@@ -10,6 +10,7 @@
 
 // The kinds of the AI's member entries.
 inline constexpr std::uint8_t kArchiveKindByte = 0;
+inline constexpr std::uint8_t kArchiveKindInt16 = 1;
 inline constexpr std::uint8_t kArchiveKindInt32 = 2;
 inline constexpr std::uint8_t kArchiveKindReference = 4;
 inline constexpr std::uint8_t kArchiveKindFloat = 5;
@@ -28,6 +29,9 @@ public:
     void Register();
     // Gives the registration up; the owner does it before the heaps go.
     void Release();
+    // Drops the registration without giving it up, as a record does whose
+    // table someone else releases.
+    void Forget() { table_ = nullptr; }
     bool IsRegistered() const { return table_ != nullptr; }
     // Transfers the block's members in the archive's mode; nothing while not
     // registered.

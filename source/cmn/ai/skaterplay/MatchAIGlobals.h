@@ -1,6 +1,6 @@
 // The match AI's shared globals, cleared with the match AI state. So far the
-// actor in control of the puck, the pending-call marker and the puck-zone
-// record.
+// actor in control of the puck, the pending-call marker, the puck-zone
+// record and the puck-control record.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +18,18 @@ struct PuckZoneRecord {
     std::uint8_t team;
 };
 
+// Where the puck is under control: its z and the team controlling it.
+struct PuckControlRecord {
+    std::int32_t z;
+    std::uint8_t team;
+};
+
 struct MatchAIGlobals {
     // Null while no actor controls the puck.
     CAIObject* puckController;
     std::uint8_t pendingCall;
     PuckZoneRecord puckZone;
+    PuckControlRecord puckControl;
 };
 
 extern MatchAIGlobals g_matchAIGlobals;

@@ -2,6 +2,7 @@
 // application.
 #include "cmn/app/shell/SessionServices.h"
 
+#include "cmn/ai/bench/BenchGeometry.h"
 #include "cmn/ai/goalie/GoaliePlay.h"
 #include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/match/MatchRecord.h"
@@ -185,7 +186,7 @@ const SessionServices g_defaultSessionServices = {
     .initCheckReactions = InitCheckReactions,
     .setUpAITuning = SetUpAITuning,
     .readWrapAroundsBlock = ReadWrapAroundsBlock,
-    .benchDistance = GetBenchDistance,
+    .benchDistance = GetBenchX,
     .predictPuckPath = PredictPuckPath,
     .postTeamPositionMessages = PostTeamPositionMessages,
     .updateMomentum = UpdateMomentum,
