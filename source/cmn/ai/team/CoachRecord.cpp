@@ -22,13 +22,13 @@ namespace {
 constexpr std::uint8_t kCoachInitialLineFlag = 5;
 // The pull test's reach at a pull time of 180: 72 feet towards direction B,
 // 84 towards direction A.
-constexpr float kPullTimeScale = 1.0f / 180.0f;
-constexpr float kPullReachB = 3456.0002f;
-constexpr float kPullReachA = 4032.0f;
+constexpr float kCoachPullTimeScale = 1.0f / 180.0f;
+constexpr float kCoachPullReachB = 3456.0002f;
+constexpr float kCoachPullReachA = 4032.0f;
 // In the third period a game is close only in its last five minutes.
-constexpr std::int16_t kLastPeriod = 2;
-constexpr std::int16_t kCloseGameSeconds = 300;
-constexpr std::int32_t kCloseGameGoals = 2;
+constexpr std::int16_t kCoachLastPeriod = 2;
+constexpr std::int16_t kCoachCloseGameSeconds = 300;
+constexpr std::int32_t kCoachCloseGameGoals = 2;
 // The member table: its first three entries are the head; the members block
 // starts at the line flag, the fifth.
 constexpr std::int32_t kCoachArchiveEntries = 33;
@@ -179,7 +179,7 @@ bool Coach::CountdownUntilShot()
 {
     if (shotCountdown_ == 0) return false;
     if (shotCountdown_ - 1 >= 0) shotCountdown_ -= 1;
-    if (IsValidWithKindOne(g_shotLaunch)) {
+    if (IsValidWithKindOne(*g_shotLaunch)) {
         shotCountdown_ = 0;
         return false;
     }
@@ -190,9 +190,9 @@ bool Coach::IsActiveFor(const tPlayer* player) const { return player->GetLineCha
 
 bool Coach::IsCloseGame() const
 {
-    if (std::abs(goals_ - opponent_->goals_) > kCloseGameGoals) return false;
+    if (std::abs(goals_ - opponent_->goals_) > kCoachCloseGameGoals) return false;
     const std::int16_t period = GetPeriod();
-    return period == kPeriodOvertime || (period == kLastPeriod && GetClockSeconds() < kCloseGameSeconds);
+    return period == kPeriodOvertime || (period == kCoachLastPeriod && GetClockSeconds() < kCoachCloseGameSeconds);
 }
 
 void Coach::SetDirectionA()
@@ -218,11 +218,11 @@ bool Coach::IsPullDue() const
     if (!pullActor_) return false;
     float reach = 0.0f;
     if (frame_->GetFlags() & kCoachFrameDirectionB) {
-        reach = kPullReachB;
+        reach = kCoachPullReachB;
     } else if (frame_->GetFlags() & kCoachFrameDirectionA) {
-        reach = kPullReachA;
+        reach = kCoachPullReachA;
     }
-    const float b = static_cast<float>(pullTime_) * kPullTimeScale * reach;
+    const float b = static_cast<float>(pullTime_) * kCoachPullTimeScale * reach;
     return pullActor_->GetDistanceToPuck() > b;
 }
 

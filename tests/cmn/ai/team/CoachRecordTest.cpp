@@ -102,7 +102,7 @@ TEST_F(CoachRecordTest, TheShotDecisionRunsDownAndEndsEarlyOnAnAimOfKindOne)
     EXPECT_FALSE(home_.CountdownUntilShot());
 
     home_.SetShotCountdown(Coach::kShotDecisionSteps);
-    *g_shotLaunch = {1, nullptr, 2, 0.0f, -1, 0.0f};
+    *g_shotLaunch = {1, nullptr, 2, 0.0f, -1, 0.0f, 0};
     EXPECT_TRUE(home_.CountdownUntilShot()) << "only aim mode 1 ends the decision";
     g_shotLaunch->aimMode = 1;
     EXPECT_FALSE(home_.CountdownUntilShot());
