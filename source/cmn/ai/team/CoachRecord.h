@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cmn/ai/archive/ArchiveMemberTable.h"
+#include "cmn/ai/lines/LineTables.h"
 
 #include <cstdint>
 
@@ -52,8 +53,6 @@ private:
 
 class Coach {
 public:
-    static constexpr std::int32_t kLineCount = 5;
-    static constexpr std::int32_t kLinePositions = 7;
     static constexpr std::int32_t kSpecialActorCount = 3;
     // Steps of the situation manager's shot decision.
     static constexpr std::int32_t kShotDecisionSteps = 90;
@@ -138,12 +137,8 @@ public:
     std::int32_t GetPenaltyCount() const { return penaltyCount_; }
     std::int32_t GetMode() const { return mode_; }
     std::int8_t GetModeTimer() const { return modeTimer_; }
-    // The team's five lines of seven positions.
-    std::int32_t GetLineEntry(std::int32_t line, std::int32_t position) const { return lineTable_[line][position]; }
-    void SetLineEntry(std::int32_t line, std::int32_t position, std::int32_t value)
-    {
-        lineTable_[line][position] = value;
-    }
+    // The team's five lines of seven positions (LineTables.h).
+    LineTable& GetLineTable() { return lineTable_; }
 
 private:
     static ArchiveMemberTable& ArchiveTable();
@@ -158,8 +153,8 @@ private:
     std::int32_t stateB_ = 0;
     std::uint8_t lineFlag_ = 0;
     std::uint8_t lineMode_[2] = {};
-    std::int32_t onIceLine_[kLinePositions] = {};
-    std::int32_t nextLine_[kLinePositions] = {};
+    std::int32_t onIceLine_[kLineEntryCount] = {};
+    std::int32_t nextLine_[kLineEntryCount] = {};
     std::int32_t stateWord_ = 0;
     std::int16_t goals_ = 0;
     std::int16_t goalsAgainst_ = 0;
@@ -181,7 +176,7 @@ private:
     std::int32_t countdownB_ = 0;
     std::int32_t countdownA_ = 0;
     std::int32_t mode_ = 0;
-    std::int32_t lineTable_[kLineCount][kLinePositions] = {};
+    LineTable lineTable_ = {};
 };
 
 // The coach records and frames of teams 0 and 1.

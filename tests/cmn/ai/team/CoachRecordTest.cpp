@@ -207,7 +207,7 @@ TEST_F(CoachRecordTest, TheRecordArchivesUnderItsTagOnceRegisteredAndReadsItsMem
     Coach::RegisterArchiveTable();
     home_.SetGoals(4);
     home_.SetShotCountdown(17);
-    home_.SetLineEntry(4, 6, 39);
+    home_.GetLineTable()[4][6] = 39;
     home_.Archive(&archive);
     const int whole = archive.Used();
     EXPECT_GT(whole, 0);
@@ -215,12 +215,12 @@ TEST_F(CoachRecordTest, TheRecordArchivesUnderItsTagOnceRegisteredAndReadsItsMem
 
     home_.SetGoals(0);
     home_.SetShotCountdown(0);
-    home_.SetLineEntry(4, 6, -1);
+    home_.GetLineTable()[4][6] = -1;
     archive.SetMode(DebugArchive::kModeRead, nullptr);
     home_.Archive(&archive);
     EXPECT_EQ(home_.GetGoals(), 4);
     EXPECT_EQ(home_.GetShotCountdown(), 17);
-    EXPECT_EQ(home_.GetLineEntry(4, 6), 39);
+    EXPECT_EQ(home_.GetLineTable()[4][6], 39);
     EXPECT_EQ(home_.GetOpponent(), &away_);
 
     DebugArchive parts(2048, 0);
