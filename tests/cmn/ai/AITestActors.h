@@ -13,8 +13,9 @@
 
 namespace AITest {
 
-// An actor's animation as the AI sees it: a list number and frame that the
-// test sets, and the root poses handed to it.
+// An actor's animation as the AI sees it: a list number, frame and length
+// that the test sets, the root poses handed to it and the last request
+// played.
 class AnimationController : public PlayerAnimationInterface {
 public:
     std::int32_t GetListNumber() const override { return listNumber; }
@@ -32,7 +33,12 @@ public:
     std::int32_t NotifyIfFlag1() override { return 0; }
     std::int32_t NotifyIfFlag3() override { return 0; }
     std::int32_t Advance() override { return -1; }
-    void Play(const PlayerAnimationRequest& request) override { listNumber = request.number; }
+    void Play(const PlayerAnimationRequest& request) override
+    {
+        listNumber = request.number;
+        lastRequest = request;
+        ++plays;
+    }
     void DoNothing() override {}
     std::int32_t ForwardToView() override { return 0; }
     const Dravo::Event* FindEventByKey(std::uint32_t) const override { return nullptr; }
@@ -45,12 +51,12 @@ public:
     float GetLayerEnd(std::int32_t) const override { return -1.0f; }
     float GetCurrentDuration() const override { return -1.0f; }
     float GetFrameCount(std::int32_t) const override { return -1.0f; }
-    float GetCurrentFrameCount() const override { return -1.0f; }
-    float GetCurrentFrame() const override { return static_cast<float>(frame); }
+    float GetCurrentFrameCount() const override { return frameCount; }
+    float GetCurrentFrame() const override { return static_cast<float>(frame) + subFrame; }
     float GetPrimaryStartFrame() const override { return 0.0f; }
     float GetDisplayFrame() const override { return static_cast<float>(frame); }
-    void SetRate(float) override {}
-    float GetRate() const override { return 1.0f; }
+    void SetRate(float value) override { rate = value; }
+    float GetRate() const override { return rate; }
     void SetFlags(std::int32_t) override {}
     std::int32_t GetFlags() const override { return 0; }
     void ClearFlags(std::int32_t) override {}
@@ -65,6 +71,11 @@ public:
 
     std::int32_t listNumber = -1;
     std::int32_t frame = 0;
+    float subFrame = 0.0f;
+    float frameCount = -1.0f;
+    float rate = 1.0f;
+    PlayerAnimationRequest lastRequest{};
+    std::int32_t plays = 0;
     float noStatistic = 0.0f;
     std::int32_t poses = 0;
     ZK::Math::Vector3 lastPosition{};

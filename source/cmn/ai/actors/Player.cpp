@@ -2,11 +2,16 @@
 #include "cmn/ai/actors/Player.h"
 
 #include "cmn/ai/archive/ArchiveMemberTable.h"
+#include "cmn/ai/bodies/WorldObjectTable.h"
+#include "cmn/ai/rink/RinkGeometry.h"
+#include "cmn/ai/tables/ActorTables.h"
+#include "cmn/league/gamedata/GameData.h"
 #include "cmn/core/archive/XmlDump.h"
 #include "cmn/render/actortable/ActorRecord.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 
@@ -14,6 +19,9 @@ namespace {
 
 constexpr std::int32_t kLowestAttributeRating = 50;
 constexpr std::int32_t kHighestAttributeRating = 100;
+// From this game type on players keep their helmets.
+constexpr std::uint8_t kFirstHelmetKeepingGameType = 3;
+constexpr std::uint8_t kLastHelmetKeepingGameType = 5;
 
 }  // namespace
 
@@ -72,4 +80,28 @@ void tPlayer::Archive(DebugArchive* archive)
 void tPlayer::SetRecordTransform(const ZK::Math::Matrix44& matrix)
 {
     if (renderRecord_) renderRecord_->SetSimulationMatrix(matrix);
+}
+
+void tPlayer::AcquireWorldObjectSlot()
+{
+    const std::uint8_t gameType = g_gameData.match.leagueType;
+    if (gameType >= kFirstHelmetKeepingGameType && gameType <= kLastHelmetKeepingGameType) return;
+    if (!renderRecord_ || !(renderRecord_->GetSimulationFlags() & kActorNotPlaced)) return;
+    const std::int32_t slot = CWorldObjectTable::Acquire(this);
+    if (slot == -1) return;
+    archivedPlayer_.worldObjectSlot = slot;
+    renderRecord_->ClearSimulationFlagBits(kActorNotPlaced);
+}
+
+void tPlayer::ReleaseWorldObjectSlot()
+{
+    CWorldObjectTable::Release(archivedPlayer_.worldObjectSlot);
+    archivedPlayer_.worldObjectSlot = -1;
+    if (renderRecord_) renderRecord_->SetSimulationFlagBits(kActorNotPlaced | kActorShown);
+}
+
+float tPlayer::GetDistanceToPuck() const
+{
+    const CAIObject* puck = GetActorBySlot(kPuckSlot);
+    return puck ? std::sqrt(ActorDistanceSqXZ(this, puck)) : 0.0f;
 }

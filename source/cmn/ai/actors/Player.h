@@ -1,7 +1,8 @@
 // tPlayer: a team player, slots 0-39 (team = slot / 20; within a team 0-17
 // skaters, 18 and 19 goalies). So far its role (the hand bit), its attribute
-// table, its injury, its availability, its reset, its archive and the
-// transform it gives its render record.
+// table, its injury, its availability, its reset, its archive, the transform
+// it gives its render record, the world object that stands for its helmet,
+// its line-change byte and its distance to the puck.
 #pragma once
 
 #include "cmn/ai/actors/CanSkate.h"
@@ -27,6 +28,19 @@ public:
     void SetRecordTransform(const ZK::Math::Matrix44& matrix);
     // The world object that marks the player; -1 none.
     std::int32_t GetWorldObjectSlot() const { return archivedPlayer_.worldObjectSlot; }
+    // Outside game types 3-5, while the render record's bit 10 is set: a
+    // world object slot for the player, which clears the bit when one is
+    // given.
+    void AcquireWorldObjectSlot();
+    // Gives a held slot back (-1 afterwards) and sets the render record's
+    // bits 10 and 6.
+    void ReleaseWorldObjectSlot();
+
+    // Set while the player takes part in his coach's line change.
+    std::uint8_t GetLineChangeByte() const { return lineChangeByte_; }
+    void SetLineChangeByte(std::uint8_t value) { lineChangeByte_ = value; }
+    // The distance to the puck in the ice plane; 0 without a puck.
+    float GetDistanceToPuck() const;
 
     // Base attribute n (0-19).
     std::int32_t GetAttribute(std::int32_t n) const;
@@ -79,4 +93,5 @@ protected:
     std::int32_t injuryCountdown_ = 0;
     std::int32_t onBenchState_ = 0;
     std::int32_t listCode_ = 0;
+    std::uint8_t lineChangeByte_ = 0;
 };

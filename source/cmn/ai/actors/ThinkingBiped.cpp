@@ -4,6 +4,7 @@
 #include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/tables/ActorTables.h"
+#include "cmn/anim/PlayerAnimationInterface.h"
 #include "cmn/core/archive/XmlDump.h"
 
 namespace {
@@ -18,6 +19,17 @@ tThinkingBiped::tThinkingBiped(std::uint8_t slot)
       stateMachine_(this),
       controlRecord_(::GetControlRecord(slot))
 {
+}
+
+float tThinkingBiped::GetAnimationTimeLeft() const
+{
+    if (!animController_ || animController_->GetListNumber() < 0) return 0.0f;
+    return animController_->GetCurrentFrameCount() - animController_->GetCurrentFrame();
+}
+
+bool tThinkingBiped::AnimationEndsWithin(float frames) const
+{
+    return animController_ && animController_->GetListNumber() >= 0 && GetAnimationTimeLeft() <= frames;
 }
 
 void tThinkingBiped::Archive(DebugArchive* archive)

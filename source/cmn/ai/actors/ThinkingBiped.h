@@ -2,8 +2,8 @@
 // skeleton body, plays animations and decides: skaters, goalies, referee,
 // coaches and crowd members. So far the three queries every derived class
 // supplies, the actor's state machine, its movement goal (its tactician), its
-// control record, its animation controller and the end of the rink its team
-// attacks.
+// control record, its animation controller with the time left of the playing
+// animation, and the end of the rink its team attacks.
 #pragma once
 
 #include "cmn/ai/actors/AIObject.h"
@@ -39,6 +39,10 @@ public:
     // The interface to the actor's animations; null until the match gives
     // the actor its character.
     PlayerAnimationInterface* GetAnimationController() const { return animController_; }
+    // Frames left of the playing animation; 0 without one.
+    float GetAnimationTimeLeft() const;
+    // The playing animation has at most the frames left; no without one.
+    bool AnimationEndsWithin(float frames) const;
     // The team attacks the net at positive z (slot 45) and defends the one at
     // negative z (slot 44).
     bool AttacksPositiveEnd() const { return attacksPositiveEnd_ != 0; }

@@ -31,6 +31,9 @@ public:
     void Register();
     // Gives the registration up; the owner does it before the heaps go.
     void Release();
+    // Drops the registration without giving it up, as a record does whose
+    // table someone else releases.
+    void Forget() { table_ = nullptr; }
     bool IsRegistered() const { return table_ != nullptr; }
     // Transfers the block's members in the archive's mode; nothing while not
     // registered.

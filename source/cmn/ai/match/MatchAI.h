@@ -28,7 +28,7 @@ void Step();
 
 namespace Team {
 
-// The two per-step countdowns of the team object of the side (0 home, 1
+// The two per-step countdowns of the coach record of the side (0 home, 1
 // away).
 void CountdownA(int side);
 void CountdownB(int side);

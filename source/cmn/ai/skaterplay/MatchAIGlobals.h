@@ -1,6 +1,6 @@
 // The match AI's shared globals, cleared with the match AI state. So far the
 // actor in control of the puck and the last one, the face-off record, the
-// pending-call marker and the puck-zone record.
+// pending-call marker, the puck-zone record and the puck-control record.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,12 @@ struct FaceoffRecord {
     std::int32_t time;
 };
 
+// Where the puck is under control: its z and the team controlling it.
+struct PuckControlRecord {
+    std::int32_t z;
+    std::uint8_t team;
+};
+
 struct MatchAIGlobals {
     // Null while no actor controls the puck.
     CAIObject* puckController;
@@ -35,6 +41,7 @@ struct MatchAIGlobals {
     FaceoffRecord faceoff;
     std::uint8_t pendingCall;
     PuckZoneRecord puckZone;
+    PuckControlRecord puckControl;
 };
 
 extern MatchAIGlobals g_matchAIGlobals;

@@ -8,16 +8,19 @@
 
 namespace {
 
-// The layout whose benches lie further out.
-constexpr int kWideBenchLayout = 2;
-constexpr float kBenchDistance = 2234.0f;
-constexpr float kWideBenchDistance = 2594.0f;
-
 int g_rinkLayout = kRinkNormal;
 
 // Tuning values that no table of the set-up gives.
 constexpr float kEnergyRecovery = 10.0f;
 constexpr float kPeriodWeightB = 0.5f;
+constexpr std::int32_t kFightPenaltyCount = 600;
+constexpr std::int32_t kCoachModeTime = 90;
+constexpr std::int32_t kFightCooldown = 15;
+constexpr std::int32_t kFightBoostChance = 150;
+constexpr std::int32_t kFightMode = 2;
+constexpr std::int32_t kFightOffsetA = 20;
+constexpr std::int32_t kFightOffsetB = 60;
+constexpr std::int32_t kFightOffsetC = 40;
 
 } // namespace
 
@@ -28,10 +31,7 @@ void SetUpRinkGeometry(int rinkKind)
     g_rinkLayout = rinkKind;
 }
 
-float GetBenchDistance()
-{
-    return g_rinkLayout == kWideBenchLayout ? kWideBenchDistance : kBenchDistance;
-}
+int GetRinkKind() { return g_rinkLayout; }
 
 void CreateActors()
 {
@@ -43,11 +43,21 @@ void CreateAIEventDispatcher() {}
 void ResetMatchAIState() { g_matchAIGlobals = {}; }
 void CreateMatchPositionRecords() {}
 void CreateTeamObjects() {}
+void ResetFormation(int) {}
 void InitCheckReactions() {}
 void SetUpAITuning()
 {
     g_aiTuning.energyRecovery = kEnergyRecovery;
     g_aiTuning.periodWeightB = kPeriodWeightB;
+    g_aiTuning.fightPenaltyCount = kFightPenaltyCount;
+    g_aiTuning.coachModeTime = kCoachModeTime;
+    g_aiTuning.fightCooldown = kFightCooldown;
+    g_aiTuning.fightBoostChance = kFightBoostChance;
+    g_aiTuning.fightMode = kFightMode;
+    g_aiTuning.fightOffsetA = kFightOffsetA;
+    g_aiTuning.fightOffsetB = kFightOffsetB;
+    g_aiTuning.fightOffsetC = kFightOffsetC;
+    g_aiTuning.fightsDisabled = 0;
 }
 void ReadWrapAroundsBlock() {}
 void PredictPuckPath(float) {}

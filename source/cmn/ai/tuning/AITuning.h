@@ -3,7 +3,7 @@
 // directly, filled once at match start by the AI tuning set-up and then
 // partly overwritten by the gameplay sliders. So far the values of the puck's
 // flight, of injuries, of movement goals, of the small movement callbacks, of
-// the players' energy and of the line choice.
+// the players' energy, of the line choice, of the coaches and of fights.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,22 @@ struct CAITuning {
     // How much a pair's skill still counts against its energy late in the
     // game: the line choice weighs energy by 1 - progress x (1 - this).
     float periodWeightB;
+    // The coach's penalty count after a fight, and the steps of its mode 1
+    // (taken as a signed byte).
+    std::int32_t fightPenaltyCount;
+    std::int32_t coachModeTime;
+    // Fights: the requests a fighter waits before punching again, the
+    // chance per thousand of a boosted blow, the computer's fight mode (0
+    // never draws, 1 only in reply, 2 always), the offsets of the action
+    // chances (per 1600) and a switch that keeps blows from draining
+    // strength.
+    std::int32_t fightCooldown;
+    std::int32_t fightBoostChance;
+    std::int32_t fightMode;
+    std::int32_t fightOffsetA;
+    std::int32_t fightOffsetB;
+    std::int32_t fightOffsetC;
+    std::int32_t fightsDisabled;
 };
 
 extern CAITuning g_aiTuning;

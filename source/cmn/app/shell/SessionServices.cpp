@@ -3,6 +3,7 @@
 #include "cmn/app/shell/SessionServices.h"
 
 #include "cmn/ai/actordata/ActorData.h"
+#include "cmn/ai/bench/BenchGeometry.h"
 #include "cmn/ai/goalie/GoaliePlay.h"
 #include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/match/MatchRecord.h"
@@ -186,7 +187,7 @@ const SessionServices g_defaultSessionServices = {
     .initCheckReactions = InitCheckReactions,
     .setUpAITuning = SetUpAITuning,
     .readWrapAroundsBlock = ReadWrapAroundsBlock,
-    .benchDistance = GetBenchDistance,
+    .benchDistance = GetBenchX,
     .predictPuckPath = PredictPuckPath,
     .postTeamPositionMessages = PostTeamPositionMessages,
     .updateMomentum = UpdateMomentum,
