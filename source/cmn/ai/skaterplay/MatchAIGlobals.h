@@ -1,6 +1,6 @@
 // The match AI's shared globals, cleared with the match AI state. So far the
-// actor in control of the puck, the pending-call marker and the puck-zone
-// record.
+// actor in control of the puck, the pending-call marker, the puck-zone
+// record and the match situation word.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,8 @@ struct MatchAIGlobals {
     CAIObject* puckController;
     std::uint8_t pendingCall;
     PuckZoneRecord puckZone;
+    // 2 holds off the delayed-penalty advantage.
+    std::int32_t situationWord;
 };
 
 extern MatchAIGlobals g_matchAIGlobals;

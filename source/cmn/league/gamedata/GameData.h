@@ -17,8 +17,18 @@ inline constexpr int kDefencePairCount = 3;
 // Group 7, the goalies: position 0 the starter, 1 the backup.
 inline constexpr int kLineSlotStartingGoalie = 52;
 
+inline constexpr int kGameTeamPlayerCount = 20;
+// A player entry's flag word: bit 0x100 marks the player the play code picks
+// first.
+inline constexpr std::uint32_t kGameTeamPlayerPicked = 0x100;
+
+struct GameTeamPlayer {
+    std::uint32_t flags;
+};
+
 struct GameTeamBlock {
     std::uint8_t lineSlots[kLineSlotCount];
+    GameTeamPlayer players[kGameTeamPlayerCount];
 };
 
 // The match area: the rules and settings of the game.
