@@ -2,6 +2,7 @@
 #include "cmn/ai/lists/ListSearches.h"
 
 #include "cmn/ai/lists/AIContainers.h"
+#include "cmn/ai/tables/ArrayRef.h"
 #include "cmn/anim/Event.h"
 #include "cmn/anim/Handle.h"
 
@@ -14,16 +15,14 @@ bool IntListContains(const WordArray& list, std::int32_t key)
 
 std::int32_t FirstItemExcept(const SlotStack& stack, std::int32_t first, std::int32_t second)
 {
-    return FirstItemExcept(stack, first, second, second);
+    return FirstItemExcept(stack, first, second, SlotStack::kSlotStackEmpty);
 }
 
 std::int32_t FirstItemExcept(const SlotStack& stack, std::int32_t first, std::int32_t second, std::int32_t third)
 {
-    for (std::int32_t i = 0; i < stack.top; ++i) {
-        const std::int32_t item = stack.items[i];
-        if (item != first && item != second && item != third && item != SlotStack::kSlotStackEmpty) return item;
-    }
-    return SlotStack::kSlotStackEmpty;
+    CArrayRef view;
+    view.Init(stack.top, stack.items);
+    return view.FirstUsedExcept(first, second, third);
 }
 
 const Dravo::Event* FindEntryByKeyAboveThreshold(const Dravo::HandleList& list, std::uint32_t key, float threshold)

@@ -12,11 +12,12 @@ class Event;
 class HandleList;
 }  // namespace Dravo
 
-// A stack of slot values; its unused entries hold kSlotStackEmpty.
+// A stack of slot values; its unused entries hold kSlotStackEmpty. Searched
+// as a CArrayRef view of its items.
 struct SlotStack {
     static constexpr std::int32_t kSlotStackEmpty = -1;
 
-    const std::int32_t* items;
+    std::int32_t* items;
     // The number of items held.
     std::int32_t top;
 };

@@ -83,7 +83,7 @@ TEST(AIContainers, LinkedListKeepsHeadTailAndLinks)
 
 TEST(AIContainers, FirstItemExceptSkipsTheKeysAndEmptyEntries)
 {
-    const std::int32_t items[] = {4, SlotStack::kSlotStackEmpty, 7, 9, 12};
+    std::int32_t items[] = {4, SlotStack::kSlotStackEmpty, 7, 9, 12};
     const SlotStack stack{items, 5};
     EXPECT_EQ(FirstItemExcept(stack, 3, 5), 4);
     EXPECT_EQ(FirstItemExcept(stack, 4, 5), 7);
