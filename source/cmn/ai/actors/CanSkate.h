@@ -72,6 +72,9 @@ public:
     ActorInteractionRecord* GetInteractionRecord() { return &interaction_; }
     // The edge that last separated the actor's footprint from another.
     SeparatingEdgeCache& GetSeparatingEdge() { return separatingEdge_; }
+    // The user controller that drives the actor; below 0 the computer does.
+    std::int8_t GetControllerIndex() const { return controllerIndex_; }
+    bool IsComputerControlled() const { return controllerIndex_ < 0; }
     RoleRecord& GetRoleRecord() { return roleRecord_; }
     const RoleRecord& GetRoleRecord() const { return roleRecord_; }
 
@@ -136,6 +139,7 @@ protected:
     ActorInteractionRecord interaction_{};
     SeparatingEdgeCache separatingEdge_{};
     RoleRecord roleRecord_{};
+    std::int8_t controllerIndex_ = -1;
     SurfaceHit nearestSurface_{};
     // The match record's frame counter of the cached query; -1 before the
     // first.

@@ -1,7 +1,9 @@
 // The team players.
 #include "cmn/ai/actors/Player.h"
 
+#include "cmn/ai/actors/Net.h"
 #include "cmn/ai/archive/ArchiveMemberTable.h"
+#include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/core/archive/XmlDump.h"
 #include "cmn/render/actortable/ActorRecord.h"
 
@@ -16,6 +18,12 @@ constexpr std::int32_t kLowestAttributeRating = 50;
 constexpr std::int32_t kHighestAttributeRating = 100;
 
 }  // namespace
+
+float tPlayer::GetDistanceToOpponent() const
+{
+    const tNet* net = GetAttackedNet();
+    return net ? ActorDistanceXZ(this, net) : 0.0f;
+}
 
 std::int32_t tPlayer::GetAttribute(std::int32_t n) const
 {

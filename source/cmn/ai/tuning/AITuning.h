@@ -46,6 +46,13 @@ struct CAITuning {
     // How much a pair's skill still counts against its energy late in the
     // game: the line choice weighs energy by 1 - progress x (1 - this).
     float periodWeightB;
+    // The reach of a move entry: the move length (move types 0, 1, 6 and 7)
+    // or the second length (type 5), times the distance factor.
+    float moveLength;
+    float moveSecondLength;
+    float moveDistanceFactor;
+    // The two rush values a skater's decisions choose between.
+    float rushValue[2];
 };
 
 extern CAITuning g_aiTuning;
