@@ -1,11 +1,13 @@
 // The team players.
 #include "cmn/ai/actors/Player.h"
 
+#include "cmn/ai/actors/Net.h"
 #include "cmn/ai/archive/ArchiveMemberTable.h"
 #include "cmn/ai/bodies/WorldObjectTable.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/league/gamedata/GameData.h"
+#include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/core/archive/XmlDump.h"
 #include "cmn/render/actortable/ActorRecord.h"
 
@@ -24,6 +26,12 @@ constexpr std::uint8_t kFirstHelmetKeepingGameType = 3;
 constexpr std::uint8_t kLastHelmetKeepingGameType = 5;
 
 }  // namespace
+
+float tPlayer::GetDistanceToOpponent() const
+{
+    const tNet* net = GetAttackedNet();
+    return net ? ActorDistanceXZ(this, net) : 0.0f;
+}
 
 std::int32_t tPlayer::GetAttribute(std::int32_t n) const
 {

@@ -42,6 +42,11 @@ public:
     // The distance to the puck in the ice plane; 0 without a puck.
     float GetDistanceToPuck() const;
 
+    // The distance to the reference the player measures its play against:
+    // as yet always the ice-plane distance to its first reference net (0
+    // without one).
+    float GetDistanceToOpponent() const;
+
     // Base attribute n (0-19).
     std::int32_t GetAttribute(std::int32_t n) const;
     // The sum of the four rows at n, clamped to [50, 100].

@@ -1,6 +1,7 @@
 // The match AI's shared globals, cleared with the match AI state. So far the
 // actor in control of the puck and the last one, the face-off record, the
-// pending-call marker, the puck-zone record and the puck-control record.
+// pending-call marker, the puck-zone record, the puck-control record, the
+// match situation word, the game mode record and the carrier's reaction table.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,13 @@ struct PuckControlRecord {
     std::int32_t z;
     std::uint8_t team;
 };
+// The special game mode is on while the flag is set and the word is 1.
+struct GameModeRecord {
+    std::uint8_t flag;
+    std::int32_t word;
+};
+
+struct ReactionTable;
 
 struct MatchAIGlobals {
     // Null while no actor controls the puck.
@@ -42,6 +50,11 @@ struct MatchAIGlobals {
     std::uint8_t pendingCall;
     PuckZoneRecord puckZone;
     PuckControlRecord puckControl;
+    // 2 holds off the delayed-penalty advantage.
+    std::int32_t situationWord;
+    GameModeRecord modeRecord;
+    // The puck carrier's reaction moves; null until loaded.
+    const ReactionTable* reactionTable;
 };
 
 extern MatchAIGlobals g_matchAIGlobals;

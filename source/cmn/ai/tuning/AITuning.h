@@ -62,6 +62,13 @@ struct CAITuning {
     std::int32_t fightOffsetB;
     std::int32_t fightOffsetC;
     std::int32_t fightsDisabled;
+    // The reach of a move entry: the move length (move types 0, 1, 6 and 7)
+    // or the second length (type 5), times the distance factor.
+    float moveLength;
+    float moveSecondLength;
+    float moveDistanceFactor;
+    // The two rush values a skater's decisions choose between.
+    float rushValue[2];
 };
 
 extern CAITuning g_aiTuning;

@@ -22,8 +22,18 @@ inline constexpr int kLineSlotStartingGoalie = 52;
 inline constexpr int kLineSlotShootoutShooters = 54;
 inline constexpr int kShootoutShooterCount = 5;
 
+inline constexpr int kGameTeamPlayerCount = 20;
+// A player entry's flag word: bit 0x100 marks the player the play code picks
+// first.
+inline constexpr std::uint32_t kGameTeamPlayerPicked = 0x100;
+
+struct GameTeamPlayer {
+    std::uint32_t flags;
+};
+
 struct GameTeamBlock {
     std::uint8_t lineSlots[kLineSlotCount];
+    GameTeamPlayer players[kGameTeamPlayerCount];
 };
 
 // The match area: the rules and settings of the game.
