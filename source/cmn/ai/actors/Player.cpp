@@ -1,7 +1,11 @@
 // The team players.
 #include "cmn/ai/actors/Player.h"
 
+#include "cmn/ai/actors/ActorConditions.h"
+#include "cmn/ai/actors/Net.h"
 #include "cmn/ai/archive/ArchiveMemberTable.h"
+#include "cmn/ai/match/MatchAI.h"
+#include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/core/archive/XmlDump.h"
 #include "cmn/render/actortable/ActorRecord.h"
 
@@ -16,6 +20,26 @@ constexpr std::int32_t kLowestAttributeRating = 50;
 constexpr std::int32_t kHighestAttributeRating = 100;
 
 }  // namespace
+
+tPlayer::ListNode& tPlayer::GetListNode(std::int32_t list)
+{
+    assert(list >= 0 && list < kSortedListCount);
+    return listNodes_[list];
+}
+
+const tPlayer::ListNode& tPlayer::GetListNode(std::int32_t list) const
+{
+    assert(list >= 0 && list < kSortedListCount);
+    return listNodes_[list];
+}
+
+float tPlayer::GetDistanceToOpponent() const
+{
+    if (IsSkillsMiniGame() && !IsPuckCarrier(this)) {
+        if (const tNet* net = GetAttackedNet()) return ActorDistanceXZ(this, net);
+    }
+    return listNodes_[kListByAttackedNet].distance;
+}
 
 std::int32_t tPlayer::GetAttribute(std::int32_t n) const
 {
