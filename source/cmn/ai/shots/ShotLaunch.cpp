@@ -59,7 +59,7 @@ void LaunchShot(tPlayer* shooter, std::int32_t shotWord, float speed, float fact
     shooter->GetInteractionRecord()->shotLaunched = 1;
 }
 
-bool IsValidWithKindOne(const CShotLaunch& launch) { return launch.valid != 0 && launch.aimMode == 1; }
+bool IsValidWithKindOne(const CShotLaunch* record) { return record->valid != 0 && record->aimMode == 1; }
 
 bool IsTrackedActorActive(const ShotSetUp& setUp, const tPlayer* actor)
 {

@@ -9,12 +9,13 @@
 
 #include <cstdint>
 
+class CAIObject;
 class tPlayer;
 struct ShotSetUp;
 
 struct CShotLaunch {
     std::uint8_t valid;
-    const tPlayer* shooter;
+    CAIObject* shooter;
     // Copied from the shooter: 0 none, 1 a stored heading, 2 a heading
     // towards the target.
     std::int32_t aimMode;
@@ -36,6 +37,6 @@ extern CPlayerFloatArray g_teamShotAngles;
 // speed comes scaled by its caller (the value times 15).
 void LaunchShot(tPlayer* shooter, std::int32_t shotWord, float speed, float factor);
 // The record is valid with aim mode 1.
-bool IsValidWithKindOne(const CShotLaunch& launch);
+bool IsValidWithKindOne(const CShotLaunch* record);
 // The set-up tracks the actor and is active.
 bool IsTrackedActorActive(const ShotSetUp& setUp, const tPlayer* actor);

@@ -166,11 +166,11 @@ TEST_F(ShotLaunchTest, WithoutAnOpponentOnTheIceOnlyTheShooterIsMarked)
 TEST_F(ShotLaunchTest, RecordAndSetUpTests)
 {
     CShotLaunch launch{1, nullptr, 1, 0.0f, -1, 0.0f, 0};
-    EXPECT_TRUE(IsValidWithKindOne(launch));
+    EXPECT_TRUE(IsValidWithKindOne(&launch));
     launch.aimMode = 2;
-    EXPECT_FALSE(IsValidWithKindOne(launch));
+    EXPECT_FALSE(IsValidWithKindOne(&launch));
     launch = {0, nullptr, 1, 0.0f, -1, 0.0f, 0};
-    EXPECT_FALSE(IsValidWithKindOne(launch));
+    EXPECT_FALSE(IsValidWithKindOne(&launch));
 
     EXPECT_TRUE(IsTrackedActorActive(ShotSetUp{&shooter_, 1}, &shooter_));
     EXPECT_FALSE(IsTrackedActorActive(ShotSetUp{&shooter_, 0}, &shooter_));
