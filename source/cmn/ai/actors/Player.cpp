@@ -5,6 +5,8 @@
 #include "cmn/ai/actors/Net.h"
 #include "cmn/ai/archive/ArchiveMemberTable.h"
 #include "cmn/ai/match/MatchAI.h"
+#include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/core/archive/XmlDump.h"
 #include "cmn/render/actortable/ActorRecord.h"
@@ -39,6 +41,13 @@ float tPlayer::GetDistanceToOpponent() const
         if (const tNet* net = GetAttackedNet()) return ActorDistanceXZ(this, net);
     }
     return listNodes_[kListByAttackedNet].distance;
+}
+
+bool tPlayer::CanPlayPuck() const
+{
+    if (frozenTime_ > 0) return false;
+    if (g_pairManager && g_pairManager->IsLeadingPair(this)) return false;
+    return !(playerAI_ && playerAI_->GetPendingHandler() != 0);
 }
 
 std::int32_t tPlayer::GetAttribute(std::int32_t n) const

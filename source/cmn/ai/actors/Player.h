@@ -50,6 +50,11 @@ public:
     // puck, measured afresh on the ice.
     float GetDistanceToOpponent() const;
 
+    // Whether the player may take part in play now: not while frozen, while
+    // leading a two-player move, or, computer-controlled, while its AI record
+    // has a handler pending.
+    bool CanPlayPuck() const;
+
     // Base attribute n (0-19).
     std::int32_t GetAttribute(std::int32_t n) const;
     // The sum of the four rows at n, clamped to [50, 100].

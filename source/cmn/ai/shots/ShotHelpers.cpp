@@ -34,8 +34,8 @@ constexpr float kSlapShotSpeedLowestShare = 0.5f;
 constexpr float kNetMouthHalfWidth = 144.0f;
 constexpr float kNetMouthDepth = 192.0f;
 
-constexpr float kGoalLineZ = 4176.0f;
-constexpr float kFarCornerZ = 4464.0f;
+constexpr float kShotGoalLineZ = 4176.0f;
+constexpr float kShotFarCornerZ = 4464.0f;
 // Just wide of a post, seen from the goal line.
 constexpr float kWideOfPostX = 192.0f;
 
@@ -107,7 +107,7 @@ std::int32_t MirrorSectorForSide(const tPlayer* player, std::int32_t sector)
 float HeadingToFarCorner(const CAIObject* actor)
 {
     const ZK::Math::Vector3& p = actor->GetBody()->GetPosition();
-    const ZK::Math::Vector3 corner{SignF(p.x) * g_rinkDimensions.width, 0.0f, SignF(p.z) * kFarCornerZ};
+    const ZK::Math::Vector3 corner{SignF(p.x) * g_rinkDimensions.width, 0.0f, SignF(p.z) * kShotFarCornerZ};
     return HeadingTo(p, corner);
 }
 
@@ -146,9 +146,9 @@ void DeflectShotWideOfPost(const CAIObject* goalie)
     const ZK::Math::Vector3& v = puck->GetVelocity();
     const float z = p.z * sgn;
     const float vz = v.z * sgn;
-    if (z < -kGoalLineZ || vz >= 0.0f) return;
-    const float crossingX = ((-z - kGoalLineZ) / vz) * (sgn * v.x) + sgn * p.x;
+    if (z < -kShotGoalLineZ || vz >= 0.0f) return;
+    const float crossingX = ((-z - kShotGoalLineZ) / vz) * (sgn * v.x) + sgn * p.x;
     if (crossingX < -kNetMouthHalfWidth || crossingX > kNetMouthHalfWidth) return;
     const float postX = crossingX > 0.0f ? sgn * kWideOfPostX : sgn * -kWideOfPostX;
-    puck->SetHeading(CAngle(HeadingTo(p, ZK::Math::Vector3{postX, 0.0f, sgn * -kGoalLineZ})));
+    puck->SetHeading(CAngle(HeadingTo(p, ZK::Math::Vector3{postX, 0.0f, sgn * -kShotGoalLineZ})));
 }

@@ -31,13 +31,13 @@ constexpr ShotCurvePoint kAngleCurvePoints[] = {{0.0f, 90.5f}, {0.3f, 90.5f}, {0
                                                 {1.1f, 84.0f}, {1.3f, 77.0f}, {1.55f, 55.0f}};
 
 // Quarter-inches per AI step to miles per hour.
-constexpr float kStepSpeedToMph = 0.42613637f;
+constexpr float kQualityStepSpeedToMph = 0.42613637f;
 
-constexpr float kSpeedWeight = 0.41f;
-constexpr float kDistanceWeight = 0.29f;
-constexpr float kSectorWeight = 0.06f;
-constexpr float kAngleWeight = 0.24f;
-constexpr float kHighestShotQuality = 100.0f;
+constexpr float kQualitySpeedWeight = 0.41f;
+constexpr float kQualityDistanceWeight = 0.29f;
+constexpr float kQualitySectorWeight = 0.06f;
+constexpr float kQualityAngleWeight = 0.24f;
+constexpr float kQualityHighest = 100.0f;
 
 template <std::size_t N>
 bool BuildShotCurve(CurveTable* curve, const ShotCurvePoint (&points)[N])
@@ -112,7 +112,7 @@ float ShotSectorCurveAt(float sector) { return LookUpLinearCurve(TheShotCurves()
 
 float ShotAngleCurveAt(float radians) { return LookUpLinearCurve(TheShotCurves().angle, radians); }
 
-float ShotSpeedTerm() { return ShotSpeedCurveAt(static_cast<float>(g_shotLaunch->shotSpeed) * kStepSpeedToMph); }
+float ShotSpeedTerm() { return ShotSpeedCurveAt(static_cast<float>(g_shotLaunch->shotSpeed) * kQualityStepSpeedToMph); }
 
 float ShotDistanceTerm(const tPlayer* actor) { return ShotDistanceCurveAt(actor->GetDistanceToOpponent()); }
 
@@ -138,8 +138,8 @@ float RateShotQuality(ShotQualityResult* result, const tPlayer* actor)
     result->distanceTerm = ShotDistanceTerm(actor);
     result->sectorTerm = ShotSectorTerm(actor);
     result->angleTerm = ShotAngleTerm(actor);
-    const float total = kSpeedWeight * result->speedTerm + kDistanceWeight * result->distanceTerm +
-                        kSectorWeight * result->sectorTerm + kAngleWeight * result->angleTerm;
-    result->total = std::clamp(total, 0.0f, kHighestShotQuality);
+    const float total = kQualitySpeedWeight * result->speedTerm + kQualityDistanceWeight * result->distanceTerm +
+                        kQualitySectorWeight * result->sectorTerm + kQualityAngleWeight * result->angleTerm;
+    result->total = std::clamp(total, 0.0f, kQualityHighest);
     return result->total;
 }
