@@ -5,7 +5,7 @@
 #pragma once
 
 #include "cmn/ai/actors/Net.h"
-#include "cmn/ai/actors/Player.h"
+#include "cmn/ai/actors/Skater.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/match/MatchRecord.h"
@@ -99,10 +99,10 @@ public:
     std::int32_t updates = 0;
 };
 
-class Skater : public tPlayer {
+class Skater : public tSkater {
 public:
     explicit Skater(std::uint8_t slot, std::int32_t role = 0, ActorKind kind = kActorKindSkater)
-        : tPlayer(slot), bodyOwned_(slot)
+        : tSkater(slot), bodyOwned_(slot)
     {
         kind_ = kind;
         handBit_ = role;

@@ -68,6 +68,10 @@ public:
         perPlayBefore_ = before;
         perPlayAfter_ = after;
     }
+    // The per-play code, the byte after the slot: a launched shot sets 5 on
+    // the shooter and the man nearest him, which bars both from taking the
+    // puck.
+    void SetPerPlayCode(std::uint8_t code) { perPlayAfter_ = code; }
 
     // Where the body will be t AI steps ahead at its velocity, not below
     // the ice (a NaN height stays).

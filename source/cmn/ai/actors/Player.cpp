@@ -1,9 +1,13 @@
 // The team players.
 #include "cmn/ai/actors/Player.h"
 
+#include "cmn/ai/actors/ActorConditions.h"
 #include "cmn/ai/actors/Net.h"
 #include "cmn/ai/archive/ArchiveMemberTable.h"
 #include "cmn/ai/bodies/WorldObjectTable.h"
+#include "cmn/ai/match/MatchAI.h"
+#include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/league/gamedata/GameData.h"
@@ -27,10 +31,31 @@ constexpr std::uint8_t kLastHelmetKeepingGameType = 5;
 
 }  // namespace
 
+tPlayer::ListNode& tPlayer::GetListNode(std::int32_t list)
+{
+    assert(list >= 0 && list < kSortedListCount);
+    return listNodes_[list];
+}
+
+const tPlayer::ListNode& tPlayer::GetListNode(std::int32_t list) const
+{
+    assert(list >= 0 && list < kSortedListCount);
+    return listNodes_[list];
+}
+
 float tPlayer::GetDistanceToOpponent() const
 {
-    const tNet* net = GetAttackedNet();
-    return net ? ActorDistanceXZ(this, net) : 0.0f;
+    if (IsSkillsMiniGame() && !IsPuckCarrier(this)) {
+        if (const tNet* net = GetAttackedNet()) return ActorDistanceXZ(this, net);
+    }
+    return listNodes_[kListByAttackedNet].distance;
+}
+
+bool tPlayer::CanPlayPuck() const
+{
+    if (frozenTime_ > 0) return false;
+    if (g_pairManager && g_pairManager->IsLeadingPair(this)) return false;
+    return !(playerAI_ && playerAI_->GetPendingHandler() != 0);
 }
 
 std::int32_t tPlayer::GetAttribute(std::int32_t n) const

@@ -1,14 +1,29 @@
 // tPlayer: a team player, slots 0-39 (team = slot / 20; within a team 0-17
-// skaters, 18 and 19 goalies). So far its role (the hand bit), its attribute
-// table, its injury, its availability, its reset, its archive, the transform
-// it gives its render record, the world object that stands for its helmet,
-// its line-change byte and its distance to the puck.
+// skaters, 18 and 19 goalies). So far its role (the hand bit), its nodes in
+// the team's three sorted player lists, its attribute table, its injury, its
+// availability, its reset, its archive, the transform it gives its render
+// record, the world object that stands for its helmet, its line-change byte
+// and its distance to the puck.
 #pragma once
 
 #include "cmn/ai/actors/CanSkate.h"
 
 class tPlayer : public tCanSkate {
 public:
+    // The player's place in one of the team's sorted lists: list 0 by depth,
+    // 1 by distance to the puck, 2 by distance to the net the team attacks.
+    struct ListNode {
+        tPlayer* next;
+        tPlayer* previous;
+        std::int32_t rank;
+        float distance;  // negative until computed
+        float distanceSquared;
+        std::int32_t listNumber;  // 3: in no list
+    };
+    static constexpr std::int32_t kSortedListCount = 3;
+    static constexpr std::int32_t kNoList = 3;
+    static constexpr std::int32_t kListByAttackedNet = 2;
+
     // The attribute table: row 0 the base values (0-100) filled at match
     // start, rows 1-3 additive modifiers.
     static constexpr std::int32_t kAttributeCount = 20;
@@ -42,10 +57,17 @@ public:
     // The distance to the puck in the ice plane; 0 without a puck.
     float GetDistanceToPuck() const;
 
-    // The distance to the reference the player measures its play against:
-    // as yet always the ice-plane distance to its first reference net (0
-    // without one).
+    ListNode& GetListNode(std::int32_t list);
+    const ListNode& GetListNode(std::int32_t list) const;
+    // The distance to the net the team attacks as the list by that distance
+    // keeps it; in the skills mini-game, while the player does not carry the
+    // puck, measured afresh on the ice.
     float GetDistanceToOpponent() const;
+
+    // Whether the player may take part in play now: not while frozen, while
+    // leading a two-player move, or, computer-controlled, while its AI record
+    // has a handler pending.
+    bool CanPlayPuck() const;
 
     // Base attribute n (0-19).
     std::int32_t GetAttribute(std::int32_t n) const;
@@ -89,6 +111,9 @@ protected:
     static ArchiveMemberTable& PlayerArchiveTable();
 
     ArchivedPlayer archivedPlayer_{0, {0, 0}, 0, 0, -1};
+    ListNode listNodes_[kSortedListCount] = {{nullptr, nullptr, 0, 0.0f, 0.0f, kNoList},
+                                             {nullptr, nullptr, 0, 0.0f, 0.0f, kNoList},
+                                             {nullptr, nullptr, 0, 0.0f, 0.0f, kNoList}};
     // Bit 30 of the player's rating word in the match roster: selects the
     // mirrored bone set.
     std::int32_t handBit_ = 0;

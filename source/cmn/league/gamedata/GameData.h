@@ -45,6 +45,9 @@ struct GameMatchArea {
     // The rules word; rule 10, the overtime rule ("tieBreakType"), is bits
     // 20-22.
     std::uint32_t rules;
+    // Per team (0, 1): bits 8-9 the line-change mode, bit 10 the aim display,
+    // bit 11 the goalie pulled, bits 17-19 the chosen line.
+    std::uint32_t teamSettings[2];
 };
 
 // Side 0 is the home team, side 1 the away team.
