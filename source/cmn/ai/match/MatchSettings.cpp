@@ -11,6 +11,8 @@ constexpr std::int32_t kThresholdByFightingLevel[4] = {100000000, 650, 500, 375}
 
 }  // namespace
 
+std::int32_t GetSkillLevel() { return static_cast<std::int32_t>(RulesBits(0, 3u)); }
+
 std::int32_t GetGameSpeed() { return static_cast<std::int32_t>(RulesBits(2, 0xFu)); }
 
 std::int32_t GetOvertimeRule() { return static_cast<std::int32_t>(RulesBits(20, 7u)); }

@@ -1,10 +1,12 @@
-// The game's rules word as the match AI reads it: the game speed, the
-// overtime rule, the fighting level and the rules variant, and the values and
-// tests built on them.
+// The game's rules word as the match AI reads it: the skill level, the game
+// speed, the overtime rule, the fighting level and the rules variant, and the
+// values and tests built on them.
 #pragma once
 
 #include <cstdint>
 
+// Bits 0-1: 0 beginner, 1 easy, 2 medium, 3 difficult.
+std::int32_t GetSkillLevel();
 // Bits 2-5, 0-15.
 std::int32_t GetGameSpeed();
 // Bits 20-22.

@@ -2,7 +2,7 @@
 // chances, factors) that the skater, goalie, tactics and puck code read
 // directly, filled once at match start by the AI tuning set-up and then
 // partly overwritten by the gameplay sliders. So far the values of the puck's
-// flight, of injuries, of movement goals, of the small movement callbacks, of
+// flight and lofted launches, of the puck reception, of injuries, of movement goals, of the small movement callbacks, of
 // the players' energy and of the line choice.
 #pragma once
 
@@ -46,6 +46,30 @@ struct CAITuning {
     // How much a pair's skill still counts against its energy late in the
     // game: the line choice weighs energy by 1 - progress x (1 - this).
     float periodWeightB;
+    // A lofted launch rises at most (80 + a draw of 0-19) x 0.01 x this.
+    float launchLift;
+    // The puck reception: the countdown of a referee, a goalie and the most
+    // any receiver gets; the scale of a skater's first countdown by his
+    // puck-control rating; the share of the recovery that fatigue takes and
+    // the recovery per frame.
+    float receptionCountdown;
+    float receptionCountdownScale;
+    float receptionFatigueShare;
+    float receptionRecovery;
+    // What events played against the receiver take from his countdown: the
+    // base amount; for the two dekes their values ("AI/Puck Control/Events/
+    // Spin Deke" and ".../Tap Deke") and the scale of his deke rating; the
+    // two stick-handling factors (events 3 and 4); event 5's own amount; and
+    // the factors of events 6 to 12.
+    float receptionBaseAmount;
+    float spinDekeAmount;
+    float tapDekeAmount;
+    float dekeScale;
+    float stickHandlingFactor[2];
+    float event5Amount;
+    float eventFactor[7];
+    // The state code of a receiver whose countdown ran out.
+    std::int32_t lostControlCode;
 };
 
 extern CAITuning g_aiTuning;
