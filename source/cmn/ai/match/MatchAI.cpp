@@ -1,8 +1,9 @@
 // The AI foundation's match calls (places only, as yet, but the players'
-// energy).
+// energy and the release of the boards mesh).
 #include "cmn/ai/match/MatchAI.h"
 
 #include "cmn/ai/actors/Player.h"
+#include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/tables/ActorTables.h"
 
 bool IsSkillsMiniGame()
@@ -21,7 +22,7 @@ void RestoreAllPlayersEnergy()
 }
 void ResetActorFrameData() {}
 void ResetAIRecord() {}
-void ReleaseMatchAI() {}
+void ReleaseMatchAI() { DestroyBoardsMesh(); }
 void ReleaseMatchAIRecords() {}
 void ResetAIGlobals() {}
 

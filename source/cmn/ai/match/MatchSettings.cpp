@@ -15,6 +15,8 @@ std::int32_t GetSkillLevel() { return static_cast<std::int32_t>(RulesBits(0, 3u)
 
 std::int32_t GetGameSpeed() { return static_cast<std::int32_t>(RulesBits(2, 0xFu)); }
 
+bool IsWideRinkSelected() { return RulesBits(18, 3u) == 1; }
+
 std::int32_t GetOvertimeRule() { return static_cast<std::int32_t>(RulesBits(20, 7u)); }
 
 std::int32_t GetFightingLevel() { return static_cast<std::int32_t>(RulesBits(24, 3u)); }

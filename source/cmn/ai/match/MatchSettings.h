@@ -1,6 +1,6 @@
 // The game's rules word as the match AI reads it: the skill level, the game
-// speed, the overtime rule, the fighting level and the rules variant, and the
-// values and tests built on them.
+// speed, the rink size, the overtime rule, the fighting level and the rules
+// variant, and the values and tests built on them.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 std::int32_t GetSkillLevel();
 // Bits 2-5, 0-15.
 std::int32_t GetGameSpeed();
+// Bits 18-19 are 1: the match is played on the wide rink.
+bool IsWideRinkSelected();
 // Bits 20-22.
 std::int32_t GetOvertimeRule();
 // Bits 24-25, 0 (fights off) to 3.

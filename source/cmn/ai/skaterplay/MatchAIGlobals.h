@@ -1,6 +1,6 @@
 // The match AI's shared globals, cleared with the match AI state. So far the
-// actor in control of the puck, the pending-call marker and the puck-zone
-// record.
+// actor in control of the puck, the pending-call marker, the puck-zone
+// record and the offside code's edge flag.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,8 @@ struct MatchAIGlobals {
     CAIObject* puckController;
     std::uint8_t pendingCall;
     PuckZoneRecord puckZone;
+    // Set by the offside code: the blue line's near edge counts.
+    std::uint8_t offsideEdge;
 };
 
 extern MatchAIGlobals g_matchAIGlobals;
