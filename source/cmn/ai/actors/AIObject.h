@@ -56,6 +56,7 @@ public:
     std::uint8_t GetSlot() const { return slot_; }
     CTrajectory* GetBody() const { return body_; }
     std::int32_t GetStateCode() const { return stateCode_; }
+    void SetStateCode(std::int32_t code) { stateCode_ = code; }
     std::int32_t GetFrozenTime() const { return frozenTime_; }
     float GetDecisionInterval() const { return decisionInterval_; }
     const CAIPrediction& GetPrediction() const { return prediction_; }

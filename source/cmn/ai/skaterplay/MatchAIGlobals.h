@@ -55,6 +55,8 @@ struct MatchAIGlobals {
     GameModeRecord modeRecord;
     // The puck carrier's reaction moves; null until loaded.
     const ReactionTable* reactionTable;
+    // Set by the offside code: the blue line's near edge counts.
+    std::uint8_t offsideEdge;
 };
 
 extern MatchAIGlobals g_matchAIGlobals;
