@@ -183,17 +183,11 @@ public:
     void Archive(DebugArchive*) override {}
 };
 
+// The game's net of the slot, moved to the given z.
 class Net : public tNet {
 public:
-    explicit Net(std::uint8_t slot, float z) : tNet(slot), bodyOwned_(slot)
-    {
-        bodyOwned_.Place(0.0f, 0.0f, z);
-        body_ = &bodyOwned_;
-    }
+    explicit Net(std::uint8_t slot, float z) : tNet(slot, slot == 44 ? 0 : 1) { SetPosition({0.0f, 0.0f, z}); }
     void Archive(DebugArchive*) override {}
-
-private:
-    Body bodyOwned_;
 };
 
 class Puck : public tPuck {
