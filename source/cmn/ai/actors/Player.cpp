@@ -8,10 +8,11 @@
 #include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/playerai/PlayerAI.h"
+#include "cmn/ai/puck/PuckReception.h"
+#include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/league/gamedata/GameData.h"
-#include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/core/archive/XmlDump.h"
 #include "cmn/render/actortable/ActorRecord.h"
 
@@ -81,7 +82,14 @@ float tPlayer::GetAttributeFactor(std::int32_t n) const
 void tPlayer::Reset()
 {
     tCanSkate::Reset();
+    pendingAction_ = nullptr;
     archivedPlayer_.resetFlag = 0;
+}
+
+bool tPlayer::CanStartPendingAction() const
+{
+    if (!pendingAction_ || pendingAction_->state != 0) return false;
+    return !(IsPuckCarrier(this) && g_puckReception.framesSinceReception > kPendingActionPossessionFrames);
 }
 
 ArchiveMemberTable& tPlayer::PlayerArchiveTable()

@@ -16,6 +16,7 @@
 
 class ArchiveMemberTable;
 class DebugArchive;
+class CAIObject;
 class tCanSkate;
 class tThinkingBiped;
 
@@ -44,6 +45,9 @@ public:
     const ZK::Math::Vector3& GetRequestedTarget() const { return requested_; }
     float GetDistance() const { return distance_; }
     bool IsNotIdle() const { return notIdle_ != 0; }
+    // The actor the goal is about (to face or follow); null for none.
+    const CAIObject* GetTargetActor() const { return targetActor_; }
+    void SetTargetActor(const CAIObject* actor) { targetActor_ = actor; }
 
     // 0 to 4; any other mode has no arrival radius.
     std::int32_t GetArrivalMode() const { return arrivalMode_; }
@@ -82,6 +86,7 @@ private:
     std::int32_t arrivalMode_ = 0;
     float speedScale_ = 1.0f;
     std::int32_t notIdle_ = 0;
+    const CAIObject* targetActor_ = nullptr;
 };
 
 // The names under which the checking and skater code read the record.

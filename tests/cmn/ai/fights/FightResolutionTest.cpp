@@ -42,7 +42,7 @@ protected:
             AITest::Skater& actor = team == 0 ? home_ : away_;
             AITest::AnimationController& animation = team == 0 ? homeAnimation_ : awayAnimation_;
             animation.listNumber = 327;
-            animation.frameCount = 30.0f;
+            animation.duration = 30.0f;
             actor.SetAnimationController(&animation);
             g_fighters[team] = {&actor, &g_fighters[1 - team], 100, 100, 0, 0, 0, 0};
             g_fightHolders[team] = {&actor, 0, 0, 0.0f, 0.0f, CAngle(0.0f)};
