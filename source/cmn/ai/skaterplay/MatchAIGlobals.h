@@ -21,11 +21,14 @@ struct PuckZoneRecord {
 
 // Where the next face-off is taken: side 0 (negative x), 1 (centre) or 2
 // (positive x), and row 0 to 4 along the rink from the end-zone dot at
-// negative z to the one at positive z (2 the centre).
+// negative z to the one at positive z (2 the centre); the centre spot until
+// a face-off is set up. Also the time stored with it and the face-off
+// sequence, 0-5 (0 while none runs).
 struct FaceoffRecord {
-    std::uint8_t side;
-    std::uint8_t row;
-    std::int32_t time;
+    std::uint8_t side = 1;
+    std::uint8_t row = 2;
+    std::int32_t time = 0;
+    std::int32_t state = 0;
 };
 
 // Where the puck is under control: its z and the team controlling it.

@@ -10,6 +10,7 @@
 #include "cmn/ai/movement/MovementCallbacks.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/puck/PuckReception.h"
+#include "cmn/ai/states/ActorAnimationStart.h"
 #include "cmn/ai/states/ActorStateMachine.h"
 #include "cmn/ai/states/IdleRestart.h"
 #include "cmn/ai/tables/ActorTables.h"
