@@ -5,7 +5,7 @@
 #pragma once
 
 #include "cmn/ai/actors/Net.h"
-#include "cmn/ai/actors/Player.h"
+#include "cmn/ai/actors/Skater.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/match/MatchRecord.h"
@@ -101,10 +101,10 @@ public:
     std::int32_t updates = 0;
 };
 
-class Skater : public tPlayer {
+class Skater : public tSkater {
 public:
     explicit Skater(std::uint8_t slot, std::int32_t role = 0, ActorKind kind = kActorKindSkater)
-        : tPlayer(slot), bodyOwned_(slot)
+        : tSkater(slot), bodyOwned_(slot)
     {
         kind_ = kind;
         handBit_ = role;
@@ -184,17 +184,11 @@ public:
     void Archive(DebugArchive*) override {}
 };
 
+// The game's net of the slot, moved to the given z.
 class Net : public tNet {
 public:
-    explicit Net(std::uint8_t slot, float z) : tNet(slot), bodyOwned_(slot)
-    {
-        bodyOwned_.Place(0.0f, 0.0f, z);
-        body_ = &bodyOwned_;
-    }
+    explicit Net(std::uint8_t slot, float z) : tNet(slot, slot == 44 ? 0 : 1) { SetPosition({0.0f, 0.0f, z}); }
     void Archive(DebugArchive*) override {}
-
-private:
-    Body bodyOwned_;
 };
 
 class Puck : public tPuck {

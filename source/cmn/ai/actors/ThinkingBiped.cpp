@@ -3,6 +3,7 @@
 
 #include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/states/ActorAnimationStart.h"
 #include "cmn/ai/states/ActorState.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/anim/PlayerAnimState.h"
@@ -27,6 +28,7 @@ void tThinkingBiped::Archive(DebugArchive* archive)
 {
     XmlDump::OpenTag(archive, "tThinkingBiped", this);
     CAIObject::Archive(archive);
+    tactician_.Archive(archive);
     XmlDump::CloseTag(archive);
 }
 
@@ -59,7 +61,7 @@ float tThinkingBiped::GetAnimationTimeLeft() const
 void tThinkingBiped::StartAnimation(std::int32_t animation, std::int32_t playMode, MotionCallback update,
                                     MotionCallback motion, float rate, float start)
 {
-    StartActorAnimation(this, animation, playMode, rate, start, kScriptedBlendTime, update, motion);
+    StartActorAnimation(this, animation, playMode, rate, start, kScriptedBlendTime, motion, update);
 }
 
 void tThinkingBiped::ResetAnimationNode()
@@ -73,16 +75,3 @@ void tThinkingBiped::LookAtPoint(const ZK::Math::Vector3& point)
 }
 
 bool tThinkingBiped::CallStateSlot8() const { return stateMachine_.CallStateSlot8(); }
-
-void StartActorAnimation(tThinkingBiped* actor, std::int32_t animation, std::int32_t playMode, float rate, float start,
-                         float blend, tThinkingBiped::MotionCallback update, tThinkingBiped::MotionCallback motion)
-{
-    CActorStateMachine* machine = actor->GetStateMachine();
-    machine->RequestIdle();
-    machine->SetUpdateCallback(update);
-    machine->SetMotionCallback(motion);
-    PlayerAnimationInterface* controller = actor->GetAnimationController();
-    if (!controller) return;
-    controller->Play({animation, playMode, 0, start, blend, nullptr});
-    controller->SetRate(rate);
-}

@@ -73,7 +73,7 @@ public:
     // negative z (slot 44).
     bool AttacksPositiveEnd() const { return attacksPositiveEnd_ != 0; }
 
-    // The tag "tThinkingBiped" over the CAIObject part.
+    // The tag "tThinkingBiped" over the CAIObject part and the tactician.
     void Archive(DebugArchive* archive) override;
 
 protected:
@@ -89,10 +89,3 @@ protected:
     std::uint8_t attacksPositiveEnd_ = 0;
 };
 
-// Starts a scripted animation on the actor: its state machine goes to the
-// idle state at once, which calls the update and the motion callback (either
-// may be null) every tick while the animation plays; the controller plays
-// the animation with the play mode as its flag word, from the start frame,
-// blended over the blend time, at the rate.
-void StartActorAnimation(tThinkingBiped* actor, std::int32_t animation, std::int32_t playMode, float rate, float start,
-                         float blend, tThinkingBiped::MotionCallback update, tThinkingBiped::MotionCallback motion);

@@ -2,6 +2,7 @@
 #include "cmn/ai/movement/MovementCallbacks.h"
 
 #include "cmn/ai/actors/CanSkate.h"
+#include "cmn/ai/bodies/SkelTrajectory.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/movement/RinkConstraint.h"
@@ -62,6 +63,15 @@ void AddSpeedNearTarget(tThinkingBiped* actor)
     if (MoveGoal::IsNearTarget(goal) && goal->IsNotStarted()) skater->GetBody()->AddSpeed(g_aiTuning.nearTargetSpeedAdd);
     ConstrainActorToRink(skater);
 }
+
+void TurnStep(tThinkingBiped* actor)
+{
+    auto* body = static_cast<CSkelTrajectory*>(actor->GetBody());
+    body->StepTurn();
+    body->Update();
+}
+
+void IdleStep(tThinkingBiped*) {}
 
 void EndActionOnAnimationEnd(tThinkingBiped* actor)
 {

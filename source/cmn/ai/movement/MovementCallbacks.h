@@ -17,6 +17,12 @@ void TurnTowardsTarget(tThinkingBiped* actor);
 // When the goal is near and its move has not started, the tuning's speed is
 // added.
 void AddSpeedNearTarget(tThinkingBiped* actor);
+// The body's turn record steps, then the body is brought up to date; the
+// rink does not hold it in. The animation's root motion before the turn
+// comes with the skeleton trajectory's animation step.
+void TurnStep(tThinkingBiped* actor);
+// Does nothing: the end callback that must not act.
+void IdleStep(tThinkingBiped* actor);
 
 // Once the animation ends within the tuning's end time: the scripted
 // animation flag cleared and the actor back to idle; the second also sets the

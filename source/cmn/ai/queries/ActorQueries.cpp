@@ -7,6 +7,7 @@
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/positions/PositionRecord.h"
 #include "cmn/ai/rink/RinkGeometry.h"
+#include "cmn/ai/states/ActorAnimationStart.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tables/OnIceSkater.h"
 #include "cmn/anim/PlayerAnimationInterface.h"
@@ -119,7 +120,7 @@ void PlayActorAnimation(tThinkingBiped* actor, std::int32_t animation, std::int3
                         void (*update)(tThinkingBiped*), void (*motion)(tThinkingBiped*), float rate, float start,
                         float blend)
 {
-    StartActorAnimation(actor, animation, playMode, rate, start, blend, update, motion);
+    StartActorAnimation(actor, animation, playMode, rate, start, blend, motion, update);
 }
 
 void UpdateLookAtTarget(tCanSkate* actor, bool flag)

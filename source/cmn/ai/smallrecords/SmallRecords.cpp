@@ -1,9 +1,7 @@
 // The small records' one-line operations.
 #include "cmn/ai/smallrecords/SmallRecords.h"
 
-#include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/match/MatchRecord.h"
-#include "cmn/ai/tuning/AITuning.h"
 #include "cmn/behaviour/BehaviourObject.h"
 
 std::int32_t g_activeRecordCount = 0;
@@ -49,22 +47,6 @@ void CountIfActive(CountedRecord* record)
 std::int32_t ForwardIfPresent(std::int32_t a, std::int32_t b, const ForwardRecord& record)
 {
     return record.object ? record.object->Forward(b, 1) : a;
-}
-
-float GetMoveDistanceSq(const MoveRecord& record, const tCanSkate* actor)
-{
-    float length = 0.0f;
-    switch (record.type) {
-    case 0:
-    case 1:
-    case 6:
-    case 7: length = g_aiTuning.moveLength[0]; break;
-    case 5: length = g_aiTuning.moveLength[1]; break;
-    default: break;
-    }
-    if (actor) length *= actor->GetSizeFactor();
-    const float reach = g_aiTuning.moveDistanceFactor * length;
-    return reach * reach;
 }
 
 bool LatchTriState(TriStateRecord* record)

@@ -1,7 +1,6 @@
 // The one-line operations that the match AI performs on members of its small
 // records: a heading record's start, flag bits, a pending value pair, a
-// counted record, a forwarding record, a move record's reach, a latched
-// tri-state, and the request that wakes the behaviour engine. The records
+// counted record, a forwarding record, a latched tri-state, and the request that wakes the behaviour engine. The records
 // here hold just the members these operations touch; the classes that own
 // them keep them in the same order.
 #pragma once
@@ -9,8 +8,6 @@
 #include "cmn/ai/math/Angle.h"
 
 #include <cstdint>
-
-class tCanSkate;
 
 namespace YOM {
 class BehaviourObject;
@@ -65,15 +62,6 @@ struct ForwardRecord {
 };
 // The object's answer to (b, 1) when the record has one, else a.
 std::int32_t ForwardIfPresent(std::int32_t a, std::int32_t b, const ForwardRecord& record);
-
-// A move of a type: 0, 1, 6 and 7 reach the tuning's first move length, 5
-// the second, the others nothing.
-struct MoveRecord {
-    std::int32_t type;
-};
-// (k t)^2 for the type's length t, times the actor's size when one is
-// given, and the tuning's distance factor k.
-float GetMoveDistanceSq(const MoveRecord& record, const tCanSkate* actor);
 
 // A three-way answer (0 no, 1 as before, 2 yes) and the latch it sets.
 class TriStateRecord {

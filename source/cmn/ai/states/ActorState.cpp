@@ -23,7 +23,7 @@ CActorState::~CActorState()
 
 void CActorState::Move(CActorStateMachine* machine)
 {
-    if (CActorStateMachine::MotionCallback update = machine->GetUpdateCallback()) update(machine->GetOwner());
+    if (CActorStateMachine::MotionCallback update = machine->GetFinishCallback()) update(machine->GetOwner());
     if (CActorStateMachine::MotionCallback callback = machine->GetMotionCallback()) callback(machine->GetOwner());
 }
 

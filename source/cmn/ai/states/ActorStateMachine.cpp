@@ -40,8 +40,7 @@ void CActorStateMachine::Reset()
     turnDirection_ = 0;
     animStartTime_ = 0.0f;
     lastBlendTime_ = nextBlendTime_ = DefaultBlendTime();
-    motionCallback_ = nullptr;
-    updateCallback_ = nullptr;
+    motionCallback_ = finishCallback_ = nullptr;
 }
 
 void CActorStateMachine::CallStateSlot5()

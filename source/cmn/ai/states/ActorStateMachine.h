@@ -77,9 +77,9 @@ public:
     void SetNextBlendTime(float time) { nextBlendTime_ = time; }
     MotionCallback GetMotionCallback() const { return motionCallback_; }
     void SetMotionCallback(MotionCallback callback) { motionCallback_ = callback; }
-    // Called before the motion callback: it watches the animation's end.
-    MotionCallback GetUpdateCallback() const { return updateCallback_; }
-    void SetUpdateCallback(MotionCallback callback) { updateCallback_ = callback; }
+    // Called with the owner when the scripted animation ends.
+    MotionCallback GetFinishCallback() const { return finishCallback_; }
+    void SetFinishCallback(MotionCallback callback) { finishCallback_ = callback; }
 
 private:
     CActorState* current_;
@@ -96,7 +96,7 @@ private:
     float lastBlendTime_;
     float nextBlendTime_;
     MotionCallback motionCallback_ = nullptr;
-    MotionCallback updateCallback_ = nullptr;
+    MotionCallback finishCallback_ = nullptr;
 };
 
 // The heading a stopping skater turns to face: for the referee the reverse

@@ -23,6 +23,11 @@ public:
 
     std::int32_t GetIndex() const { return index_; }
     std::uint16_t GetSimulationFlags() const { return simulationFlags_; }
+    void SetSimulationFlagBits(std::uint16_t bits) { simulationFlags_ = static_cast<std::uint16_t>(simulationFlags_ | bits); }
+    void ClearSimulationFlagBits(std::uint16_t bits)
+    {
+        simulationFlags_ = static_cast<std::uint16_t>(simulationFlags_ & ~bits);
+    }
     // The presence mode (bits 8-9) := the low two bits of mode.
     void SetModeBits(std::int32_t mode);
     std::int32_t GetModeBits() const { return (simulationFlags_ & kActorModeBits) >> 8; }

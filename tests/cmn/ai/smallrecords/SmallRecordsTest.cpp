@@ -1,12 +1,11 @@
 // The small records' operations: heading records, flag bits, pending values,
-// the active count, forwarding, a move's reach, the latched tri-state, and
+// the active count, forwarding, the latched tri-state, and
 // the request to the behaviour engine.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/RefereeCallRecord.h"
 #include "cmn/ai/smallrecords/SmallRecords.h"
-#include "cmn/ai/tuning/AITuning.h"
 #include "cmn/behaviour/BehaviourObject.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +65,7 @@ TEST(SmallRecords, HeadingFlagAndPendingRecords)
     EXPECT_EQ(pending.high, 12);
 }
 
-TEST(SmallRecords, CountingForwardingAndAMovesReach)
+TEST(SmallRecords, CountingAndForwarding)
 {
     AITest::KeepGlobal<std::int32_t> count(g_activeRecordCount);
     g_activeRecordCount = 0;
@@ -80,20 +79,6 @@ TEST(SmallRecords, CountingForwardingAndAMovesReach)
     Doubler doubler;
     EXPECT_EQ(ForwardIfPresent(7, 20, ForwardRecord{nullptr}), 7);
     EXPECT_EQ(ForwardIfPresent(7, 20, ForwardRecord{&doubler}), 41);
-
-    AITest::KeepGlobal<CAITuning> tuning(g_aiTuning);
-    g_aiTuning.moveLength[0] = 10.0f;
-    g_aiTuning.moveLength[1] = 30.0f;
-    g_aiTuning.moveDistanceFactor = 2.0f;
-    struct Case {
-        std::int32_t type;
-        float reachSq;
-    };
-    const Case cases[] = {{0, 400.0f}, {1, 400.0f}, {6, 400.0f}, {7, 400.0f}, {5, 3600.0f}, {2, 0.0f}, {8, 0.0f}};
-    for (const Case& c : cases) EXPECT_EQ(GetMoveDistanceSq(MoveRecord{c.type}, nullptr), c.reachSq) << c.type;
-    AITest::Skater big(3);
-    big.SetSizeFactor(1.5f);
-    EXPECT_EQ(GetMoveDistanceSq(MoveRecord{0}, &big), 900.0f);
 }
 
 TEST(SmallRecords, TheTriStateLatchesOnlyWhilePlayIsLive)

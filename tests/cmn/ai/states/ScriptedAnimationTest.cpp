@@ -10,6 +10,7 @@
 #include "cmn/ai/movement/MovementCallbacks.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/puck/PuckReception.h"
+#include "cmn/ai/states/ActorAnimationStart.h"
 #include "cmn/ai/states/ActorStateMachine.h"
 #include "cmn/ai/states/IdleRestart.h"
 #include "cmn/ai/tables/ActorTables.h"
@@ -75,7 +76,7 @@ TEST_F(ScriptedAnimationTest, AStartPutsTheMachineInIdleAndPlaysThroughTheContro
 {
     CActorStateMachine* machine = skater_.GetStateMachine();
     ASSERT_EQ(machine->GetCurrentState(), &glide_);
-    StartActorAnimation(&skater_, 310, 2, 0.5f, 4.0f, 7.0f, &RecordUpdate, &RecordMotion);
+    StartActorAnimation(&skater_, 310, 2, 0.5f, 4.0f, 7.0f, &RecordMotion, &RecordUpdate);
     EXPECT_EQ(machine->GetCurrentState(), &idle_);
     EXPECT_EQ(machine->GetPreviousState(), &glide_);
     EXPECT_EQ(controller_.lastPlay.number, 310);
@@ -93,7 +94,7 @@ TEST_F(ScriptedAnimationTest, AStartPutsTheMachineInIdleAndPlaysThroughTheContro
     skater_.StartAnimation(526, 9, nullptr, &RecordMotion, 1.0f, 0.0f);
     EXPECT_EQ(controller_.lastPlay.blend, tThinkingBiped::kScriptedBlendTime);
     EXPECT_EQ(machine->GetPreviousState(), &glide_);
-    EXPECT_EQ(machine->GetUpdateCallback(), nullptr);
+    EXPECT_EQ(machine->GetFinishCallback(), nullptr);
 }
 
 TEST_F(ScriptedAnimationTest, TheEndFlagAndTheTimeLeftComeFromTheController)
