@@ -134,9 +134,10 @@ public:
     void SetResetFlag(std::int32_t flag) { archivedPlayer_.resetFlag = flag; }
     std::int32_t GetResetFlag() const { return archivedPlayer_.resetFlag; }
     // The nearest wall as this AI frame's cached query found it.
-    void CacheNearestSurface(float distance)
+    void CacheNearestSurface(float distance, const ZK::Math::Vector3& point = {})
     {
         nearestSurface_.distance = distance;
+        nearestSurface_.point = point;
         nearestSurfaceFrame_ = g_matchRecord.frameCounter;
     }
 

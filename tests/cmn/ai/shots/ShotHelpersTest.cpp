@@ -5,6 +5,7 @@
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/arena/RinkZones.h"
+#include "cmn/ai/contacts/InteractionPoint.h"
 #include "cmn/ai/goalie/GoalieSectorRecord.h"
 #include "cmn/ai/random/AIRand.h"
 #include "cmn/ai/shots/ShotHelpers.h"
@@ -210,6 +211,24 @@ TEST_F(ShotHelpersTest, DirectionsToTheFarCornerAndTheSideBoard)
     VectorToSideBoard(&v, 0.0f, 500.0f);
     EXPECT_FLOAT_EQ(v.x, -1040.0f);
     EXPECT_FLOAT_EQ(v.z, 0.0f);
+}
+
+TEST_F(ShotHelpersTest, HeadingBetweenTheNearestBoardAndAnotherActor)
+{
+    AITest::KeepGlobal<ZK::Math::Vector3> point(g_interactionPoint);
+    AITest::Skater other(24);
+    shooter_.PlacedBody().Place(1000.0f, 0.0f, 0.0f);
+    shooter_.CacheNearestSurface(1040.0f, {2040.0f, 0.0f, 0.0f});
+    other.PlacedBody().Place(1000.0f, 0.0f, 300.0f);
+    CAngle heading;
+    HeadingBetween(&heading, &shooter_, &other);
+    EXPECT_NEAR(heading.Value(), 3.1415927f / 4.0f, 1e-6f);
+    EXPECT_EQ(g_interactionPoint.z, 300.0f);
+    // Only the directions count, not how far the two are.
+    other.PlacedBody().Place(1000.0f, 0.0f, -5000.0f);
+    HeadingBetween(&heading, &shooter_, &other);
+    EXPECT_NEAR(heading.Value(), 3.0f * 3.1415927f / 4.0f, 1e-6f);
+    EXPECT_EQ(g_interactionPoint.z, -5000.0f);
 }
 
 TEST_F(ShotHelpersTest, AShotOnNetIsTurnedJustWideOfTheNearPost)
