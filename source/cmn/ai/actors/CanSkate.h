@@ -9,6 +9,8 @@
 #include "cmn/ai/actors/ThinkingBiped.h"
 #include "cmn/ai/arena/ArenaSurfaces.h"
 #include "cmn/ai/contacts/InteractionRecord.h"
+#include "cmn/ai/geometry/FootprintEdge.h"
+#include "cmn/ai/positions/RoleRecord.h"
 #include "cmn/core/math/Matrix.h"
 
 class ArchiveMemberTable;
@@ -68,6 +70,13 @@ public:
     // The body's size against a standard player.
     float GetSizeFactor() const { return sizeFactor_; }
     ActorInteractionRecord* GetInteractionRecord() { return &interaction_; }
+    // The edge that last separated the actor's footprint from another.
+    SeparatingEdgeCache& GetSeparatingEdge() { return separatingEdge_; }
+    // The user controller that drives the actor; below 0 the computer does.
+    std::int8_t GetControllerIndex() const { return controllerIndex_; }
+    bool IsComputerControlled() const { return controllerIndex_ < 0; }
+    RoleRecord& GetRoleRecord() { return roleRecord_; }
+    const RoleRecord& GetRoleRecord() const { return roleRecord_; }
 
     // The aim of a pending shot: mode 0 none, 1 a stored heading, 2 a heading
     // worked out towards the target; the value is the heading.
@@ -145,6 +154,9 @@ protected:
     std::int8_t targetSpot_ = -1;
     ArchivedSkating archived_{};
     ActorInteractionRecord interaction_{};
+    SeparatingEdgeCache separatingEdge_{};
+    RoleRecord roleRecord_{};
+    std::int8_t controllerIndex_ = -1;
     SurfaceHit nearestSurface_{};
     // The match record's frame counter of the cached query; -1 before the
     // first.

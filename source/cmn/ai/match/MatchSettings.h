@@ -11,8 +11,12 @@ std::uint32_t GetGameSettingsWord();
 std::uint32_t GetTeamSettingsWord(std::int32_t team);
 // Bits 11-12, 0-3.
 std::int32_t GetPlayStyleSetting();
+// Bits 0-1: 0 beginner, 1 easy, 2 medium, 3 difficult.
+std::int32_t GetSkillLevel();
 // Bits 2-5, 0-15.
 std::int32_t GetGameSpeed();
+// Bits 18-19 are 1: the match is played on the wide rink.
+bool IsWideRinkSelected();
 // Bits 20-22.
 std::int32_t GetOvertimeRule();
 // Bits 24-25, 0 (fights off) to 3.
