@@ -124,6 +124,7 @@ public:
     void SetPlayerAI(PlayerAI* record) { playerAI_ = record; }
     void SetAttribute(std::int32_t row, std::int32_t n, std::int32_t value) { attributes_[row][n] = value; }
     void SetFrozenTime(std::int32_t ticks) { frozenTime_ = ticks; }
+    void SetControllerIndex(std::int8_t index) { controllerIndex_ = index; }
     void SetLineChangeState(std::int32_t state) { archived_.lineChangeState = state; }
     void SetRadius(float radius) { radius_ = radius; }
     void SetSizeFactor(float factor) { sizeFactor_ = factor; }

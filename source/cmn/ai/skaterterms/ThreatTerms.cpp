@@ -14,6 +14,7 @@
 #include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/ai/team/TeamAI.h"
 #include "cmn/ai/team/TeamLineup.h"
+#include "cmn/ai/tuning/AITuning.h"
 
 #include <cassert>
 #include <initializer_list>
@@ -160,6 +161,15 @@ std::int32_t ChooseApproachCode(const tPlayer* actor)
     assert(g_aiPuck);
     const std::int32_t octant = GetOctantToPoint(actor, g_aiPuck->GetBody()->GetPosition());
     return octant <= 3 || octant == 7 ? kApproachPuckAhead : kApproachNone;
+}
+
+float InterceptChance(const tPlayer* actor, const tCanSkate* target)
+{
+    const float w = g_aiTuning.interceptWeight;
+    float chance = g_aiTuning.PassIntercept(target->GetTeam()) * (w + (1.0f - actor->GetAttributeFactor(8)) * (1.0f - w));
+    if (!actor->IsComputerControlled()) chance *= 0.67f;
+    if (!target->IsComputerControlled()) chance *= 1.5f;
+    return Clamp(chance, 0.0f, 1.0f);
 }
 
 std::int32_t CountNearbyAttackers(const tCanSkate* actor)

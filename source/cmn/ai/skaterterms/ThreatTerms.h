@@ -61,6 +61,11 @@ bool ShotRangeTest(bool flag, const tPlayer* actor);
 // By the distance to the opponent: up to 768 close, up to 1440 near, else
 // puck ahead when the puck lies in octant 0 to 3 or 7, else none.
 std::int32_t ChooseApproachCode(const tPlayer* actor);
+// The chance that the actor intercepts a pass to the target: the pass-
+// intercept value of the target's side x (w + (1 - rating 8) x (1 - w)) with
+// the intercept weight w, x 0.67 when a person controls the actor and x 1.5
+// when one controls the target; within [0, 1].
+float InterceptChance(const tPlayer* actor, const tCanSkate* target);
 // How many skaters on the ice for the actor's team are within 864 of their
 // opponent with a depth below 4176.
 std::int32_t CountNearbyAttackers(const tCanSkate* actor);

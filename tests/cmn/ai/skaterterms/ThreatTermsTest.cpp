@@ -1,10 +1,13 @@
 // The skaters' decision terms: the threat score and tests of the threat
 // masks, the manpower factor, the play-style and situation terms, speed and
-// distance terms, rating blends, and the range and approach choices.
+// distance terms, rating blends, the chance of an interception, and the
+// range and approach choices.
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/AITestTeams.h"
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/skaterterms/ThreatTerms.h"
+#include "cmn/ai/tuning/AITuning.h"
+#include "cmn/ai/tuning/HumanControllers.h"
 #include "cmn/league/gamedata/GameData.h"
 
 #include <gtest/gtest.h>
@@ -268,4 +271,31 @@ TEST_F(ThreatTermsTest, NearbyAttackersAreSkatersCloseToTheirOpponentShortOfTheG
     EXPECT_EQ(CountNearbyAttackers(&actor_), 2);
     SetDistanceToOpponent(actor_, 865.0f);
     EXPECT_EQ(CountNearbyAttackers(&actor_), 1);
+}
+
+TEST_F(ThreatTermsTest, InterceptChanceByRatingControlAndSide)
+{
+    AITest::KeepGlobal<CAITuning> tuning(g_aiTuning);
+    std::uint8_t savedControllers[2] = {g_humanControllerCount[0], g_humanControllerCount[1]};
+    g_aiTuning.passIntercept[0] = 0.8f;  // a side a person controls
+    g_aiTuning.passIntercept[1] = 0.4f;
+    g_aiTuning.interceptWeight = 0.5f;
+    g_humanControllerCount[0] = g_humanControllerCount[1] = 0;
+    const float lowest = 1.0f / 51.0f;
+    actor_.SetAttribute(0, 8, 100);
+    EXPECT_FLOAT_EQ(InterceptChance(&actor_, &other_), 0.4f * 0.5f);
+    actor_.SetAttribute(0, 8, 0);
+    EXPECT_FLOAT_EQ(InterceptChance(&actor_, &other_), 0.4f * (0.5f + (1.0f - lowest) * 0.5f));
+    actor_.SetAttribute(0, 8, 100);
+    actor_.SetControllerIndex(0);
+    EXPECT_FLOAT_EQ(InterceptChance(&actor_, &other_), 0.2f * 0.67f);
+    other_.SetControllerIndex(1);
+    g_humanControllerCount[1] = 1;
+    EXPECT_FLOAT_EQ(InterceptChance(&actor_, &other_), 0.8f * 0.5f * 0.67f * 1.5f);
+    g_aiTuning.passIntercept[0] = 5.0f;
+    EXPECT_EQ(InterceptChance(&actor_, &other_), 1.0f);
+    g_aiTuning.passIntercept[0] = -1.0f;
+    EXPECT_EQ(InterceptChance(&actor_, &other_), 0.0f);
+    g_humanControllerCount[0] = savedControllers[0];
+    g_humanControllerCount[1] = savedControllers[1];
 }
