@@ -10,6 +10,7 @@
 #include "cmn/ai/math/ScalarMath.h"
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/queries/ActorQueries.h"
+#include "cmn/ai/skatertree/IsSkaterInTheOffZone.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/ai/team/TeamAI.h"
@@ -29,6 +30,7 @@ constexpr std::uint8_t kThreatBehind = 0x38;
 constexpr std::uint8_t kThreatImmediate = 0xC7;
 
 constexpr float kManpowerStep = 0.35f;
+constexpr float kTermsBlueLine = 1324.0f;
 constexpr float kTermsGoalLine = 4176.0f;
 constexpr float kStickRangeZLimit = 4128.0f;
 
@@ -161,6 +163,31 @@ std::int32_t ChooseApproachCode(const tPlayer* actor)
     assert(g_aiPuck);
     const std::int32_t octant = GetOctantToPoint(actor, g_aiPuck->GetBody()->GetPosition());
     return octant <= 3 || octant == 7 ? kApproachPuckAhead : kApproachNone;
+}
+
+void EvaluateDepthOption(const tPlayer* actor, DepthOption* option)
+{
+    const PlayerAI* record = actor->GetPlayerAI();
+    assert(record);
+    const float depth = record->GetOwnFrameZ();
+    if (depth < kTermsBlueLine) {
+        option->kind = depth < 0.0f ? 1 : 2;
+        option->weight = record->GetPlayKind() ? 0.1f : 0.22f;
+        return;
+    }
+    const float x = MaxF(actor->GetDistanceToOpponent() - 768.0f, 0.0f);
+    option->weight = 0.0f;
+    if (IsPuckCarrier(actor)) {
+        const ZK::Math::Vector3& p = actor->GetBody()->GetPosition();
+        const std::int32_t towardsLine = GetOctantToPoint(actor, {p.x, 0.0f, SignF(p.z) * kTermsBlueLine});
+        const bool justEntered = IsSkaterInTheOffZone().Evaluate(actor) > 0.9f &&
+                                 AbsF(p.z) - kTermsBlueLine < 576.0f &&
+                                 (towardsLine == 0 || towardsLine == 1 || towardsLine == 7);
+        if (!justEntered) option->weight = x * 0.00013888889f;
+    }
+    const float t = x * 0.00026041668f - 0.375f;
+    const bool hold = x < 768.0f || MeanRating(actor, {4, 5}) - t > t + MeanRating(actor, {6, 7});
+    option->kind = hold ? 1 : 2;
 }
 
 float InterceptChance(const tPlayer* actor, const tCanSkate* target)

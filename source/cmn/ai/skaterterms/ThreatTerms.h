@@ -66,6 +66,19 @@ std::int32_t ChooseApproachCode(const tPlayer* actor);
 // the intercept weight w, x 0.67 when a person controls the actor and x 1.5
 // when one controls the target; within [0, 1].
 float InterceptChance(const tPlayer* actor, const tCanSkate* target);
+// The kind (1 or 2) and weight of the actor's depth option.
+struct DepthOption {
+    std::int32_t kind;
+    float weight;
+};
+// Below depth 0 kind 1, below 1324 kind 2, both weighing 0.22 (0.1 with the
+// record's play kind set). Deeper, with x = the distance to the opponent -
+// 768 (at least 0): the puck carrier weighs x x 0.00013888889, but 0 while he
+// stands in the offensive zone within 576 of the blue line facing it (octant
+// 0, 1 or 7); anyone else 0. Kind 1 when x < 768 or the mean of ratings 4 and
+// 5 less t exceeds t plus the mean of ratings 6 and 7 (t = x x 0.00026041668
+// - 0.375), else 2.
+void EvaluateDepthOption(const tPlayer* actor, DepthOption* option);
 // How many skaters on the ice for the actor's team are within 864 of their
 // opponent with a depth below 4176.
 std::int32_t CountNearbyAttackers(const tCanSkate* actor);

@@ -1,7 +1,7 @@
 // The skaters' decision terms: the threat score and tests of the threat
 // masks, the manpower factor, the play-style and situation terms, speed and
-// distance terms, rating blends, the chance of an interception, and the
-// range and approach choices.
+// distance terms, rating blends, the chance of an interception, the depth
+// option, and the range and approach choices.
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/AITestTeams.h"
 #include "cmn/ai/playerai/PlayerAI.h"
@@ -298,4 +298,54 @@ TEST_F(ThreatTermsTest, InterceptChanceByRatingControlAndSide)
     EXPECT_EQ(InterceptChance(&actor_, &other_), 0.0f);
     g_humanControllerCount[0] = savedControllers[0];
     g_humanControllerCount[1] = savedControllers[1];
+}
+
+TEST_F(ThreatTermsTest, DepthOptionInTheOwnHalfAndTheNeutralZone)
+{
+    struct Case {
+        float z;
+        std::uint8_t playKind;
+        std::int32_t kind;
+        float weight;
+    };
+    const Case cases[] = {{-100.0f, 0, 1, 0.22f}, {-100.0f, 1, 1, 0.1f}, {1000.0f, 0, 2, 0.22f}, {0.0f, 2, 2, 0.1f}};
+    for (const Case& c : cases) {
+        actor_.PlacedBody().Place(0.0f, 0.0f, c.z);
+        record_.UpdateFrames();
+        record_.SetPlayKind(c.playKind);
+        DepthOption option{};
+        EvaluateDepthOption(&actor_, &option);
+        EXPECT_EQ(option.kind, c.kind) << c.z;
+        EXPECT_FLOAT_EQ(option.weight, c.weight) << c.z;
+    }
+}
+
+TEST_F(ThreatTermsTest, DepthOptionInTheOffensiveZone)
+{
+    for (std::int32_t n = 0; n < tPlayer::kAttributeCount; ++n) actor_.SetAttribute(0, n, 100);
+    const auto evaluate = [this](float z, float heading, float distance) {
+        actor_.PlacedBody().Place(0.0f, 0.0f, z);
+        actor_.PlacedBody().SetHeading(heading);
+        record_.UpdateFrames();
+        SetDistanceToOpponent(actor_, distance);
+        DepthOption option{};
+        EvaluateDepthOption(&actor_, &option);
+        return option;
+    };
+    DepthOption option = evaluate(2000.0f, 0.0f, 3000.0f);
+    EXPECT_EQ(option.weight, 0.0f) << "without the puck";
+    EXPECT_EQ(option.kind, 2) << "equal ratings move on";
+    EXPECT_EQ(evaluate(2000.0f, 0.0f, 1000.0f).kind, 1) << "close to the opponent";
+
+    puck_.SetCarrierSlot(actor_.GetSlot());
+    option = evaluate(2000.0f, 0.0f, 3000.0f);
+    EXPECT_FLOAT_EQ(option.weight, 2232.0f * 0.00013888889f);
+    EXPECT_EQ(option.kind, 2);
+    EXPECT_EQ(evaluate(1500.0f, kTermsPi, 3000.0f).weight, 0.0f) << "just in, facing the blue line";
+    EXPECT_FLOAT_EQ(evaluate(1500.0f, 0.0f, 3000.0f).weight, 2232.0f * 0.00013888889f) << "facing in";
+    EXPECT_FLOAT_EQ(evaluate(1950.0f, kTermsPi, 3000.0f).weight, 2232.0f * 0.00013888889f) << "576 or more in";
+
+    actor_.SetAttribute(0, 6, 0);
+    actor_.SetAttribute(0, 7, 0);
+    EXPECT_EQ(evaluate(2000.0f, 0.0f, 3000.0f).kind, 1) << "ratings 4 and 5 outweigh 6 and 7";
 }
