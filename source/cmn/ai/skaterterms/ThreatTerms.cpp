@@ -62,6 +62,14 @@ std::int32_t OctantToAttackedNet(const tPlayer* actor)
     return GetOctantToPoint(actor, net->GetBody()->GetPosition());
 }
 
+// The shot-side offset of a point at distance d.
+void OffsetShotSide(const tPlayer* actor, float d, ZK::Math::Vector3* point)
+{
+    const float offset = 168.0f + d * 0.00034722223f * 1056.0f;
+    const bool towardsNegative = actor->HandTest() != actor->AttacksPositiveEnd();
+    point->x += towardsNegative ? -offset : offset;
+}
+
 }  // namespace
 
 float ThreatScore(const tCanSkate* actor)
@@ -197,6 +205,28 @@ float InterceptChance(const tPlayer* actor, const tCanSkate* target)
     if (!actor->IsComputerControlled()) chance *= 0.67f;
     if (!target->IsComputerControlled()) chance *= 1.5f;
     return Clamp(chance, 0.0f, 1.0f);
+}
+
+void ShotSideOffset(const tPlayer* actor, ZK::Math::Vector3* point)
+{
+    ShotSideOffsetAtDistance(actor, actor->GetDistanceToOpponent(), point);
+}
+
+void ShotSideOffsetFromPuck(const tPlayer* actor, ZK::Math::Vector3* point)
+{
+    assert(g_aiPuck);
+    const CAIObject* carrier = GetActorBySlot(g_aiPuck->GetCarrierSlot());
+    const CAIObject* source = carrier ? carrier : g_aiPuck;
+    *point = source->GetBody()->GetPosition();
+    OffsetShotSide(actor, ActorDistanceXZ(actor, source), point);
+}
+
+void ShotSideOffsetAtDistance(const tPlayer* actor, float distance, ZK::Math::Vector3* point)
+{
+    const tNet* net = actor->GetAttackedNet();
+    assert(net);
+    *point = net->GetBody()->GetPosition();
+    OffsetShotSide(actor, distance, point);
 }
 
 std::int32_t CountNearbyAttackers(const tCanSkate* actor)

@@ -7,6 +7,8 @@
 // threat sectors (the first two sets are the two threat masks).
 #pragma once
 
+#include "cmn/core/math/Vector.h"
+
 #include <cstdint>
 
 class PlayerAI;
@@ -79,6 +81,15 @@ struct DepthOption {
 // 5 less t exceeds t plus the mean of ratings 6 and 7 (t = x x 0.00026041668
 // - 0.375), else 2.
 void EvaluateDepthOption(const tPlayer* actor, DepthOption* option);
+// Where beside a point the actor aims a shot: the point's x moves by 168 +
+// d x 0.00034722223 x 1056 towards -x when the actor's hand test differs
+// from his attack-end flag, else towards +x. The first form takes the point
+// and d from the net he attacks and his distance to it, the second from the
+// puck (its carrier while one has it) and his distance to that, the third
+// from the net and the given distance.
+void ShotSideOffset(const tPlayer* actor, ZK::Math::Vector3* point);
+void ShotSideOffsetFromPuck(const tPlayer* actor, ZK::Math::Vector3* point);
+void ShotSideOffsetAtDistance(const tPlayer* actor, float distance, ZK::Math::Vector3* point);
 // How many skaters on the ice for the actor's team are within 864 of their
 // opponent with a depth below 4176.
 std::int32_t CountNearbyAttackers(const tCanSkate* actor);

@@ -1,7 +1,7 @@
 // The skaters' decision terms: the threat score and tests of the threat
 // masks, the manpower factor, the play-style and situation terms, speed and
 // distance terms, rating blends, the chance of an interception, the depth
-// option, and the range and approach choices.
+// option, the range and approach choices, and the side a shot aims at.
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/AITestTeams.h"
 #include "cmn/ai/playerai/PlayerAI.h"
@@ -348,4 +348,36 @@ TEST_F(ThreatTermsTest, DepthOptionInTheOffensiveZone)
     actor_.SetAttribute(0, 6, 0);
     actor_.SetAttribute(0, 7, 0);
     EXPECT_EQ(evaluate(2000.0f, 0.0f, 3000.0f).kind, 1) << "ratings 4 and 5 outweigh 6 and 7";
+}
+
+TEST_F(ThreatTermsTest, ShotSideOffsetByHandAndAttackEnd)
+{
+    // 168 + d x 0.00034722223 x 1056: 696 at 1440.
+    ZK::Math::Vector3 point{};
+    SetDistanceToOpponent(actor_, 1440.0f);
+    ShotSideOffset(&actor_, &point);
+    EXPECT_NEAR(point.x, 696.0f, 1e-3f);
+    EXPECT_EQ(point.z, 4166.0f);
+    AITest::Skater rightHanded(7, 1);
+    rightHanded.SetNets(&positiveNet_, &negativeNet_);
+    rightHanded.SetAttacksPositiveEnd(true);
+    ShotSideOffsetAtDistance(&rightHanded, 1440.0f, &point);
+    EXPECT_NEAR(point.x, -696.0f, 1e-3f);
+    rightHanded.SetAttacksPositiveEnd(false);
+    ShotSideOffsetAtDistance(&rightHanded, 0.0f, &point);
+    EXPECT_NEAR(point.x, 168.0f, 1e-3f);
+
+    actor_.PlacedBody().Place(100.0f, 0.0f, 2000.0f);
+    puck_.PlacedBody().Place(100.0f, 0.0f, 3000.0f);
+    ShotSideOffsetFromPuck(&actor_, &point);
+    EXPECT_NEAR(point.x, 100.0f + 168.0f + 1000.0f * 0.00034722223f * 1056.0f, 1e-3f);
+    EXPECT_EQ(point.z, 3000.0f);
+    CAIObject* saved = g_aiActorSlotTable[other_.GetSlot()];
+    g_aiActorSlotTable[other_.GetSlot()] = &other_;
+    other_.PlacedBody().Place(100.0f, 0.0f, 2500.0f);
+    puck_.SetCarrierSlot(other_.GetSlot());
+    ShotSideOffsetFromPuck(&actor_, &point);
+    EXPECT_NEAR(point.x, 100.0f + 168.0f + 500.0f * 0.00034722223f * 1056.0f, 1e-3f);
+    EXPECT_EQ(point.z, 2500.0f) << "the carrier's position";
+    g_aiActorSlotTable[other_.GetSlot()] = saved;
 }
