@@ -1,7 +1,8 @@
 // The small scoring terms and tests that a skater's decisions weigh: how
 // threatening his surroundings are, how the manpower and the play style bend
 // the choice, how his situation on the rink counts, how fast and how far he
-// is, and blends of his ratings. Pure functions of the actors, the match and
+// is, blends of his ratings, his chance of an interception, his depth option
+// and the side he aims a shot at. Pure functions of the actors, the match and
 // the tuning. An actor's AI record is its PlayerAI record: depth and lateral
 // position in its own frame, its situation kind (the rink area code) and its
 // threat sectors (the first two sets are the two threat masks).
