@@ -10,9 +10,13 @@
 #include "cmn/ai/history/GameEventHistory.h"
 #include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/match/PlayFlow.h"
+#include "cmn/ai/match/ShootoutAttempt.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactics/TacticsSteps.h"
+#include "cmn/ai/team/CoachRecord.h"
+#include "cmn/ai/team/TeamAI.h"
 #include "cmn/anim/AnimList.h"
 #include "cmn/anim/BoneTable.h"
 #include "cmn/core/MemHelpers.h"
@@ -30,6 +34,20 @@ namespace {
 // slot 0; the archive that starts as the previous one has slot 1.
 constexpr int kMilestoneSlotCurrent = 0;
 constexpr int kMilestoneSlotPrevious = 1;
+// A restored match waits for its face-off.
+constexpr std::int32_t kRestoredPlayState = 3;
+
+// The team's listed goalies (starter first) follow the one its team AI has
+// in the net.
+void ListActiveGoalieFirst(std::int32_t team)
+{
+    const CTeamAI* teamAI = GetTeamAI(team);
+    const tPlayer* active = teamAI ? teamAI->GetActiveGoalie() : nullptr;
+    if (!active) return;
+    std::uint8_t* listed = &g_gameData.teams[team].lineSlots[kLineSlotStartingGoalie];
+    const std::int32_t index = active->GetSlot() - team * kTeamPlayerCount;
+    if (listed[0] != index) std::swap(listed[0], listed[1]);
+}
 
 }  // namespace
 
@@ -41,6 +59,7 @@ MatchMilestoneArchive::MatchMilestoneArchive()
     GameData::OpenArchive();
     GameDynamicStats::OpenArchive();
     g_actorData.RegisterArchiveTables();
+    Coach::RegisterArchiveTable();
     ADFRAME::RegisterArchiveTable();
     CAIPrediction::RegisterArchiveTable();
     CTactician::RegisterArchiveTable();
@@ -53,6 +72,7 @@ void MatchMilestoneArchive::ArchiveAll(DebugArchive* archive)
     GameData::Archive(archive);
     GameDynamicStats::Archive(archive);
     g_actorData.Archive(archive);
+    for (Coach& coach : g_coaches) coach.Archive(archive);
     for (CAIObject* actor : g_aiActorSlotTable)
         if (actor && actor->IsPlayer()) actor->Archive(archive);
     if (g_aiPuck) g_aiPuck->Archive(archive);
@@ -92,6 +112,7 @@ void MatchMilestoneArchive::Destroy()
     GameData::CloseArchive();
     GameDynamicStats::CloseArchive();
     g_actorData.ReleaseArchiveTables();
+    Coach::ReleaseArchiveTable();
     ADFRAME::ReleaseArchiveTable();
     CAIPrediction::ReleaseArchiveTable();
     CTactician::ReleaseArchiveTable();
@@ -120,8 +141,12 @@ void RelinkAfterRestore()
     Physics::ClearContacts();
     for (CAIObject* actor : g_aiActorSlotTable)
         if (actor) actor->Reset();
+    g_playFlow.state = kRestoredPlayState;
     ClearPlayerSlots();
     if (g_pairManager) g_pairManager->ResetAll();
+    if (IsPenaltyShotOrShootout() && !IsShootout()) RestoreShootoutAttempt();
+    ListActiveGoalieFirst(0);
+    ListActiveGoalieFirst(1);
     if (AnimList* names = AnimList::Current()) names->ResetPlayerAnimations();
     ResetAIGlobals();
 }

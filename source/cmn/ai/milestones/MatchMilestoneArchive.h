@@ -22,8 +22,9 @@ public:
     MatchMilestoneArchive& operator=(const MatchMilestoneArchive&) = delete;
 
     // In this order: the game data, the dynamic statistics, the actor data
-    // record, every player (kind 0 or 1) of the slot table in slot order,
-    // then the puck. In read mode the same call restores them.
+    // record, the two coach records, every player (kind 0 or 1) of the slot
+    // table in slot order, then the puck. In read mode the same call
+    // restores them.
     static void ArchiveAll(DebugArchive* archive);
     // From the second milestone on, the current and previous archives swap
     // first; the current archive is written, and at the first milestone the
@@ -67,9 +68,11 @@ void CreateMilestoneArchive();
 void DestroyMilestoneArchive();
 
 // After an archive has been read back, brings the match into a consistent
-// state: the bone tables, the physics contacts, every actor's Reset, the
-// face-off player slots, the pair table and the AI globals reset, the
-// players' animations reset.
+// state: the bone tables and the physics contacts reset, every actor's
+// Reset, play back in its face-off state, the face-off player slots and the
+// pair table cleared, a penalty shot's shooter and goalie put back, each
+// team's listed goalies following the one in its net, the players'
+// animations and the AI globals reset.
 void RelinkAfterRestore();
 // Puts the match back to its reference milestone for a rematch: nothing
 // while the milestones are switched off.
