@@ -107,6 +107,25 @@ void MatchMilestoneArchive::ArchivePlayers()
         if (player) player->Archive(current_);
 }
 
+void MatchMilestoneArchive::ArchiveTeamLine(std::int32_t team)
+{
+    Coach* coach = GetCoach(team);
+    if (hasMilestones_ && coach) coach->ArchiveMembers(current_);
+}
+
+void MatchMilestoneArchive::ArchiveTeamState(std::int32_t team, std::int32_t)
+{
+    Coach* coach = GetCoach(team);
+    if (hasMilestones_ && coach) coach->ArchiveHead(current_);
+}
+
+void MatchMilestoneArchive::ArchiveStoppage()
+{
+    if (!IsPlayStopped()) return;
+    ArchiveTeamState(0, 0);
+    ArchiveTeamState(1, 0);
+}
+
 void MatchMilestoneArchive::Destroy()
 {
     GameData::CloseArchive();

@@ -35,6 +35,14 @@ public:
     void ArchiveGameDataPart(std::int32_t value);
     // Every team player into the current archive.
     void ArchivePlayers();
+    // Once there has been a milestone, the team's coach record into the
+    // current archive: its lines (the members from the line flag on), or its
+    // state (the first three members).
+    void ArchiveTeamLine(std::int32_t team);
+    void ArchiveTeamState(std::int32_t team, std::int32_t value);
+    // While play is stopped, once there has been a milestone: both teams'
+    // states.
+    void ArchiveStoppage();
     // Closes the archive tables and deletes the three archives.
     void Destroy();
 

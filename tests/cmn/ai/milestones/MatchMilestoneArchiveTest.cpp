@@ -146,6 +146,34 @@ TEST_F(MilestoneTest, TheGameDataPartAndThePlayersAreAppendedToTheCurrentArchive
     EXPECT_GT(manager->GetCurrentArchive()->Used(), withGameData);
 }
 
+TEST_F(MilestoneTest, TeamLinesAndStatesGoIntoTheCurrentArchiveAfterTheFirstMilestone)
+{
+    MatchMilestoneArchive* manager = g_matchMilestoneArchive;
+    DebugArchive* current = manager->GetCurrentArchive();
+    manager->ArchiveTeamLine(0);
+    manager->ArchiveTeamState(1, 0);
+    EXPECT_EQ(current->Used(), 0);
+
+    manager->TakeMilestone();
+    int used = current->Used();
+    manager->ArchiveTeamState(1, 0);
+    const int state = current->Used() - used;
+    EXPECT_GT(state, 0);
+    used = current->Used();
+    manager->ArchiveTeamLine(0);
+    EXPECT_GT(current->Used() - used, state);  // the lines are most of the record
+    used = current->Used();
+    manager->ArchiveTeamLine(2);  // no such team
+    EXPECT_EQ(current->Used(), used);
+
+    ClearWhistle();
+    manager->ArchiveStoppage();  // play runs: nothing
+    EXPECT_EQ(current->Used(), used);
+    BlowWhistle();
+    manager->ArchiveStoppage();
+    EXPECT_EQ(current->Used(), used + 2 * state);
+}
+
 TEST_F(MilestoneTest, ARematchStartsAgainFromTheReferenceArchive)
 {
     ResetForRematch();  // no milestone yet: nothing to go back to
