@@ -12,6 +12,8 @@
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/PlayFlow.h"
 #include "cmn/ai/match/ShootoutAttempt.h"
+#include "cmn/ai/outputs/AIAudioOutput.h"
+#include "cmn/ai/outputs/AIRenderOutput.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactics/TacticsSteps.h"
@@ -34,6 +36,8 @@ namespace {
 // slot 0; the archive that starts as the previous one has slot 1.
 constexpr int kMilestoneSlotCurrent = 0;
 constexpr int kMilestoneSlotPrevious = 1;
+// A rematch lets the music run out over this many frames.
+constexpr std::int32_t kRematchMusicFade = 30;
 // A restored match waits for its face-off.
 constexpr std::int32_t kRestoredPlayState = 3;
 
@@ -168,6 +172,7 @@ void RelinkAfterRestore()
     ListActiveGoalieFirst(1);
     if (AnimList* names = AnimList::Current()) names->ResetPlayerAnimations();
     ResetAIGlobals();
+    GetAIRenderOutput()->RaiseRefreshFlag();
 }
 
 void ResetForRematch()
@@ -183,4 +188,6 @@ void ResetForRematch()
     MemZero(g_matchRecord.events, sizeof g_matchRecord.events);
     AppendMatchEventRecord(0, 0);
     g_gameEventHistory.Reset();
+    GetAIAudioOutput()->FadeOutMusic(kRematchMusicFade);
+    GetAIRenderOutput()->ClearRenderModeBits();
 }

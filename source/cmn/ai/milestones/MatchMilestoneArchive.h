@@ -80,8 +80,11 @@ void DestroyMilestoneArchive();
 // Reset, play back in its face-off state, the face-off player slots and the
 // pair table cleared, a penalty shot's shooter and goalie put back, each
 // team's listed goalies following the one in its net, the players'
-// animations and the AI globals reset.
+// animations and the AI globals reset, and the rendering refreshed.
 void RelinkAfterRestore();
-// Puts the match back to its reference milestone for a rematch: nothing
-// while the milestones are switched off.
+// Puts the match back to its reference milestone for a rematch (nothing
+// before it is written): the physics contacts cleared, the current archive a
+// fresh copy of the reference, the game's statistics, events and event
+// history started again, the music faded out and the render mode bits
+// cleared.
 void ResetForRematch();

@@ -6,6 +6,7 @@
 // milestone header record.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/AITestOutputs.h"
 #include "cmn/ai/actordata/ActorData.h"
 #include "cmn/ai/history/GameEventHistory.h"
 #include "cmn/ai/match/MatchRecord.h"
@@ -188,7 +189,10 @@ TEST_F(MilestoneTest, ARematchStartsAgainFromTheReferenceArchive)
     AppendMatchEventRecord(4, 4);
     AppendMatchEventRecord(5, 5);
 
+    AITest::RecordedOutputs outputs;
     ResetForRematch();
+    EXPECT_EQ(outputs.musicFades, std::vector<std::int32_t>{30});
+    EXPECT_EQ(outputs.renderModeClears, 1);
     DebugArchive* current = g_matchMilestoneArchive->GetCurrentArchive();
     EXPECT_EQ(current->Checksum(), referenceSum);
     EXPECT_NE(current, g_matchMilestoneArchive->GetReferenceArchive());
@@ -213,8 +217,10 @@ TEST_F(MilestoneTest, AfterARestoreTheActorsAreResetForTheFaceoffWithTheGoalieIn
     listed[1] = 19;
     g_playFlow.state = 4;
     skater_.SetFrozenTime(40);
+    AITest::RecordedOutputs outputs;
 
     RelinkAfterRestore();
+    EXPECT_EQ(outputs.refreshes, 1);
     EXPECT_EQ(g_playFlow.state, 3);
     EXPECT_EQ(skater_.GetFrozenTime(), 0);
     EXPECT_EQ(listed[0], 19);
