@@ -165,14 +165,15 @@ private:
     std::uint8_t flagC_ = 0;
     std::uint8_t active_ = 0;
     std::int8_t modeTimer_ = 0;
-    std::uint8_t flagD_ = 0;
+    // Archived as it stands; no accessor reads it yet.
+    [[maybe_unused]] std::uint8_t flagD_ = 0;
     std::uint8_t team_ = 0;
     std::int32_t pullTime_ = 0;
     tPlayer* pullActor_ = nullptr;
     std::int32_t shotCountdown_ = 0;
     std::int32_t penaltyCount_ = 0;
     float value_ = 0.0f;
-    std::int32_t stateD_ = 0;
+    [[maybe_unused]] std::int32_t stateD_ = 0;
     std::int32_t countdownB_ = 0;
     std::int32_t countdownA_ = 0;
     std::int32_t mode_ = 0;
