@@ -4,13 +4,11 @@
 
 #include "cmn/ai/actors/Player.h"
 #include "cmn/ai/tables/ActorTables.h"
+#include "cmn/league/gamedata/GameData.h"
 
-bool IsSkillsMiniGame()
-{
-    return false;
-}
 
-void UpdatePeriodProgress(int) {}
+bool IsSkillsMiniGame() { return g_gameData.match.gameMode == kGameModeSkillsMiniGame; }
+
 void RestoreAllPlayersEnergy()
 {
     for (tPlayer* player : g_aiTeamPlayerTable) {

@@ -6,6 +6,8 @@
 #include "cmn/ai/tuning/AITuning.h"
 #include "cmn/ai/actors/ActorCollision.h"
 
+#include <cstdint>
+
 namespace {
 
 // The layout whose benches lie further out.
@@ -18,6 +20,11 @@ int g_rinkLayout = kRinkNormal;
 // Tuning values that no table of the set-up gives.
 constexpr float kEnergyRecovery = 10.0f;
 constexpr float kPeriodWeightB = 0.5f;
+// Stoppage waits in AI frames (30 a second).
+constexpr std::int32_t kStoppageWaitGoal = 150;
+constexpr std::int32_t kStoppageWaitSpecial = 60;
+constexpr std::int32_t kStoppageWaitBothHuman = 45;
+constexpr std::int32_t kStoppageWaitOther = 75;
 
 } // namespace
 
@@ -48,6 +55,10 @@ void SetUpAITuning()
 {
     g_aiTuning.energyRecovery = kEnergyRecovery;
     g_aiTuning.periodWeightB = kPeriodWeightB;
+    g_aiTuning.stoppageWaitGoal = kStoppageWaitGoal;
+    g_aiTuning.stoppageWaitSpecial = kStoppageWaitSpecial;
+    g_aiTuning.stoppageWait[0] = kStoppageWaitBothHuman;
+    g_aiTuning.stoppageWait[1] = kStoppageWaitOther;
 }
 void ReadWrapAroundsBlock() {}
 void PredictPuckPath(float) {}
@@ -60,6 +71,10 @@ bool IsStoppageOverridden()
 }
 
 void CallStoppage(int) {}
+
+bool IsRestartPending() { return false; }
+
+void SetUpOvertime() {}
 
 namespace AIRules {
 

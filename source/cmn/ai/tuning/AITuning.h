@@ -46,6 +46,12 @@ struct CAITuning {
     // How much a pair's skill still counts against its energy late in the
     // game: the line choice weighs energy by 1 - progress x (1 - this).
     float periodWeightB;
+    // How many AI frames a stoppage waits before play moves on: after a goal
+    // or a period end, after the special restart, and otherwise the first
+    // value when both teams have a human controller, else the second.
+    std::int32_t stoppageWaitGoal;
+    std::int32_t stoppageWaitSpecial;
+    std::int32_t stoppageWait[2];
 };
 
 extern CAITuning g_aiTuning;
