@@ -1,7 +1,9 @@
 // The match flow's play-state machine.
 #include "cmn/ai/match/PlayFlow.h"
 
+#include "cmn/ai/actors/Net.h"
 #include "cmn/ai/actors/Player.h"
+#include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/goalie/PlayStateHooks.h"
 #include "cmn/ai/match/FaceoffSpot.h"
@@ -12,6 +14,7 @@
 #include "cmn/ai/match/ShootoutAttempt.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/penalties/PenaltyCalls.h"
+#include "cmn/ai/skaterplay/PuckCarrier.h"
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactics/PlayStateHandlers.h"
@@ -129,9 +132,19 @@ std::int32_t StoppageWaitLength(std::int32_t reason)
     return PickByHumanTeams(g_aiTuning.stoppageWait);
 }
 
+// A frozen skater does not hold the puck through a long stoppage.
+void ReleaseFrozenCarrier()
+{
+    if (!g_aiPuck || g_playFlow.framesInState <= kFrozenCarrierFrames) return;
+    const CAIObject* carrier = GetActorBySlot(g_aiPuck->GetCarrierSlot());
+    if (carrier && carrier->GetFrozenTime() > 0 && carrier->GetKind() != kActorKindGoalie)
+        ReleasePuckFromCarrier(g_aiPuck, false);
+}
+
 void UpdateStoppage()
 {
     PlayFlow& flow = g_playFlow;
+    ReleaseFrozenCarrier();
     const std::int32_t wait = StoppageWaitLength(flow.stoppageReason);
     CallPlayFlowService(&PlayFlowServices::setScriptRemainingWait, wait - flow.framesInState);
     if (flow.framesInState <= wait) return;
@@ -218,6 +231,13 @@ void EnterBetweenPlays()
     CallPlayFlowService(&PlayFlowServices::stopScript);
 }
 
+// Both nets back on their moorings.
+void PlaceNets()
+{
+    for (std::int32_t n = 0; n < 2; ++n)
+        if (tNet* net = GetNet(n)) net->Place();
+}
+
 constexpr PlayStateHandler kEnterHandlers[kPlayStateCount] = {
     EnterMatchStart, EnterBeforeFaceoff, nullptr,    EnterFaceoffState,  HandleStoppageEnd, EnterStoppage,
     nullptr,         EnterFight,         EnterAfterFightState, EnterGameOverState, EnterBetweenPlays, nullptr,
@@ -229,7 +249,7 @@ constexpr PlayStateHandler kUpdateHandlers[kPlayStateCount] = {
 };
 constexpr PlayStateHandler kExitHandlers[kPlayStateCount] = {
     ExitMatchStart, ExitBeforeFaceoff, nullptr, nullptr, nullptr,    ExitStoppage,
-    nullptr,        ExitFightState,    ExitFreezeState, nullptr, nullptr, nullptr,
+    nullptr,        ExitFightState,    ExitFreezeState, nullptr, PlaceNets, PlaceNets,
 };
 
 void RunPlayStateHandler(const PlayStateHandler (&table)[kPlayStateCount], std::int32_t state)

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint16_t kMessageMatchStart = 12;
 constexpr std::uint16_t kMessagePeriodStart = 68;
-constexpr std::int16_t kThirdPeriod = 2;
+constexpr std::int16_t kFlowThirdPeriod = 2;
 
 bool IsFlowClockAtZero() { return g_matchRecord.clockSeconds == 0 && g_matchRecord.clockTicks == 0; }
 
@@ -62,7 +62,7 @@ std::int32_t DecidePeriodEnd()
     const bool level = GetTeamGoals(0) == GetTeamGoals(1);
     const std::int32_t rule = GetOvertimeRule();
     switch (GetPeriod()) {
-    case kThirdPeriod:
+    case kFlowThirdPeriod:
         if (!clockOut) return kGameEndContinue;
         if (!level || rule == 5) return kGameEndOver;
         return rule == 1 ? kGameEndShootoutNext : kGameEndContinue;
@@ -84,8 +84,8 @@ void StartMatchAI()
     ResetFlowAssignments();
     g_aiFlowState = {};
     const bool thirdPeriodStart = g_gameData.match.gameMode == kGameModeThirdPeriodStart;
-    g_matchRecord.period = thirdPeriodStart ? kThirdPeriod : kPeriodBeforeGame;
-    g_matchRecord.periodSegment = thirdPeriodStart ? kThirdPeriod : kPeriodBeforeGame;
+    g_matchRecord.period = thirdPeriodStart ? kFlowThirdPeriod : kPeriodBeforeGame;
+    g_matchRecord.periodSegment = thirdPeriodStart ? kFlowThirdPeriod : kPeriodBeforeGame;
     PostPlainMessage(kMessageMatchStart);
     g_playFlow.state = kPlayStateNone;
     ResetMatchAIState();

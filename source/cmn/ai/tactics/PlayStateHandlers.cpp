@@ -1,6 +1,7 @@
 // The team AI's play-state handlers.
 #include "cmn/ai/tactics/PlayStateHandlers.h"
 
+#include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/goalie/PlayStateHooks.h"
 #include "cmn/ai/match/FaceoffSpot.h"
 #include "cmn/ai/match/MatchRecord.h"
@@ -12,6 +13,7 @@
 #include "cmn/ai/messages/PendingCueMessage.h"
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 #include "cmn/ai/tactics/MatchFlowSteps.h"
+#include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactics/TacticsSteps.h"
 
 namespace {
@@ -42,7 +44,10 @@ void HandleStoppageEnd()
     ClearWhistle();
     g_matchRecord.callKind = 0;
     g_playFlow.flags &= ~kFlowCelebration;
-    if (IsPenaltyShotOrShootout()) CallPlayFlowService(&PlayFlowServices::postAudioEvent, kAudioPenaltyShotStart);
+    if (IsPenaltyShotOrShootout()) {
+        if (g_aiPuck) g_aiPuck->ResetPossession();
+        CallPlayFlowService(&PlayFlowServices::postAudioEvent, kAudioPenaltyShotStart);
+    }
     if (!IsShootout() && g_playFlow.stoppageReason == kStoppageGoal) PostPlainMessage(kMessageAfterGoal);
 }
 

@@ -12,7 +12,9 @@ void EnterFaceoffState();
 // yet there is no formation to skate to: at once.
 bool FaceoffPlacementStep();
 // The puck is dropped: whistle and call kind cleared, the celebration flag
-// down; outside the shootout AI message 5 after a goal.
+// down; for a penalty shot or shootout attempt the puck's possession reset
+// and the attempt's audio event; outside the shootout AI message 5 after a
+// goal.
 void HandleStoppageEnd();
 // The players stand placed again and the player slots are cleared.
 void ExitFightState();

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class DebugArchive;
+
 // Line-up slots of a team block: player indices 0-19 of the block, in ten
 // groups of fixed size (forward lines, defence pairs, power-play, four-on-four,
 // singles, penalty-kill, three-on-three units, goalies, shootout shooters, a
@@ -20,8 +22,18 @@ inline constexpr int kLineSlotStartingGoalie = 52;
 inline constexpr int kLineSlotShootoutShooters = 54;
 inline constexpr int kShootoutShooterCount = 5;
 
+inline constexpr int kGameTeamPlayerCount = 20;
+// A player entry's flag word: bit 0x100 marks the player the play code picks
+// first.
+inline constexpr std::uint32_t kGameTeamPlayerPicked = 0x100;
+
+struct GameTeamPlayer {
+    std::uint32_t flags;
+};
+
 struct GameTeamBlock {
     std::uint8_t lineSlots[kLineSlotCount];
+    GameTeamPlayer players[kGameTeamPlayerCount];
     // Side value 17: the team's status in its competition, loaded from the
     // league data when a competition game is set up; 0 in other games.
     std::int32_t competitionStatus;
@@ -42,6 +54,9 @@ struct GameMatchArea {
     // The rules word; rule 10, the overtime rule ("tieBreakType"), is bits
     // 20-22.
     std::uint32_t rules;
+    // Per team (0, 1): bits 8-9 the line-change mode, bit 10 the aim display,
+    // bit 11 the goalie pulled, bits 17-19 the chosen line.
+    std::uint32_t teamSettings[2];
 };
 
 // Side 0 is the home team, side 1 the away team.
@@ -51,6 +66,12 @@ struct GameData {
 
     // A match starts from cleared statistics of the game (the set-up stays).
     static void ResetTables();
+
+    // The whole block under the tag "GameData" while its archive entry is
+    // open; nothing otherwise.
+    static void OpenArchive();
+    static void Archive(DebugArchive* archive);
+    static void CloseArchive();
 };
 
 // A team's statistics of the game: 27 values, the shots and goals of each
@@ -87,6 +108,11 @@ inline constexpr int kPlayersPerSide = 20;
 
 struct GameDynamicStats {
     TeamGameStats teams[2];
+
+    // The whole block under the tag "GameDynamicStats", as GameData's.
+    static void OpenArchive();
+    static void Archive(DebugArchive* archive);
+    static void CloseArchive();
     // Side x 20 + player index.
     PlayerGameStats players[2 * kPlayersPerSide];
     // The first, second and third star of the game: side x 20 + index.

@@ -3,6 +3,7 @@
 // play, stoppages, fights, intermissions and the end of the game; the
 // stoppage flow, the game-end decision and rules, the penalty display, the
 // settle check and the period progress.
+#include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/history/GameEventHistory.h"
 #include "cmn/ai/match/MatchRecord.h"
@@ -12,6 +13,7 @@
 #include "cmn/ai/messages/AIMessage.h"
 #include "cmn/ai/penalties/PenaltyCalls.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactics/MatchFlowMessages.h"
 #include "cmn/ai/tactics/MatchFlowSteps.h"
 #include "cmn/ai/tactics/StoppageFlow.h"
@@ -298,6 +300,26 @@ TEST_F(PlayFlowTest, TheShootoutFollowsATiedOvertimeAndSetsUpEachAttempt)
     EXPECT_EQ(GetShootoutRound(), 1);
     EXPECT_EQ(GetShootoutTeam(), 1);
     EXPECT_EQ(g_playFlow.gameEndState, kGameEndShootoutNext);
+}
+
+TEST_F(PlayFlowTest, ALongStoppageTakesThePuckFromAFrozenSkater)
+{
+    AITest::KeepGlobal<tPuck*> puckPointer(g_aiPuck);
+    AITest::KeepGlobal<CAIObject*> slot(g_aiActorSlotTable[7]);
+    AITest::Puck puck;
+    AITest::Skater carrier(7);
+    g_aiPuck = &puck;
+    g_aiActorSlotTable[7] = &carrier;
+    puck.SetCarrierSlot(7);
+    StartToFaceoffScene();
+    fakes.scriptDone = false;
+    g_aiTuning.stoppageWait[1] = 100;
+    RunStoppageFlow(6);
+    carrier.SetFrozenTime(40);
+    Step(31);
+    EXPECT_EQ(puck.GetCarrierSlot(), 7);  // not before 30 frames have passed
+    Step();
+    EXPECT_EQ(puck.GetCarrierSlot(), -1);
 }
 
 TEST_F(PlayFlowTest, APenaltyShotIsKeptUntilTheNextStoppage)
