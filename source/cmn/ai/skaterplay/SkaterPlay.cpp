@@ -13,6 +13,8 @@
 
 #include <utility>
 
+#include <cstdint>
+
 namespace {
 
 // The boards mesh: eight straight quads and four corners of eight.
@@ -65,6 +67,11 @@ void BuildBoardsMesh()
 // Tuning values that no table of the set-up gives.
 constexpr float kEnergyRecovery = 10.0f;
 constexpr float kPeriodWeightB = 0.5f;
+// Stoppage waits in AI frames (30 a second).
+constexpr std::int32_t kStoppageWaitGoal = 150;
+constexpr std::int32_t kStoppageWaitSpecial = 60;
+constexpr std::int32_t kStoppageWaitBothHuman = 45;
+constexpr std::int32_t kStoppageWaitOther = 75;
 constexpr std::int32_t kFightPenaltyCount = 600;
 constexpr std::int32_t kCoachModeTime = 90;
 constexpr std::int32_t kFightCooldown = 15;
@@ -105,6 +112,10 @@ void SetUpAITuning()
 {
     g_aiTuning.energyRecovery = kEnergyRecovery;
     g_aiTuning.periodWeightB = kPeriodWeightB;
+    g_aiTuning.stoppageWaitGoal = kStoppageWaitGoal;
+    g_aiTuning.stoppageWaitSpecial = kStoppageWaitSpecial;
+    g_aiTuning.stoppageWait[0] = kStoppageWaitBothHuman;
+    g_aiTuning.stoppageWait[1] = kStoppageWaitOther;
     g_aiTuning.fightPenaltyCount = kFightPenaltyCount;
     g_aiTuning.coachModeTime = kCoachModeTime;
     g_aiTuning.fightCooldown = kFightCooldown;
@@ -126,6 +137,10 @@ bool IsStoppageOverridden()
 }
 
 void CallStoppage(int) {}
+
+bool IsRestartPending() { return false; }
+
+void SetUpOvertime() {}
 
 namespace AIRules {
 

@@ -47,6 +47,12 @@ void UpdateMomentum();
 bool IsStoppageOverridden();
 // Raises a stoppage with the code when its rule holds.
 void CallStoppage(int stoppageCode);
+// Whether the puck carrier's code holds a restart pending (then play does
+// not go back to a face-off yet). As yet no restart is ever pending.
+bool IsRestartPending();
+// The overtime's set-up when the third period ends under an overtime rule
+// that sets one up.
+void SetUpOvertime();
 
 namespace AIRules {
 
