@@ -36,6 +36,7 @@ void tThinkingBiped::Archive(DebugArchive* archive)
 {
     XmlDump::OpenTag(archive, "tThinkingBiped", this);
     CAIObject::Archive(archive);
+    tactician_.Archive(archive);
     XmlDump::CloseTag(archive);
 }
 

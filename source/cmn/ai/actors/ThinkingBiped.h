@@ -47,7 +47,7 @@ public:
     // negative z (slot 44).
     bool AttacksPositiveEnd() const { return attacksPositiveEnd_ != 0; }
 
-    // The tag "tThinkingBiped" over the CAIObject part.
+    // The tag "tThinkingBiped" over the CAIObject part and the tactician.
     void Archive(DebugArchive* archive) override;
 
 protected:

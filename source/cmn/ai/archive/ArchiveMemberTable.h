@@ -14,6 +14,8 @@ inline constexpr std::uint8_t kArchiveKindInt16 = 1;
 inline constexpr std::uint8_t kArchiveKindInt32 = 2;
 inline constexpr std::uint8_t kArchiveKindReference = 4;
 inline constexpr std::uint8_t kArchiveKindFloat = 5;
+// A raw block as wide as its entry says.
+inline constexpr std::uint8_t kArchiveKindBlock = kArchivePlain;
 // Converted on the way: an actor's address to its handle and back.
 inline constexpr std::uint8_t kArchiveKindActor = 15;
 
@@ -36,6 +38,9 @@ public:
     // Transfers the block's members in the archive's mode; nothing while not
     // registered.
     void Transfer(DebugArchive* archive, void* block) const;
+    // The block's members inside the tag, with the block as the tag's
+    // object; nothing, not even the tag, while not registered.
+    void TransferTagged(DebugArchive* archive, const char* tag, void* block) const;
 
 private:
     ArchiveField* entries_;

@@ -20,7 +20,6 @@ void RestoreAllPlayersEnergy()
         player->RestoreEnergyReserve();
     }
 }
-void ResetActorFrameData() {}
 void ResetAIRecord() {}
 void ReleaseMatchAI() {}
 void ReleaseMatchAIRecords() {}

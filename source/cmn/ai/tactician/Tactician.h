@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class ArchiveMemberTable;
+class DebugArchive;
 class tCanSkate;
 class tThinkingBiped;
 
@@ -22,6 +24,13 @@ public:
     explicit CTactician(tThinkingBiped* owner) : owner_(owner) {}
     CTactician(const CTactician&) = delete;
     CTactician& operator=(const CTactician&) = delete;
+
+    // The class's member table: the points, the distance, the mode, the
+    // speed scale and the two counts.
+    static void RegisterArchiveTable();
+    static void ReleaseArchiveTable();
+    // The tag "CTactician" over the members; nothing while not registered.
+    void Archive(DebugArchive* archive);
 
     tThinkingBiped* GetOwner() const { return owner_; }
     // The owner as a skating actor; only players and the referee have one.
@@ -63,6 +72,8 @@ public:
     bool IsInFinalPhase() const { return speedScale_ > 0.9f && speedScale_ <= 1.0f; }
 
 private:
+    static ArchiveMemberTable& ArchiveTable();
+
     std::int32_t stoppedCount_ = 0;
     tThinkingBiped* owner_;
     ZK::Math::Vector3 target_{};

@@ -2,6 +2,7 @@
 // application.
 #include "cmn/app/shell/SessionServices.h"
 
+#include "cmn/ai/actordata/ActorData.h"
 #include "cmn/ai/bench/BenchGeometry.h"
 #include "cmn/ai/goalie/GoaliePlay.h"
 #include "cmn/ai/match/MatchAI.h"
@@ -166,7 +167,7 @@ const SessionServices g_defaultSessionServices = {
     .isShootout = IsShootout,
     .restoreAllPlayersEnergy = RestoreAllPlayersEnergy,
     .blowWhistle = BlowWhistle,
-    .resetActorFrameData = ResetActorFrameData,
+    .resetActorFrameData = [] { ResetActorFrameData(&g_actorData); },
     .resetAIRecord = ResetAIRecord,
     .actorsStep = Actors::Step,
     .teamCountdownA = Team::CountdownA,
