@@ -1,10 +1,13 @@
-// Skater play's match calls (places only, as yet, but the rink layout and the
-// tuning values no table gives).
+// Skater play's match calls (places only, as yet, but the rink layout, the
+// coach records and the tuning values no table gives).
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/team/CoachRecord.h"
 #include "cmn/ai/tuning/AITuning.h"
 #include "cmn/ai/actors/ActorCollision.h"
+
+#include <cstdint>
 
 namespace {
 
@@ -42,7 +45,10 @@ void SetActorAppearances() {}
 void CreateAIEventDispatcher() {}
 void ResetMatchAIState() { g_matchAIGlobals = {}; }
 void CreateMatchPositionRecords() {}
-void CreateTeamObjects() {}
+void CreateTeamObjects()
+{
+    for (std::int32_t team = 0; team < 2; ++team) g_coaches[team].Init(team);
+}
 void ResetFormation(int) {}
 void InitCheckReactions() {}
 void SetUpAITuning()

@@ -8,6 +8,7 @@
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/shots/ShotLaunch.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/skaterplay/SkaterPlay.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/CoachRecord.h"
 #include "cmn/ai/tuning/AITuning.h"
@@ -24,8 +25,7 @@ protected:
           keepShot_(*g_shotLaunch), keepPuck_(g_aiActorSlotTable[kPuckSlot])
     {
         g_matchRecord = {};
-        g_coaches[0].Init(0);
-        g_coaches[1].Init(1);
+        CreateTeamObjects();
     }
     ~CoachRecordTest() override { Coach::ReleaseArchiveTable(); }
 
@@ -42,7 +42,7 @@ private:
 
 }  // namespace
 
-TEST_F(CoachRecordTest, InitLinksTheTeamsFrameAndTheOtherTeamsRecord)
+TEST_F(CoachRecordTest, TheMatchSetUpLinksEachRecordToItsFrameAndTheOtherTeamsRecord)
 {
     EXPECT_EQ(home_.GetTeam(), 0);
     EXPECT_EQ(home_.GetOpponent(), &away_);
