@@ -223,6 +223,22 @@ TEST_F(CoachRecordTest, TheRecordArchivesUnderItsTagOnceRegisteredAndReadsItsMem
     EXPECT_EQ(home_.GetLineTable()[4][6], 39);
     EXPECT_EQ(home_.GetOpponent(), &away_);
 
+    CoachFrame& frame = *home_.GetFrame();
+    DebugArchive frames(512, 0);
+    frame.Archive(&frames);
+    EXPECT_EQ(frames.Used(), 0);
+    frame.RegisterArchiveTable();
+    frame.SetFlags(kCoachFrameDirectionB);
+    frame.Archive(&frames);
+    EXPECT_EQ(frames.Used(), CoachFrame::kDataSize);
+    frame.Reset();
+    EXPECT_EQ(frame.GetFlags(), 0);
+    frame.Archive(&frames);
+    EXPECT_EQ(frames.Used(), 2 * CoachFrame::kDataSize) << "a reset keeps the registration";
+    frame.ReleaseArchiveTable();
+    frame.Archive(&frames);
+    EXPECT_EQ(frames.Used(), 2 * CoachFrame::kDataSize);
+
     DebugArchive parts(2048, 0);
     home_.ArchiveHead(&parts);
     const int head = parts.Used();
