@@ -56,6 +56,7 @@ public:
     std::uint8_t GetSlot() const { return slot_; }
     CTrajectory* GetBody() const { return body_; }
     std::int32_t GetStateCode() const { return stateCode_; }
+    void SetStateCode(std::int32_t code) { stateCode_ = code; }
     std::int32_t GetFrozenTime() const { return frozenTime_; }
     float GetDecisionInterval() const { return decisionInterval_; }
     const CAIPrediction& GetPrediction() const { return prediction_; }
@@ -68,6 +69,10 @@ public:
         perPlayBefore_ = before;
         perPlayAfter_ = after;
     }
+    // The per-play code, the byte after the slot: a launched shot sets 5 on
+    // the shooter and the man nearest him, which bars both from taking the
+    // puck.
+    void SetPerPlayCode(std::uint8_t code) { perPlayAfter_ = code; }
 
     // Where the body will be t AI steps ahead at its velocity, not below
     // the ice (a NaN height stays).

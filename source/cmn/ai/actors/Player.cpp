@@ -1,8 +1,15 @@
 // The team players.
 #include "cmn/ai/actors/Player.h"
 
+#include "cmn/ai/actors/ActorConditions.h"
+#include "cmn/ai/actors/Net.h"
 #include "cmn/ai/archive/ArchiveMemberTable.h"
 #include "cmn/ai/bodies/WorldObjectTable.h"
+#include "cmn/ai/match/MatchAI.h"
+#include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/playerai/PlayerAI.h"
+#include "cmn/ai/puck/PuckReception.h"
+#include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/league/gamedata/GameData.h"
@@ -24,6 +31,33 @@ constexpr std::uint8_t kFirstHelmetKeepingGameType = 3;
 constexpr std::uint8_t kLastHelmetKeepingGameType = 5;
 
 }  // namespace
+
+tPlayer::ListNode& tPlayer::GetListNode(std::int32_t list)
+{
+    assert(list >= 0 && list < kSortedListCount);
+    return listNodes_[list];
+}
+
+const tPlayer::ListNode& tPlayer::GetListNode(std::int32_t list) const
+{
+    assert(list >= 0 && list < kSortedListCount);
+    return listNodes_[list];
+}
+
+float tPlayer::GetDistanceToOpponent() const
+{
+    if (IsSkillsMiniGame() && !IsPuckCarrier(this)) {
+        if (const tNet* net = GetAttackedNet()) return ActorDistanceXZ(this, net);
+    }
+    return listNodes_[kListByAttackedNet].distance;
+}
+
+bool tPlayer::CanPlayPuck() const
+{
+    if (frozenTime_ > 0) return false;
+    if (g_pairManager && g_pairManager->IsLeadingPair(this)) return false;
+    return !(playerAI_ && playerAI_->GetPendingHandler() != 0);
+}
 
 std::int32_t tPlayer::GetAttribute(std::int32_t n) const
 {
@@ -48,7 +82,14 @@ float tPlayer::GetAttributeFactor(std::int32_t n) const
 void tPlayer::Reset()
 {
     tCanSkate::Reset();
+    pendingAction_ = nullptr;
     archivedPlayer_.resetFlag = 0;
+}
+
+bool tPlayer::CanStartPendingAction() const
+{
+    if (!pendingAction_ || pendingAction_->state != 0) return false;
+    return !(IsPuckCarrier(this) && g_puckReception.framesSinceReception > kPendingActionPossessionFrames);
 }
 
 ArchiveMemberTable& tPlayer::PlayerArchiveTable()

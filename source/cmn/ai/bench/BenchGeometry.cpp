@@ -5,11 +5,10 @@
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/math/ScalarMath.h"
 #include "cmn/ai/random/AIRand.h"
-#include "cmn/ai/skaterplay/SkaterPlay.h"
+#include "cmn/ai/arena/RinkBoards.h"
 
 namespace {
 
-constexpr int kWideBenchRink = 2;
 constexpr float kBenchX = 2234.0f;
 constexpr float kWideBenchX = 2594.0f;
 constexpr float kBenchZ = 648.0f;
@@ -34,7 +33,7 @@ void PlaceOnBenchAt(const BenchSpot& target, float z, CAIObject* player)
 
 }  // namespace
 
-float GetBenchX() { return GetRinkKind() == kWideBenchRink ? kWideBenchX : kBenchX; }
+float GetBenchX() { return IsRinkLayoutTwo() ? kWideBenchX : kBenchX; }
 
 float GetBenchZ(const CAIObject* actor) { return kBenchZ * BenchTeamSign(actor); }
 

@@ -3,6 +3,7 @@
 #include "cmn/ai/match/MatchAI.h"
 
 #include "cmn/ai/actors/Player.h"
+#include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/CoachRecord.h"
 
@@ -21,7 +22,7 @@ void RestoreAllPlayersEnergy()
     }
 }
 void ResetAIRecord() {}
-void ReleaseMatchAI() {}
+void ReleaseMatchAI() { DestroyBoardsMesh(); }
 void ReleaseMatchAIRecords() {}
 void ResetAIGlobals() {}
 

@@ -4,6 +4,7 @@
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/bodies/SkelTrajectory.h"
 #include "cmn/ai/bodies/Trajectory.h"
+#include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/movement/RinkConstraint.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tuning/AITuning.h"
@@ -61,3 +62,11 @@ void TurnStep(tThinkingBiped* actor)
 }
 
 void IdleStep(tThinkingBiped*) {}
+void LoopAnimationCallback(tThinkingBiped* actor)
+{
+    if (!actor->GetAnimationFlag()) return;
+    PlayStateRecord* control = actor->GetControlRecord();
+    if (control) control->flags = static_cast<std::uint8_t>(control->flags & ~kControlScriptedAnimation);
+    actor->StartAnimation(kIdleLoopAnimation, kIdleLoopPlayMode, nullptr, &LoopAnimationCallback, 1.0f, 0.0f);
+    if (control) control->flags = static_cast<std::uint8_t>(control->flags | kControlScriptedAnimation);
+}

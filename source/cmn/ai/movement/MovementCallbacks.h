@@ -3,6 +3,8 @@
 // The actor is always a skating one (a player or the referee).
 #pragma once
 
+#include <cstdint>
+
 class tThinkingBiped;
 
 // Speed times the tuning's first, second or third slow-down factor.
@@ -21,3 +23,10 @@ void AddSpeedNearTarget(tThinkingBiped* actor);
 void TurnStep(tThinkingBiped* actor);
 // Does nothing: the end callback that must not act.
 void IdleStep(tThinkingBiped* actor);
+
+// The idle loop: once the animation has reached its end, animation 526
+// starts again in play mode 9 with this callback, the scripted-animation
+// control flag cleared during the start.
+void LoopAnimationCallback(tThinkingBiped* actor);
+inline constexpr std::int32_t kIdleLoopAnimation = 526;
+inline constexpr std::int32_t kIdleLoopPlayMode = 9;

@@ -14,10 +14,11 @@ enum RinkKind : int {
 };
 
 void CreateSkaterPlayObject();
-// The rink layout and its collision quads for the game kind.
+// The rink layout for the game kind (the half rink for the mini-game, the
+// wide one when the match settings ask for it), its extents and corner
+// centres, and the boards mesh built from them (after the physics library
+// has started: the mesh lives in its memory).
 void SetUpRinkGeometry(int rinkKind);
-// The rink layout last set up.
-int GetRinkKind();
 // Every actor of the match with its decision trees and state machines.
 void CreateActors();
 // Links the actor records to the AI replay recorder's objects.

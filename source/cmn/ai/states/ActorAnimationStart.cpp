@@ -8,11 +8,12 @@ void StartActorAnimation(tThinkingBiped* actor, std::int32_t number, std::int32_
                          float blend, CActorStateMachine::MotionCallback eventCallback,
                          CActorStateMachine::MotionCallback finishCallback, const ZK::Math::Vector3*)
 {
-    PlayerAnimationInterface* animation = actor->GetAnimationController();
-    if (!animation) return;
     CActorStateMachine* machine = actor->GetStateMachine();
+    machine->RequestIdle();
     machine->SetMotionCallback(eventCallback);
     machine->SetFinishCallback(finishCallback);
-    animation->SetRate(rate);
+    PlayerAnimationInterface* animation = actor->GetAnimationController();
+    if (!animation) return;
     animation->Play({number, playMode, 0, start, blend, nullptr});
+    animation->SetRate(rate);
 }

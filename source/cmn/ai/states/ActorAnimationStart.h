@@ -1,8 +1,9 @@
-// How an actor starts a scripted animation: the request (animation number,
-// play mode, rate, start and blend time) goes to the actor's animation, and
-// the machine takes the per-tick movement callback and the one run at the
-// animation's end. So far the request is played at once; the hand-over to
-// the current state's start comes with the states that take it.
+// How an actor starts a scripted animation: its state machine goes to the
+// idle state at once, which calls the finish callback (it watches for the
+// animation's end) and then the per-tick movement callback every tick while
+// the animation plays (either may be null); the request (animation number,
+// play mode as its flag word, start and blend time) goes to the actor's
+// animation, played at the rate.
 #pragma once
 
 #include "cmn/ai/states/ActorStateMachine.h"
@@ -12,8 +13,8 @@
 
 class tThinkingBiped;
 
-// Nothing without an animation controller. The target is what the
-// animation aims at; none so far takes it.
+// The animation is not played without an animation controller. The target
+// is what the animation aims at; none so far takes it.
 void StartActorAnimation(tThinkingBiped* actor, std::int32_t number, std::int32_t playMode, float rate, float start,
                          float blend, CActorStateMachine::MotionCallback eventCallback,
                          CActorStateMachine::MotionCallback finishCallback,

@@ -48,6 +48,25 @@ void CActorStateMachine::CallStateSlot5()
     if (owner_->GetSlot() < kCrowdSlot && current_) current_->Move(this);
 }
 
+bool CActorStateMachine::CallStateSlot8() const { return current_ && current_->GetFlag(); }
+
+void CActorStateMachine::RequestIdle()
+{
+    CActorState* idle = GetActorState(kIdleState);
+    if (current_ != idle) previous_ = current_;
+    current_ = idle;
+    requested_ = nullptr;
+}
+
+void CActorStateMachine::RestartIdle()
+{
+    CActorState* idle = GetActorState(owner_->GetKind() == kActorKindGoalie ? kGoalieStanceState : kStandAndGlideState);
+    requested_ = idle;
+    if (current_ != idle) previous_ = current_;
+    current_ = idle;
+    motionCallback_ = nullptr;
+}
+
 tCanSkate* CActorStateMachine::GetSkatingOwner() const
 {
     assert(owner_->GetSlot() < kCrowdSlot);

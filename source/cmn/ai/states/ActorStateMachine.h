@@ -42,6 +42,16 @@ public:
     // The current state's per-tick movement, for players and the referee
     // only (owner slots below 41).
     void CallStateSlot5();
+    // The current state's turning flag; no without a current state.
+    bool CallStateSlot8() const;
+    // A preset request of the idle state: the machine is in it on return,
+    // the state it left remembered.
+    void RequestIdle();
+    // Back to the movement idle that fits the owner (the goalie stance for
+    // a goalie, else stand-and-glide) at once; no motion callback.
+    void RestartIdle();
+    // Nothing at all; a state's empty operation.
+    void Nothing() {}
 
     tThinkingBiped* GetOwner() const { return owner_; }
     // The owner as a skating actor; only players and the referee skate.

@@ -133,3 +133,12 @@ float BlendHeading(const CTactician* record)
         return own;
     }
 }
+
+void SetMovementGoal(tThinkingBiped* actor, float x, float z, float speedScale, std::int32_t goalType,
+                     std::int32_t /*approach*/, CAIObject* /*facing*/, float /*wantedFacing*/)
+{
+    CTactician* tactician = actor->GetTactician();
+    tactician->SetSpeedScale(speedScale);
+    tactician->SetArrivalMode(goalType >= 1 && goalType <= 4 ? goalType : 0);
+    tactician->SetTarget(x, 0.0f, z, true);
+}

@@ -16,6 +16,7 @@
 
 class ArchiveMemberTable;
 class DebugArchive;
+class CAIObject;
 class tCanSkate;
 class tThinkingBiped;
 
@@ -44,6 +45,9 @@ public:
     const ZK::Math::Vector3& GetRequestedTarget() const { return requested_; }
     float GetDistance() const { return distance_; }
     bool IsNotIdle() const { return notIdle_ != 0; }
+    // The actor the goal is about (to face or follow); null for none.
+    const CAIObject* GetTargetActor() const { return targetActor_; }
+    void SetTargetActor(const CAIObject* actor) { targetActor_ = actor; }
 
     // 0 to 4; any other mode has no arrival radius.
     std::int32_t GetArrivalMode() const { return arrivalMode_; }
@@ -82,6 +86,7 @@ private:
     std::int32_t arrivalMode_ = 0;
     float speedScale_ = 1.0f;
     std::int32_t notIdle_ = 0;
+    const CAIObject* targetActor_ = nullptr;
 };
 
 // The names under which the checking and skater code read the record.
@@ -114,3 +119,12 @@ extern std::int32_t g_headingBlendMode;
 // its motion heading; the target heading is its facing when the target lies
 // within 48 on both axes, else the heading to the target.
 float BlendHeading(const CTactician* record);
+
+class CAIObject;
+
+// Hands the actor a movement goal: the target (x, 0, z), also as the
+// requested one, the speed scale and the arrival mode of the goal type (1-4,
+// else 0). As yet the approach, the facing object and the wanted facing are
+// not kept: the tactician has no place for them.
+void SetMovementGoal(tThinkingBiped* actor, float x, float z, float speedScale, std::int32_t goalType,
+                     std::int32_t approach, CAIObject* facing, float wantedFacing);

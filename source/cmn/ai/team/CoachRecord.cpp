@@ -179,7 +179,7 @@ bool Coach::CountdownUntilShot()
 {
     if (shotCountdown_ == 0) return false;
     if (shotCountdown_ - 1 >= 0) shotCountdown_ -= 1;
-    if (IsValidWithKindOne(*g_shotLaunch)) {
+    if (IsValidWithKindOne(g_shotLaunch)) {
         shotCountdown_ = 0;
         return false;
     }

@@ -1,6 +1,6 @@
-// CTeamAI: the team-level AI record, one per team. So far its team index and
-// its strength: the skaters it has on the ice, 5 at full strength and never
-// fewer than 3 (the penalty bookkeeping changes it), and its goalies.
+// CTeamAI: the team-level AI record, one per team. So far its team index, its
+// strength (the skaters it has on the ice, 5 at full strength and never fewer
+// than 3; the penalty bookkeeping changes it), its goalies and its rush flag.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,9 @@ public:
     // Set while the team has pulled its goalie for an extra attacker.
     bool IsGoaliePulled() const { return goaliePulled_ != 0; }
     void SetGoaliePulled(bool pulled) { goaliePulled_ = pulled ? 1 : 0; }
+    // Above 0 while the team rushes up the ice.
+    std::int32_t GetRushFlag() const { return rushFlag_; }
+    void SetRushFlag(std::int32_t flag) { rushFlag_ = flag; }
 
 private:
     std::uint8_t team_;
@@ -37,4 +40,5 @@ private:
     tPlayer* activeGoalie_ = nullptr;
     tPlayer* secondGoalie_ = nullptr;
     std::uint8_t goaliePulled_ = 0;
+    std::int32_t rushFlag_ = 0;
 };

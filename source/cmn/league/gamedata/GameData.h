@@ -22,8 +22,18 @@ inline constexpr int kLineSlotStartingGoalie = 52;
 inline constexpr int kLineSlotShootoutShooters = 54;
 inline constexpr int kShootoutShooterCount = 5;
 
+inline constexpr int kGameTeamPlayerCount = 20;
+// A player entry's flag word: bit 0x100 marks the player the play code picks
+// first.
+inline constexpr std::uint32_t kGameTeamPlayerPicked = 0x100;
+
+struct GameTeamPlayer {
+    std::uint32_t flags;
+};
+
 struct GameTeamBlock {
     std::uint8_t lineSlots[kLineSlotCount];
+    GameTeamPlayer players[kGameTeamPlayerCount];
 };
 
 // The match area: the rules and settings of the game.
@@ -35,6 +45,9 @@ struct GameMatchArea {
     // The rules word; rule 10, the overtime rule ("tieBreakType"), is bits
     // 20-22.
     std::uint32_t rules;
+    // Per team (0, 1): bits 8-9 the line-change mode, bit 10 the aim display,
+    // bit 11 the goalie pulled, bits 17-19 the chosen line.
+    std::uint32_t teamSettings[2];
 };
 
 // Side 0 is the home team, side 1 the away team.

@@ -4,7 +4,7 @@
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/bench/BenchGeometry.h"
 #include "cmn/ai/random/AIRand.h"
-#include "cmn/ai/skaterplay/SkaterPlay.h"
+#include "cmn/ai/arena/RinkBoards.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,15 @@ namespace {
 
 class BenchGeometryTest : public ::testing::Test {
 protected:
-    BenchGeometryTest() : savedRand_(GetAIRandState()), savedRink_(GetRinkKind()) { SeedAIRand(0); }
+    BenchGeometryTest() : savedRand_(GetAIRandState()), savedRink_(g_rinkLayout) { SeedAIRand(0); }
     ~BenchGeometryTest() override
     {
         SeedAIRand(savedRand_);
-        SetUpRinkGeometry(savedRink_);
+        g_rinkLayout = savedRink_;
     }
 
     std::uint32_t savedRand_;
-    int savedRink_;
+    std::int32_t savedRink_;
     AITest::Skater home_{3};
     AITest::Skater away_{23};
 };
@@ -29,9 +29,9 @@ protected:
 
 TEST_F(BenchGeometryTest, TheBenchesStandFurtherOutOnTheWideRinkAndMirrorByTeam)
 {
-    SetUpRinkGeometry(0);
+    g_rinkLayout = kRinkLayoutNormal;
     EXPECT_FLOAT_EQ(GetBenchX(), 2234.0f);
-    SetUpRinkGeometry(2);
+    g_rinkLayout = kRinkLayoutWide;
     EXPECT_FLOAT_EQ(GetBenchX(), 2594.0f);
     EXPECT_FLOAT_EQ(GetBenchZ(&home_), 648.0f);
     EXPECT_FLOAT_EQ(GetBenchZ(&away_), -648.0f);

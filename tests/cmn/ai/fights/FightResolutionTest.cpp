@@ -42,7 +42,7 @@ protected:
             AITest::Skater& actor = team == 0 ? home_ : away_;
             AITest::AnimationController& animation = team == 0 ? homeAnimation_ : awayAnimation_;
             animation.listNumber = 327;
-            animation.frameCount = 30.0f;
+            animation.duration = 30.0f;
             actor.SetAnimationController(&animation);
             g_fighters[team] = {&actor, &g_fighters[1 - team], 100, 100, 0, 0, 0, 0};
             g_fightHolders[team] = {&actor, 0, 0, 0.0f, 0.0f, CAngle(0.0f)};
@@ -153,8 +153,8 @@ TEST_F(FightResolutionTest, ARequestBeforeItsBlendFrameWaitsAndOneAtItStartsNow)
     ResolveFightRequest(&away_);
     EXPECT_EQ(g_fightRecord.currentOutcome, 7);
     EXPECT_EQ(g_fightRecord.actingTeam, 1);
-    EXPECT_EQ(awayAnimation_.lastRequest.number, 341);
-    EXPECT_EQ(homeAnimation_.lastRequest.number, 342);
+    EXPECT_EQ(awayAnimation_.lastPlay.number, 341);
+    EXPECT_EQ(homeAnimation_.lastPlay.number, 342);
     EXPECT_EQ(awayFighter_.stateKey, 3);
     EXPECT_EQ(homeFighter_.stateKey, 13);
 }
@@ -166,8 +166,8 @@ TEST_F(FightResolutionTest, ARequestMadeAtTheAnimationsEndStartsTheStatesEndOutc
     homeFighter_.requestedAction = 1 | kFightAnimationEnded;  // no record for a punch in state 9
     ResolveFightRequest(&home_);
     EXPECT_EQ(g_fightRecord.currentOutcome, 0);
-    EXPECT_EQ(homeAnimation_.lastRequest.number, 327);
-    EXPECT_EQ(awayAnimation_.lastRequest.number, 328);
+    EXPECT_EQ(homeAnimation_.lastPlay.number, 327);
+    EXPECT_EQ(awayAnimation_.lastPlay.number, 328);
     EXPECT_EQ(homeFighter_.requestedAction, 0);
 }
 
@@ -190,9 +190,9 @@ TEST_F(FightResolutionTest, AnOutcomesStartAndBlendFollowTheOutcomeBefore)
         g_fightHolders[0].flags = g_fightHolders[1].flags = kFightAnimationEnded | 1;
         StartFightOutcome(c.outcome, 0);
         for (const AITest::AnimationController* animation : {&homeAnimation_, &awayAnimation_}) {
-            EXPECT_FLOAT_EQ(animation->lastRequest.startFrame, c.start) << c.outcome << " after " << c.previous;
-            EXPECT_FLOAT_EQ(animation->lastRequest.blend, c.blend) << c.outcome << " after " << c.previous;
-            EXPECT_EQ(animation->lastRequest.flags, 1);
+            EXPECT_FLOAT_EQ(animation->lastPlay.startFrame, c.start) << c.outcome << " after " << c.previous;
+            EXPECT_FLOAT_EQ(animation->lastPlay.blend, c.blend) << c.outcome << " after " << c.previous;
+            EXPECT_EQ(animation->lastPlay.flags, 1);
         }
         EXPECT_EQ(g_fightRecord.currentOutcome, c.outcome);
         EXPECT_EQ(g_fightRecord.pendingOutcome, kNoFightOutcome);
@@ -212,8 +212,8 @@ TEST_F(FightResolutionTest, ABlowThatReachesTheOtherFightersStrengthIsAKnockoutT
     EXPECT_EQ(g_fightRecord.currentOutcome, 23);
     EXPECT_EQ(homeFighter_.stateKey, 14);
     EXPECT_EQ(awayFighter_.stateKey, 15);
-    EXPECT_EQ(homeAnimation_.lastRequest.number, 340);
-    EXPECT_EQ(awayAnimation_.lastRequest.number, 339);
+    EXPECT_EQ(homeAnimation_.lastPlay.number, 340);
+    EXPECT_EQ(awayAnimation_.lastPlay.number, 339);
 
     awayFighter_.strength = 90;
     DispatchFightEvents(11);
