@@ -27,7 +27,8 @@ void SetActorAppearances();
 void CreateAIEventDispatcher();
 void ResetMatchAIState();
 void CreateMatchPositionRecords();
-// The two team objects with their two companion objects.
+// The two team objects with their two companion objects: the coach records
+// and frames, initialised for the match.
 void CreateTeamObjects();
 // The team's face-off formation, reset with its coach frame.
 void ResetFormation(int team);
