@@ -51,3 +51,7 @@ void AddSpeedNearTarget(tThinkingBiped* actor)
     if (MoveGoal::IsNearTarget(goal) && goal->IsNotStarted()) skater->GetBody()->AddSpeed(g_aiTuning.nearTargetSpeedAdd);
     ConstrainActorToRink(skater);
 }
+
+void TimedMoveStep(tThinkingBiped* actor) { ConstrainActorToRink(SkatingActor(actor)); }
+
+void ScaledMoveStep(tThinkingBiped* actor) { ConstrainActorToRink(SkatingActor(actor)); }

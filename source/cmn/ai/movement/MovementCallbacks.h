@@ -15,3 +15,8 @@ void TurnTowardsTarget(tThinkingBiped* actor);
 // When the goal is near and its move has not started, the tuning's speed is
 // added.
 void AddSpeedNearTarget(tThinkingBiped* actor);
+// The moves a skater starts from its move tables. As yet both only keep the
+// actor on the ice; the root motion, the turn and the end of the move come
+// with the skeleton body's steps.
+void TimedMoveStep(tThinkingBiped* actor);
+void ScaledMoveStep(tThinkingBiped* actor);
