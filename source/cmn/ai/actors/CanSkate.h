@@ -76,15 +76,6 @@ public:
     // The user controller that drives the actor; below 0 the computer does.
     std::int8_t GetControllerIndex() const { return controllerIndex_; }
     bool IsComputerControlled() const { return controllerIndex_ < 0; }
-    // The aim of a pending shot: mode 0 none, 1 a stored heading, 2 a heading
-    // worked out towards the target; the value is the heading.
-    std::int32_t GetAimMode() const { return aimMode_; }
-    float GetAimValue() const { return aimValue_; }
-    void SetAim(std::int32_t mode, float value)
-    {
-        aimMode_ = mode;
-        aimValue_ = value;
-    }
     // The pickup entry the pickup decision chose; null for none.
     const CSkaterMove* GetPickupEntry() const { return pickupEntry_; }
     void SetPickupEntry(const CSkaterMove* entry) { pickupEntry_ = entry; }
@@ -98,6 +89,20 @@ public:
     }
     RoleRecord& GetRoleRecord() { return roleRecord_; }
     const RoleRecord& GetRoleRecord() const { return roleRecord_; }
+
+    // The aim of a pending shot: mode 0 none, 1 a stored heading, 2 a heading
+    // worked out towards the target; the value is the heading.
+    std::int32_t GetAimMode() const { return aimMode_; }
+    float GetAimValue() const { return aimValue_; }
+    void SetAim(std::int32_t mode, float value)
+    {
+        aimMode_ = mode;
+        aimValue_ = value;
+    }
+    // The rink spot the shot aims at (index / 6 and index % 6 give its
+    // cell); negative for none.
+    std::int8_t GetTargetSpot() const { return targetSpot_; }
+    void SetTargetSpot(std::int8_t spot) { targetSpot_ = spot; }
 
     // Both motion accumulators 0 with scale 1.0, no motion index.
     void ResetMotion();
@@ -156,13 +161,14 @@ protected:
     ZK::Math::Vector3 motionB_{};
     float motionScaleB_ = 1.0f;
     std::int32_t motionIndex_ = -1;
+    std::int32_t aimMode_ = 0;
+    float aimValue_ = 0.0f;
+    std::int8_t targetSpot_ = -1;
     ArchivedSkating archived_{};
     ActorInteractionRecord interaction_{};
     SeparatingEdgeCache separatingEdge_{};
     RoleRecord roleRecord_{};
     std::int8_t controllerIndex_ = -1;
-    std::int32_t aimMode_ = 0;
-    float aimValue_ = 0.0f;
     const CSkaterMove* pickupEntry_ = nullptr;
     std::int32_t pendingMoveFrame_ = -1;
     std::int32_t moveEndFrame_ = -1;

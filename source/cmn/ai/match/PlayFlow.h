@@ -22,3 +22,5 @@ extern PlayFlow g_playFlow;
 
 std::int32_t GetGameEndState();
 bool IsPlayState5();
+// The face-off state.
+bool IsPlayState3();

@@ -1,7 +1,6 @@
 // Carrier reactions and pickup starts.
 #include "cmn/ai/moveselect/ReactionMoves.h"
 
-#include "cmn/ai/actors/ActorAnimation.h"
 #include "cmn/ai/actors/ActorConditions.h"
 #include "cmn/ai/actors/Net.h"
 #include "cmn/ai/actors/Player.h"
@@ -12,17 +11,17 @@
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skatermoves/SkaterMove.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/states/ActorAnimationStart.h"
+#include "cmn/ai/states/IdleRestart.h"
 
 namespace {
 
 constexpr std::int32_t kScriptedMovePlayMode = 2;
 constexpr float kReactionBlend = 3.0f;
 constexpr std::int32_t kPickupControlState = 4;
-// The user triples the two moves pass with their start.
-constexpr ActorAnimationUser kPickupUser{1, 0, 0};
-constexpr ActorAnimationUser kReactionUser{1, 2, 0};
-// The end of a move is not yet handled by an idle restart: no update callback.
-constexpr ActorUpdateCallback kMoveEndCallback = nullptr;
+// What the two moves aim at.
+constexpr ZK::Math::Vector3 kPickupTarget{1.0f, 0.0f, 0.0f};
+constexpr ZK::Math::Vector3 kReactionTarget{1.0f, 2.0f, 0.0f};
 
 // How far the angle lies from the centre, folded into [0, pi].
 CAngle OffCentre(CAngle angle, float centre)
@@ -81,7 +80,7 @@ std::int32_t ChooseReactionMove(tPlayer* actor)
     const ReactionEntry* entry = FindReactionMove(actor, *table, &group);
     if (!entry) return 0;
     StartActorAnimation(actor, group->animation, kScriptedMovePlayMode, 1.0f, entry->start, kReactionBlend,
-                        kMoveEndCallback, ScaledMoveStep, kReactionUser);
+                        ScaledMoveStep, ResetActorToIdleWhenAnimationEnds, &kReactionTarget);
     if (actor->IsComputerControlled()) actor->SetAim(1, 0.0f);
     return kMoveStarted;
 }
@@ -97,7 +96,7 @@ std::int32_t StartPickupMove(tCanSkate* actor, float startFrame)
     }
     const float endFrame = static_cast<float>(entry->order);
     StartActorAnimation(actor, entry->animation, kScriptedMovePlayMode, 1.0f, startFrame, endFrame - startFrame,
-                        kMoveEndCallback, TimedMoveStep, kPickupUser);
+                        TimedMoveStep, ResetActorToIdleWhenAnimationEnds, &kPickupTarget);
     actor->SetMoveFrames(-1, entry->order);
     return kMoveStarted;
 }

@@ -18,7 +18,7 @@ namespace {
 constexpr float kReactionPi = ZK::Math::kPi;
 
 // Seen from the net at +z the carrier at the origin stands at pi; it skates
-// along +z at speed 10, 4166 from the net.
+// along +z at speed 10, 4166 from its opponent.
 constexpr ReactionWindow kCarrierWindow{0.2f, 10.0f, 0.2f, 5.0f, 10.0f, kReactionPi, 4166.0f, 0.0f};
 
 class ReactionMovesTest : public ::testing::Test {
@@ -31,6 +31,7 @@ protected:
         carrier_.SetNets(&net_, &own_);
         carrier_.SetAnimationController(&controller_);
         carrier_.GetBody()->SetVelocity({0.0f, 0.0f, 10.0f});
+        carrier_.GetListNode(tPlayer::kListByAttackedNet).distance = 4166.0f;
     }
     ~ReactionMovesTest() override { ClearControlRecords(); }
 
@@ -96,6 +97,7 @@ TEST_F(ReactionMovesTest, RoleZeroMirrorsTheAnglesAndOnlyTheCarrierReacts)
     EXPECT_NE(Find({groups, 1}, &group), nullptr);
     AITest::Skater roleZero(3, 0);
     roleZero.SetNets(&net_, &own_);
+    roleZero.GetListNode(tPlayer::kListByAttackedNet).distance = 4166.0f;
     roleZero.GetBody()->SetVelocity({10.0f * std::sin(0.3f), 0.0f, 10.0f * std::cos(0.3f)});
     EXPECT_EQ(FindReactionMove(&roleZero, {groups, 1}, &group), nullptr);
     turned.headingCentre = 2.0f * kReactionPi - 0.3f;
