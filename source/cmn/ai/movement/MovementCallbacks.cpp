@@ -70,3 +70,7 @@ void LoopAnimationCallback(tThinkingBiped* actor)
     actor->StartAnimation(kIdleLoopAnimation, kIdleLoopPlayMode, nullptr, &LoopAnimationCallback, 1.0f, 0.0f);
     if (control) control->flags = static_cast<std::uint8_t>(control->flags | kControlScriptedAnimation);
 }
+
+void TimedMoveStep(tThinkingBiped* actor) { ConstrainActorToRink(SkatingActor(actor)); }
+
+void ScaledMoveStep(tThinkingBiped* actor) { ConstrainActorToRink(SkatingActor(actor)); }
