@@ -1,8 +1,9 @@
 // The AI foundation's match calls (places only, as yet, but the players'
-// energy and the release of the boards mesh).
+// energy and the release of the puck and the boards mesh).
 #include "cmn/ai/match/MatchAI.h"
 
 #include "cmn/ai/actors/Player.h"
+#include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/tables/ActorTables.h"
 
@@ -22,7 +23,13 @@ void RestoreAllPlayersEnergy()
 }
 void ResetActorFrameData() {}
 void ResetAIRecord() {}
-void ReleaseMatchAI() { DestroyBoardsMesh(); }
+void ReleaseMatchAI()
+{
+    g_aiActorSlotTable[kPuckSlot] = nullptr;
+    delete g_aiPuck;
+    g_aiPuck = nullptr;
+    DestroyBoardsMesh();
+}
 void ReleaseMatchAIRecords() {}
 void ResetAIGlobals() {}
 

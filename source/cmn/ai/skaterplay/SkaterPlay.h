@@ -22,7 +22,8 @@ void SetUpRinkGeometry(int rinkKind);
 // How far from the rink's middle the benches lie, in quarter-inches: 2594
 // on the wide rink, else 2234.
 float GetBenchDistance();
-// Every actor of the match with its decision trees and state machines.
+// Every actor of the match with its decision trees and state machines. As
+// yet the puck, with its reception cleared.
 void CreateActors();
 // Links the actor records to the AI replay recorder's objects.
 void AttachActorsToReplay();
