@@ -223,7 +223,7 @@ void tPuck::CheckFlightSpeed()
     if (trajectory_->GetSpeed() > kFlightSpeed) stateCode_ = kPuckStateInFlight;
 }
 
-bool tPuck::CanFaceOffDrop() const { return g_faceoffRecord.state == 0 && stateCode_ < 1; }
+bool tPuck::CanFaceOffDrop() const { return g_matchAIGlobals.faceoff.state == 0 && stateCode_ < 1; }
 
 void tPuck::TakeActorVelocity(const CAIObject* actor)
 {

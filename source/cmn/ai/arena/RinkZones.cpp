@@ -4,6 +4,7 @@
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/arena/RinkBoards.h"
+#include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"

@@ -1,6 +1,10 @@
 // The face-off record.
 #include "cmn/ai/faceoff/FaceoffRecord.h"
 
+#include "cmn/ai/skaterplay/MatchAIGlobals.h"
+
+#include <cstdint>
+
 namespace {
 
 constexpr float kFaceoffSpotX[3] = {-1056.0f, 0.0f, 1056.0f};
@@ -15,11 +19,8 @@ float FaceoffSpotCoordinate(const float (&table)[N], std::int32_t index)
 
 }  // namespace
 
-// The centre spot until a face-off is set up.
-FaceoffRecord g_faceoffRecord = {{0, 0}, 0, {-1, -1}, {0, 0}, {-1, -1}, 0, 1, 2, 0};
+float GetFaceoffSpotX() { return FaceoffSpotCoordinate(kFaceoffSpotX, g_matchAIGlobals.faceoff.side); }
 
-float GetFaceoffSpotX() { return FaceoffSpotCoordinate(kFaceoffSpotX, g_faceoffRecord.spotRow); }
+float GetFaceoffSpotZ() { return FaceoffSpotCoordinate(kFaceoffSpotZ, g_matchAIGlobals.faceoff.row); }
 
-float GetFaceoffSpotZ() { return FaceoffSpotCoordinate(kFaceoffSpotZ, g_faceoffRecord.spotColumn); }
-
-bool IsFaceoffStateActive() { return g_faceoffRecord.state == 3 || g_faceoffRecord.state == 4; }
+bool IsFaceoffStateActive() { return g_matchAIGlobals.faceoff.state == 3 || g_matchAIGlobals.faceoff.state == 4; }

@@ -1,11 +1,13 @@
 // The AI foundation's match calls (places only, as yet, but the players'
-// energy and the release of the puck and the boards mesh).
+// energy, the teams' countdowns and the release of the puck and the boards
+// mesh).
 #include "cmn/ai/match/MatchAI.h"
 
 #include "cmn/ai/actors/Player.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/tables/ActorTables.h"
+#include "cmn/ai/team/CoachRecord.h"
 
 bool IsSkillsMiniGame()
 {
@@ -21,7 +23,6 @@ void RestoreAllPlayersEnergy()
         player->RestoreEnergyReserve();
     }
 }
-void ResetActorFrameData() {}
 void ResetAIRecord() {}
 void ReleaseMatchAI()
 {
@@ -41,7 +42,7 @@ void Step() {}
 
 namespace Team {
 
-void CountdownA(int) {}
-void CountdownB(int) {}
+void CountdownA(int side) { GetCoach(side == 1 ? 1 : 0)->TickCountdownA(); }
+void CountdownB(int side) { GetCoach(side == 1 ? 1 : 0)->TickCountdownB(); }
 
 } // namespace Team

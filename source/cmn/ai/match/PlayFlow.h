@@ -12,7 +12,7 @@ enum GameEndState : std::int32_t {
 };
 
 struct PlayFlow {
-    // 0-11, -1 none.
+    // The current play state 0-11, -1 none.
     std::int32_t state;
     // kGameEndContinue after the flow's initialisation.
     std::int32_t gameEndState;
@@ -21,5 +21,6 @@ struct PlayFlow {
 extern PlayFlow g_playFlow;
 
 std::int32_t GetGameEndState();
+bool IsPlayState5();
 // The face-off state.
 bool IsPlayState3();

@@ -2,7 +2,9 @@
 #include "cmn/ai/movement/MovementCallbacks.h"
 
 #include "cmn/ai/actors/CanSkate.h"
+#include "cmn/ai/bodies/SkelTrajectory.h"
 #include "cmn/ai/bodies/Trajectory.h"
+#include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/movement/RinkConstraint.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tuning/AITuning.h"
@@ -50,4 +52,21 @@ void AddSpeedNearTarget(tThinkingBiped* actor)
     const CTactician* goal = skater->GetTactician();
     if (MoveGoal::IsNearTarget(goal) && goal->IsNotStarted()) skater->GetBody()->AddSpeed(g_aiTuning.nearTargetSpeedAdd);
     ConstrainActorToRink(skater);
+}
+
+void TurnStep(tThinkingBiped* actor)
+{
+    auto* body = static_cast<CSkelTrajectory*>(actor->GetBody());
+    body->StepTurn();
+    body->Update();
+}
+
+void IdleStep(tThinkingBiped*) {}
+void LoopAnimationCallback(tThinkingBiped* actor)
+{
+    if (!actor->GetAnimationFlag()) return;
+    PlayStateRecord* control = actor->GetControlRecord();
+    if (control) control->flags = static_cast<std::uint8_t>(control->flags & ~kControlScriptedAnimation);
+    actor->StartAnimation(kIdleLoopAnimation, kIdleLoopPlayMode, nullptr, &LoopAnimationCallback, 1.0f, 0.0f);
+    if (control) control->flags = static_cast<std::uint8_t>(control->flags | kControlScriptedAnimation);
 }

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr float kBenchDistance = 2234.0f;
-constexpr float kWideBenchDistance = 2594.0f;
-
 // The boards mesh: eight straight quads and four corners of eight.
 constexpr std::int32_t kBoardsMeshFaces = 40;
 constexpr std::int32_t kBoardsMeshNodes = 47;
@@ -71,6 +68,14 @@ void BuildBoardsMesh()
 // Tuning values that no table of the set-up gives.
 constexpr float kEnergyRecovery = 10.0f;
 constexpr float kPeriodWeightB = 0.5f;
+constexpr std::int32_t kFightPenaltyCount = 600;
+constexpr std::int32_t kCoachModeTime = 90;
+constexpr std::int32_t kFightCooldown = 15;
+constexpr std::int32_t kFightBoostChance = 150;
+constexpr std::int32_t kFightMode = 2;
+constexpr std::int32_t kFightOffsetA = 20;
+constexpr std::int32_t kFightOffsetB = 60;
+constexpr std::int32_t kFightOffsetC = 40;
 
 } // namespace
 
@@ -86,10 +91,6 @@ void SetUpRinkGeometry(int rinkKind)
     BuildBoardsMesh();
 }
 
-float GetBenchDistance()
-{
-    return IsRinkLayoutTwo() ? kWideBenchDistance : kBenchDistance;
-}
 
 void CreateActors()
 {
@@ -104,11 +105,21 @@ void CreateAIEventDispatcher() {}
 void ResetMatchAIState() { g_matchAIGlobals = {}; }
 void CreateMatchPositionRecords() {}
 void CreateTeamObjects() {}
+void ResetFormation(int) {}
 void InitCheckReactions() {}
 void SetUpAITuning()
 {
     g_aiTuning.energyRecovery = kEnergyRecovery;
     g_aiTuning.periodWeightB = kPeriodWeightB;
+    g_aiTuning.fightPenaltyCount = kFightPenaltyCount;
+    g_aiTuning.coachModeTime = kCoachModeTime;
+    g_aiTuning.fightCooldown = kFightCooldown;
+    g_aiTuning.fightBoostChance = kFightBoostChance;
+    g_aiTuning.fightMode = kFightMode;
+    g_aiTuning.fightOffsetA = kFightOffsetA;
+    g_aiTuning.fightOffsetB = kFightOffsetB;
+    g_aiTuning.fightOffsetC = kFightOffsetC;
+    g_aiTuning.fightsDisabled = 0;
 }
 void ReadWrapAroundsBlock() {}
 void PredictPuckPath(float) {}

@@ -2,7 +2,7 @@
 // skater-play object, the rink, the actors and their appearances, the AI's
 // event dispatcher, position records and team objects, the check reactions,
 // the AI's tuning and "WrapArounds" block read with the match's players, the
-// benches' distance, and the per-step puck forecast, team messages,
+// team formations, and the per-step puck forecast, team messages,
 // momentum, stoppage rules and puck carrier. As yet the actors are not
 // built: the calls mark their places, and no rule raises a stoppage.
 #pragma once
@@ -19,9 +19,6 @@ void CreateSkaterPlayObject();
 // centres, and the boards mesh built from them (after the physics library
 // has started: the mesh lives in its memory).
 void SetUpRinkGeometry(int rinkKind);
-// How far from the rink's middle the benches lie, in quarter-inches: 2594
-// on the wide rink, else 2234.
-float GetBenchDistance();
 // Every actor of the match with its decision trees and state machines. As
 // yet the puck, with its reception cleared.
 void CreateActors();
@@ -33,6 +30,8 @@ void ResetMatchAIState();
 void CreateMatchPositionRecords();
 // The two team objects with their two companion objects.
 void CreateTeamObjects();
+// The team's face-off formation, reset with its coach frame.
+void ResetFormation(int team);
 // Loads the check reaction table.
 void InitCheckReactions();
 // Once per load of the match's players: the AI tuning values, and the

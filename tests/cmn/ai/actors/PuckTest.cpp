@@ -74,7 +74,7 @@ protected:
     AITest::KeepGlobal<MatchRecord> match_{g_matchRecord};
     AITest::KeepGlobal<CAITuning> tuning_{g_aiTuning};
     AITest::KeepGlobal<CPuckReception> reception_{g_puckReception};
-    AITest::KeepGlobal<FaceoffRecord> faceoff_{g_faceoffRecord};
+    AITest::KeepGlobal<FaceoffRecord> faceoff_{g_matchAIGlobals.faceoff};
     AITest::KeepGlobal<MatchAIGlobals> globals_{g_matchAIGlobals};
     const std::uint32_t randState_ = GetAIRandState();
     AITest::Skater home_{3};
@@ -96,8 +96,8 @@ TEST_F(PuckTest, ResetPutsThePuckOnTheFaceoffSpot)
     puck_.MarkPlay();
     puck_.SetCarrier(3);
 
-    g_faceoffRecord.spotRow = 2;
-    g_faceoffRecord.spotColumn = 0;
+    g_matchAIGlobals.faceoff.side = 2;
+    g_matchAIGlobals.faceoff.row = 0;
     puck_.Reset();
     EXPECT_EQ(puck_.GetCarrierSlot(), -1);
     EXPECT_EQ(puck_.GetCode(), 0);
@@ -300,7 +300,7 @@ TEST_F(PuckTest, StateAndControllerTests)
     EXPECT_FALSE(puck_.CanFaceOffDrop());
     puck_.ClearState();
     EXPECT_TRUE(puck_.CanFaceOffDrop());
-    g_faceoffRecord.state = 3;
+    g_matchAIGlobals.faceoff.state = 3;
     EXPECT_FALSE(puck_.CanFaceOffDrop());
 
     EXPECT_FALSE(puck_.IsControlledByTeam(0));

@@ -5,6 +5,7 @@
 #include "cmn/ai/arena/ArenaSurfaces.h"
 #include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/arena/RinkZones.h"
+#include "cmn/ai/bench/BenchGeometry.h"
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 #include "cmn/league/gamedata/GameData.h"
 #include "cmn/physics/MeshTree.h"
@@ -94,7 +95,7 @@ TEST_F(RinkBoardsTest, TheWideAndTheHalfRink)
     g_gameData.match.rules = 1u << 18;
     SetUpRinkGeometry(kRinkNormal);
     EXPECT_TRUE(IsRinkLayoutTwo());
-    EXPECT_EQ(GetBenchDistance(), 2594.0f);
+    EXPECT_EQ(GetBenchX(), 2594.0f);
     EXPECT_EQ(g_rinkDimensions.xMax, 2400.0f);
     EXPECT_EQ(g_rinkDimensions.width, 4800.0f);
     EXPECT_EQ(g_boardCornerCentres[1].x, -1440.0f);
@@ -105,7 +106,7 @@ TEST_F(RinkBoardsTest, TheWideAndTheHalfRink)
     // The mini-game's end zone: from the blue line, the far corners only.
     SetUpRinkGeometry(kRinkMiniGame);
     EXPECT_EQ(g_rinkLayout, kRinkLayoutHalf);
-    EXPECT_EQ(GetBenchDistance(), 2234.0f);
+    EXPECT_EQ(GetBenchX(), 2234.0f);
     EXPECT_EQ(g_rinkDimensions.zMin, 1324.0f);
     EXPECT_EQ(g_boardsMesh->FaceCount(), 24);
     EXPECT_EQ(g_boardCornerCentres[2].y, 2284.0f);
