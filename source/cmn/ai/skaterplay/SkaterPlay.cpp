@@ -8,6 +8,7 @@
 #include "cmn/ai/arena/RinkZones.h"
 #include "cmn/ai/match/MatchSettings.h"
 #include "cmn/ai/puck/PuckReception.h"
+#include "cmn/ai/puck/PuckTouches.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tuning/AITuning.h"
@@ -96,6 +97,7 @@ void CreateActors()
 {
     InstallActorCollisionQueries();
     g_puckReception.Clear();
+    ClearPuckTouchers();
     g_aiPuck = new tPuck();
     g_aiActorSlotTable[kPuckSlot] = g_aiPuck;
 }

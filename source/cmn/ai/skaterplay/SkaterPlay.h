@@ -20,7 +20,7 @@ void CreateSkaterPlayObject();
 // has started: the mesh lives in its memory).
 void SetUpRinkGeometry(int rinkKind);
 // Every actor of the match with its decision trees and state machines. As
-// yet the puck, with its reception cleared.
+// yet the puck, with its reception and the teams' touchers cleared.
 void CreateActors();
 // Links the actor records to the AI replay recorder's objects.
 void AttachActorsToReplay();

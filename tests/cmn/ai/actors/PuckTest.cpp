@@ -12,6 +12,7 @@
 #include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/puck/PuckReception.h"
+#include "cmn/ai/puck/PuckTouches.h"
 #include "cmn/ai/random/AIRand.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/skaterplay/SkaterPlay.h"
@@ -325,11 +326,15 @@ TEST(PuckLifetime, TheMatchsPuckLivesFromActorCreationToTheAIsRelease)
     AITest::KeepGlobal<tPuck*> puckPointer(g_aiPuck);
     AITest::KeepGlobal<CPuckReception> reception(g_puckReception);
     AITest::Referee referee;
+    const PuckTouchers touchers = g_puckTouchers[1];
     g_puckReception.receiver = &referee;
+    g_puckTouchers[1].slots[0] = 21;
     CreateActors();
     ASSERT_NE(g_aiPuck, nullptr);
     EXPECT_EQ(GetActorBySlot(kPuckSlot), g_aiPuck);
     EXPECT_EQ(g_puckReception.receiver, nullptr);
+    EXPECT_EQ(g_puckTouchers[1].slots[0], -1);
+    g_puckTouchers[1] = touchers;
     ReleaseMatchAI();
     EXPECT_EQ(g_aiPuck, nullptr);
     EXPECT_EQ(GetActorBySlot(kPuckSlot), nullptr);
