@@ -67,6 +67,10 @@ public:
     float GetRadius() const { return radius_; }
     // The body's size against a standard player.
     float GetSizeFactor() const { return sizeFactor_; }
+    // The controller that plays the actor; negative while the computer does.
+    std::int8_t GetControllerIndex() const { return controllerIndex_; }
+    void SetControllerIndex(std::int8_t index) { controllerIndex_ = index; }
+    bool IsComputerControlled() const { return controllerIndex_ < 0; }
     ActorInteractionRecord* GetInteractionRecord() { return &interaction_; }
 
     // Both motion accumulators 0 with scale 1.0, no motion index.
@@ -117,6 +121,7 @@ protected:
     PlayerAI* playerAI_ = nullptr;
     float radius_ = 0.0f;
     float sizeFactor_ = 1.0f;
+    std::int8_t controllerIndex_ = -1;
     std::int32_t onIceIndex_ = -1;
     ZK::Math::Vector3 handlingPoint_{};
     ZK::Math::Vector4 handlingExtent_{};

@@ -43,6 +43,14 @@ void CActorStateMachine::Reset()
     motionCallback_ = nullptr;
 }
 
+void CActorStateMachine::RestartIdle()
+{
+    current_ = GetActorState(owner_->GetKind() == kActorKindGoalie ? kGoalieStanceState : kStandAndGlideState);
+    requested_ = nullptr;
+    ticksInState_ = 0;
+    motionCallback_ = nullptr;
+}
+
 void CActorStateMachine::CallStateSlot5()
 {
     if (owner_->GetSlot() < kCrowdSlot && current_) current_->Move(this);

@@ -34,6 +34,10 @@ public:
 
     // As construction, keeping the owner and the repeat count.
     void Reset();
+    // Back to the idle movement of the owner's kind: the goalie stance for
+    // a goalie, stand-and-glide for anyone else; no requested state, no
+    // motion callback, no ticks in the state.
+    void RestartIdle();
     static float DefaultBlendTime() { return static_cast<float>(kDefaultBlendTimeFrames); }
     void ResetNextBlendTime() { nextBlendTime_ = DefaultBlendTime(); }
     // The next blend time becomes the one of the animation being started.
