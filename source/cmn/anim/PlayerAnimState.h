@@ -38,6 +38,9 @@ public:
     float GetYaw() const { return yaw_; }
     float GetPitch() const { return pitch_; }
     Mode GetMode() const { return mode_; }
+    // Marks the head look of a goalie.
+    void SetSecondFlag(bool on) { secondFlag_ = on; }
+    bool GetSecondFlag() const { return secondFlag_; }
 
 private:
     ZK::Math::Quaternion Wanted() const;
@@ -52,6 +55,7 @@ private:
     float lastTime_ = -1.0f;
     Mode mode_ = kModeOff;
     bool snap_ = false;
+    bool secondFlag_ = false;
     bool needsInitialising_ = true;
 };
 

@@ -79,6 +79,8 @@ std::uint32_t GetTimerTicks()
     return g_ticks.load(std::memory_order_relaxed);
 }
 
+const std::atomic<std::uint32_t>& TimerTickCounter() { return g_ticks; }
+
 std::uint32_t GetTotalTimerTicks()
 {
     return g_totalTicks.load(std::memory_order_relaxed);

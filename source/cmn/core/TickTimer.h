@@ -5,6 +5,7 @@
 // anywhere; the deadline and last-call mark belong to the main thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Starts the timer thread at the rate in Hz (restarting a running timer) and
@@ -17,6 +18,8 @@ void StopTickTimer();
 
 // Ticks since the last start or ResetTimerTicks.
 std::uint32_t GetTimerTicks();
+// The count GetTimerTicks reads, for readers that keep its address.
+const std::atomic<std::uint32_t>& TimerTickCounter();
 // Ticks since the first start; never reset.
 std::uint32_t GetTotalTimerTicks();
 // The rate in Hz, 0 while no timer thread runs.

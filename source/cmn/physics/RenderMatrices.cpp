@@ -73,6 +73,8 @@ void MakePlanarShadowMatrix(const Vector4& plane, const Vector4& light, Matrix44
     }
 }
 
+void ReciprocalVector(const Vector4& v, Vector4* out) { *out = {1.0f / v.x, 1.0f / v.y, 1.0f / v.z, 1.0f / v.w}; }
+
 float ReciprocalSpan(float first, float second) { return 1.0f / (second - first); }
 
 Vector4 ReciprocalSpan(const Vector4& a, const Vector4& b)

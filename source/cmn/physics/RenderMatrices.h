@@ -3,7 +3,7 @@
 // dimming colour of the scrolling texture, the texture scale of the scaled
 // texture, and the shadow projections beside them. Matrices follow the
 // library's convention: rows are multiplied on the left, row 3 is the
-// translation. The reciprocal of a vector is Reciprocal4 (VectorOps.h).
+// translation.
 #pragma once
 
 #include "cmn/core/math/Matrix.h"
@@ -37,6 +37,8 @@ void MakeDirectionalShadowMatrix(const Vector4& direction, Matrix44* out);
 // column 3 = -n_i, row 3 = (-d L, k); normalised so that element (2, 3) is 1
 // unless it is 0 or 1 already.
 void MakePlanarShadowMatrix(const Vector4& plane, const Vector4& light, Matrix44* out);
+// (1 / v.x, 1 / v.y, 1 / v.z, 1 / v.w); out may be &v.
+void ReciprocalVector(const Vector4& v, Vector4* out);
 // 1 / (second - first).
 float ReciprocalSpan(float first, float second);
 // (1 / (a - b)) over x, y and z; w = 0.

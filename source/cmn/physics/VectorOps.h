@@ -55,8 +55,6 @@ inline Vector4 Cross(const Vector4& a, const Vector4& b)
 // a x (a x b).
 inline Vector4 CrossCross(const Vector4& a, const Vector4& b) { return Cross(a, Cross(a, b)); }
 
-inline Vector4 Reciprocal4(const Vector4& v) { return {1.0f / v.x, 1.0f / v.y, 1.0f / v.z, 1.0f / v.w}; }
-
 // The same over three-float records.
 inline Vector3 Add3(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline Vector3 Sub3(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

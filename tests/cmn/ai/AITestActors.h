@@ -5,7 +5,7 @@
 #pragma once
 
 #include "cmn/ai/actors/Net.h"
-#include "cmn/ai/actors/Player.h"
+#include "cmn/ai/actors/Skater.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/match/MatchRecord.h"
@@ -13,8 +13,9 @@
 
 namespace AITest {
 
-// An actor's animation as the AI sees it: a list number and frame that the
-// test sets, and the root poses handed to it.
+// An actor's animation as the AI sees it: a list number, frame, duration and
+// flag word that the test sets, and the root poses, plays and view calls
+// handed to it.
 class AnimationController : public PlayerAnimationInterface {
 public:
     std::int32_t GetListNumber() const override { return listNumber; }
@@ -32,9 +33,15 @@ public:
     std::int32_t NotifyIfFlag1() override { return 0; }
     std::int32_t NotifyIfFlag3() override { return 0; }
     std::int32_t Advance() override { return -1; }
-    void Play(const PlayerAnimationRequest& request) override { listNumber = request.number; }
+    void Play(const PlayerAnimationRequest& request) override
+    {
+        listNumber = request.number;
+        flags = request.flags;
+        lastPlay = request;
+        ++plays;
+    }
     void DoNothing() override {}
-    std::int32_t ForwardToView() override { return 0; }
+    std::int32_t ForwardToView() override { return ++viewCalls; }
     const Dravo::Event* FindEventByKey(std::uint32_t) const override { return nullptr; }
     const char* GetStateName() const override { return ""; }
     bool IsBlending() const override { return false; }
@@ -43,17 +50,17 @@ public:
     std::int32_t GetLayerListNumber(std::int32_t) const override { return -1; }
     float GetLayerStart(std::int32_t) const override { return -1.0f; }
     float GetLayerEnd(std::int32_t) const override { return -1.0f; }
-    float GetCurrentDuration() const override { return -1.0f; }
+    float GetCurrentDuration() const override { return duration; }
     float GetFrameCount(std::int32_t) const override { return -1.0f; }
     float GetCurrentFrameCount() const override { return -1.0f; }
     float GetCurrentFrame() const override { return static_cast<float>(frame); }
     float GetPrimaryStartFrame() const override { return 0.0f; }
     float GetDisplayFrame() const override { return static_cast<float>(frame); }
-    void SetRate(float) override {}
-    float GetRate() const override { return 1.0f; }
-    void SetFlags(std::int32_t) override {}
-    std::int32_t GetFlags() const override { return 0; }
-    void ClearFlags(std::int32_t) override {}
+    void SetRate(float value) override { rate = value; }
+    float GetRate() const override { return rate; }
+    void SetFlags(std::int32_t bits) override { flags |= bits; }
+    std::int32_t GetFlags() const override { return flags; }
+    void ClearFlags(std::int32_t bits) override { flags &= ~bits; }
     std::int32_t GetOne() const override { return 1; }
     const float* GetHeadingChangeRef() const override { return &noStatistic; }
     const float* GetDirectionChangeRef() const override { return &noStatistic; }
@@ -65,6 +72,12 @@ public:
 
     std::int32_t listNumber = -1;
     std::int32_t frame = 0;
+    float duration = -1.0f;
+    std::int32_t flags = 0;
+    float rate = 1.0f;
+    PlayerAnimationRequest lastPlay{};
+    std::int32_t plays = 0;
+    std::int32_t viewCalls = 0;
     float noStatistic = 0.0f;
     std::int32_t poses = 0;
     ZK::Math::Vector3 lastPosition{};
@@ -88,10 +101,10 @@ public:
     std::int32_t updates = 0;
 };
 
-class Skater : public tPlayer {
+class Skater : public tSkater {
 public:
     explicit Skater(std::uint8_t slot, std::int32_t role = 0, ActorKind kind = kActorKindSkater)
-        : tPlayer(slot), bodyOwned_(slot)
+        : tSkater(slot), bodyOwned_(slot)
     {
         kind_ = kind;
         handBit_ = role;
@@ -130,7 +143,6 @@ public:
     void SetEngagedWord(std::int32_t word) { archived_.engagedWord = word; }
     void SetLineState(std::int32_t state) { archived_.lineState = state; }
     void SetOnIceIndex(std::int32_t index) { onIceIndex_ = index; }
-    void SetAnimationController(PlayerAnimationInterface* controller) { animController_ = controller; }
     void SetResetFlag(std::int32_t flag) { archivedPlayer_.resetFlag = flag; }
     std::int32_t GetResetFlag() const { return archivedPlayer_.resetFlag; }
     // The nearest wall as this AI frame's cached query found it.

@@ -24,6 +24,30 @@
 
 namespace AITest {
 
+// Keeps both teams' line tables as a test found them.
+class KeepLineTables {
+public:
+    KeepLineTables()
+    {
+        for (std::int32_t team = 0; team < 2; ++team) std::memcpy(saved_[team], GetLineTable(team), sizeof saved_[team]);
+    }
+    ~KeepLineTables()
+    {
+        for (std::int32_t team = 0; team < 2; ++team) std::memcpy(GetLineTable(team), saved_[team], sizeof saved_[team]);
+    }
+    KeepLineTables(const KeepLineTables&) = delete;
+    KeepLineTables& operator=(const KeepLineTables&) = delete;
+
+    // Every entry of both teams -1.
+    static void Empty()
+    {
+        for (std::int32_t team = 0; team < 2; ++team) std::memset(GetLineTable(team), 0xFF, sizeof(LineTable));
+    }
+
+private:
+    LineTable saved_[2];
+};
+
 class TeamsFixture : public ::testing::Test {
 protected:
     TeamsFixture()
@@ -31,7 +55,6 @@ protected:
         std::copy(std::begin(g_aiTeamPlayerTable), std::end(g_aiTeamPlayerTable), savedPlayers_);
         std::copy(std::begin(g_teamAITable), std::end(g_teamAITable), savedTeams_);
         std::copy(std::begin(g_teamLineupTable), std::end(g_teamLineupTable), savedLineups_);
-        std::memcpy(savedLines_, g_lineTables, sizeof savedLines_);
         std::fill(std::begin(g_aiTeamPlayerTable), std::end(g_aiTeamPlayerTable), nullptr);
         g_teamAITable[0] = &home_;
         g_teamAITable[1] = &away_;
@@ -45,7 +68,6 @@ protected:
         std::copy(std::begin(savedPlayers_), std::end(savedPlayers_), g_aiTeamPlayerTable);
         std::copy(std::begin(savedTeams_), std::end(savedTeams_), g_teamAITable);
         std::copy(std::begin(savedLineups_), std::end(savedLineups_), g_teamLineupTable);
-        std::memcpy(g_lineTables, savedLines_, sizeof savedLines_);
     }
 
     static void ClearPenaltyRecords()
@@ -55,7 +77,7 @@ protected:
         g_matchPenaltyList = {};
         g_penaltyCodeList = {};
         std::fill(std::begin(g_playerStatusWords), std::end(g_playerStatusWords), 0u);
-        std::memset(g_lineTables, 0xFF, sizeof g_lineTables);  // every entry -1
+        KeepLineTables::Empty();
         ClearSkaterSlots();
     }
     // The player joins the team table by its slot.
@@ -71,7 +93,7 @@ private:
     tPlayer* savedPlayers_[2 * kTeamPlayerCount];
     CTeamAI* savedTeams_[2];
     CTeamLineup* savedLineups_[2];
-    std::int32_t savedLines_[2][kLineCount][kLineEntryCount];
+    KeepLineTables keepLines_;
 };
 
 }  // namespace AITest

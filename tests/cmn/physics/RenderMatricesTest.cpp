@@ -128,8 +128,15 @@ TEST(RenderMatrices, PlanarShadowProjectsThroughTheLight)
     EXPECT_NEAR(light.z + t * (0.25f - light.z), z, 1e-4f);
 }
 
-TEST(RenderMatrices, ReciprocalSpans)
+TEST(RenderMatrices, ReciprocalsOfAVectorAndOfSpans)
 {
+    Vector4 v{2.0f, -4.0f, 0.5f, 1.0f};
+    Physics::ReciprocalVector(v, &v);  // the output may be the input
+    EXPECT_FLOAT_EQ(v.x, 0.5f);
+    EXPECT_FLOAT_EQ(v.y, -0.25f);
+    EXPECT_FLOAT_EQ(v.z, 2.0f);
+    EXPECT_FLOAT_EQ(v.w, 1.0f);
+
     EXPECT_FLOAT_EQ(Physics::ReciprocalSpan(1.0f, 5.0f), 0.25f);
     const Vector4 r = Physics::ReciprocalSpan({4.0f, 1.0f, 0.0f, 9.0f}, {2.0f, 2.0f, -0.5f, 3.0f});
     EXPECT_FLOAT_EQ(r.x, 0.5f);

@@ -49,6 +49,7 @@ void CAIObject::Reset()
 void CAIObject::Archive(DebugArchive* archive)
 {
     XmlDump::OpenTag(archive, "CAIObject", this);
+    prediction_.Archive(archive);
     if (body_) body_->Archive(archive);
     XmlDump::CloseTag(archive);
 }

@@ -5,6 +5,7 @@
 // kind and its body.
 #pragma once
 
+#include "cmn/ai/actors/AIPrediction.h"
 #include "cmn/ai/math/Angle.h"
 #include "cmn/core/math/Vector.h"
 
@@ -13,13 +14,6 @@
 class ActorRecord;
 class CTrajectory;
 class DebugArchive;
-
-// The motion prediction of an actor.
-struct CAIPrediction {
-    class CAIObject* target;  // the object whose motion is predicted
-    std::uint8_t flag;
-    float angles[3];          // radians in [0, 2 pi)
-};
 
 // Actor kinds.
 enum ActorKind : std::int32_t {
@@ -37,7 +31,7 @@ class CAIObject {
 public:
     virtual ~CAIObject() = default;
     // Writes the object into the debug archive: the tag "CAIObject" over the
-    // body's own part.
+    // prediction and the body's own part.
     virtual void Archive(DebugArchive* archive);
     // Between plays: ClearState, then prediction of itself, frozen time and
     // per-play bytes 0.
@@ -62,6 +56,7 @@ public:
     std::uint8_t GetSlot() const { return slot_; }
     CTrajectory* GetBody() const { return body_; }
     std::int32_t GetStateCode() const { return stateCode_; }
+    void SetStateCode(std::int32_t code) { stateCode_ = code; }
     std::int32_t GetFrozenTime() const { return frozenTime_; }
     float GetDecisionInterval() const { return decisionInterval_; }
     const CAIPrediction& GetPrediction() const { return prediction_; }
@@ -74,6 +69,10 @@ public:
         perPlayBefore_ = before;
         perPlayAfter_ = after;
     }
+    // The per-play code, the byte after the slot: a launched shot sets 5 on
+    // the shooter and the man nearest him, which bars both from taking the
+    // puck.
+    void SetPerPlayCode(std::uint8_t code) { perPlayAfter_ = code; }
 
     // Where the body will be t AI steps ahead at its velocity, not below
     // the ice (a NaN height stays).
@@ -93,7 +92,7 @@ protected:
     void ClearPrediction(CAIObject* target);
 
     ActorRecord* renderRecord_ = nullptr;  // the rendering's record of the slot
-    CAIPrediction prediction_{};
+    CAIPrediction prediction_;
     float decisionInterval_ = 0.0f;
     CTrajectory* body_ = nullptr;          // every actor has one, set by its class
     std::int32_t kind_ = kActorKindNone;

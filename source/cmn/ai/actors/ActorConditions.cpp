@@ -3,6 +3,7 @@
 
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/actors/Net.h"
+#include "cmn/ai/actors/Player.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/math/ScalarMath.h"
@@ -102,4 +103,11 @@ float GetClosingSpeed(const CAIObject* actor, const CAIObject* other)
 {
     const float h = HeadingFromActorToActor(actor, other);
     return VelocityAlong(actor, h) - VelocityAlong(other, h);
+}
+
+bool CanStartPendingActionBefore(const tPlayer* actor, std::int8_t limit)
+{
+    const PendingAction* action = actor->GetPendingAction();
+    if (!action || action->state != 0) return false;
+    return action->value - static_cast<std::int32_t>(actor->GetAnimationTimeLeft()) < limit;
 }

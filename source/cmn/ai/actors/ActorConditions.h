@@ -9,6 +9,7 @@
 
 class CAIObject;
 class tCanSkate;
+class tPlayer;
 
 // The actor's slot is the puck's carrier slot; no with no puck.
 bool IsPuckCarrier(const CAIObject* actor);
@@ -18,6 +19,9 @@ bool IsSameTeamAsCarrier(const CAIObject* actor);
 // The current state is none of 1, 4, 7, 8 and 10, the actor leads no pair,
 // no line change is under way, and no freeze runs (except in state 5).
 bool IsActorUnengaged(const tCanSkate* actor);
+// The player has an idle pending action due, after its current animation's
+// whole frames left, before the limit (a signed byte).
+bool CanStartPendingActionBefore(const tPlayer* actor, std::int8_t limit);
 // The sector of the point seen from the actor, turned by four.
 std::int32_t GetOppositeSector(const tCanSkate* actor, const ZK::Math::Vector3& point);
 // One of 10, 12, ..., 24 / 11, 13, ..., 25.

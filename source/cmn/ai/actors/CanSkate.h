@@ -9,6 +9,8 @@
 #include "cmn/ai/actors/ThinkingBiped.h"
 #include "cmn/ai/arena/ArenaSurfaces.h"
 #include "cmn/ai/contacts/InteractionRecord.h"
+#include "cmn/ai/geometry/FootprintEdge.h"
+#include "cmn/ai/positions/RoleRecord.h"
 #include "cmn/core/math/Matrix.h"
 
 class ArchiveMemberTable;
@@ -67,11 +69,28 @@ public:
     float GetRadius() const { return radius_; }
     // The body's size against a standard player.
     float GetSizeFactor() const { return sizeFactor_; }
-    // The controller that plays the actor; negative while the computer does.
-    std::int8_t GetControllerIndex() const { return controllerIndex_; }
-    void SetControllerIndex(std::int8_t index) { controllerIndex_ = index; }
-    bool IsComputerControlled() const { return controllerIndex_ < 0; }
     ActorInteractionRecord* GetInteractionRecord() { return &interaction_; }
+    // The edge that last separated the actor's footprint from another.
+    SeparatingEdgeCache& GetSeparatingEdge() { return separatingEdge_; }
+    // The user controller that drives the actor; below 0 the computer does.
+    std::int8_t GetControllerIndex() const { return controllerIndex_; }
+    bool IsComputerControlled() const { return controllerIndex_ < 0; }
+    RoleRecord& GetRoleRecord() { return roleRecord_; }
+    const RoleRecord& GetRoleRecord() const { return roleRecord_; }
+
+    // The aim of a pending shot: mode 0 none, 1 a stored heading, 2 a heading
+    // worked out towards the target; the value is the heading.
+    std::int32_t GetAimMode() const { return aimMode_; }
+    float GetAimValue() const { return aimValue_; }
+    void SetAim(std::int32_t mode, float value)
+    {
+        aimMode_ = mode;
+        aimValue_ = value;
+    }
+    // The rink spot the shot aims at (index / 6 and index % 6 give its
+    // cell); negative for none.
+    std::int8_t GetTargetSpot() const { return targetSpot_; }
+    void SetTargetSpot(std::int8_t spot) { targetSpot_ = spot; }
 
     // Both motion accumulators 0 with scale 1.0, no motion index.
     void ResetMotion();
@@ -121,7 +140,6 @@ protected:
     PlayerAI* playerAI_ = nullptr;
     float radius_ = 0.0f;
     float sizeFactor_ = 1.0f;
-    std::int8_t controllerIndex_ = -1;
     std::int32_t onIceIndex_ = -1;
     ZK::Math::Vector3 handlingPoint_{};
     ZK::Math::Vector4 handlingExtent_{};
@@ -131,8 +149,14 @@ protected:
     ZK::Math::Vector3 motionB_{};
     float motionScaleB_ = 1.0f;
     std::int32_t motionIndex_ = -1;
+    std::int32_t aimMode_ = 0;
+    float aimValue_ = 0.0f;
+    std::int8_t targetSpot_ = -1;
     ArchivedSkating archived_{};
     ActorInteractionRecord interaction_{};
+    SeparatingEdgeCache separatingEdge_{};
+    RoleRecord roleRecord_{};
+    std::int8_t controllerIndex_ = -1;
     SurfaceHit nearestSurface_{};
     // The match record's frame counter of the cached query; -1 before the
     // first.

@@ -1,12 +1,24 @@
 // The team players.
 #include "cmn/ai/actors/Player.h"
 
+#include "cmn/ai/actors/ActorConditions.h"
+#include "cmn/ai/actors/Net.h"
 #include "cmn/ai/archive/ArchiveMemberTable.h"
+#include "cmn/ai/bodies/WorldObjectTable.h"
+#include "cmn/ai/match/MatchAI.h"
+#include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/playerai/PlayerAI.h"
+#include "cmn/ai/puck/PuckReception.h"
+#include "cmn/ai/queries/ActorQueries.h"
+#include "cmn/ai/rink/RinkGeometry.h"
+#include "cmn/ai/tables/ActorTables.h"
+#include "cmn/league/gamedata/GameData.h"
 #include "cmn/core/archive/XmlDump.h"
 #include "cmn/render/actortable/ActorRecord.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 
@@ -14,8 +26,38 @@ namespace {
 
 constexpr std::int32_t kLowestAttributeRating = 50;
 constexpr std::int32_t kHighestAttributeRating = 100;
+// From this game type on players keep their helmets.
+constexpr std::uint8_t kFirstHelmetKeepingGameType = 3;
+constexpr std::uint8_t kLastHelmetKeepingGameType = 5;
 
 }  // namespace
+
+tPlayer::ListNode& tPlayer::GetListNode(std::int32_t list)
+{
+    assert(list >= 0 && list < kSortedListCount);
+    return listNodes_[list];
+}
+
+const tPlayer::ListNode& tPlayer::GetListNode(std::int32_t list) const
+{
+    assert(list >= 0 && list < kSortedListCount);
+    return listNodes_[list];
+}
+
+float tPlayer::GetDistanceToOpponent() const
+{
+    if (IsSkillsMiniGame() && !IsPuckCarrier(this)) {
+        if (const tNet* net = GetAttackedNet()) return ActorDistanceXZ(this, net);
+    }
+    return listNodes_[kListByAttackedNet].distance;
+}
+
+bool tPlayer::CanPlayPuck() const
+{
+    if (frozenTime_ > 0) return false;
+    if (g_pairManager && g_pairManager->IsLeadingPair(this)) return false;
+    return !(playerAI_ && playerAI_->GetPendingHandler() != 0);
+}
 
 std::int32_t tPlayer::GetAttribute(std::int32_t n) const
 {
@@ -40,7 +82,14 @@ float tPlayer::GetAttributeFactor(std::int32_t n) const
 void tPlayer::Reset()
 {
     tCanSkate::Reset();
+    pendingAction_ = nullptr;
     archivedPlayer_.resetFlag = 0;
+}
+
+bool tPlayer::CanStartPendingAction() const
+{
+    if (!pendingAction_ || pendingAction_->state != 0) return false;
+    return !(IsPuckCarrier(this) && g_puckReception.framesSinceReception > kPendingActionPossessionFrames);
 }
 
 ArchiveMemberTable& tPlayer::PlayerArchiveTable()
@@ -72,4 +121,28 @@ void tPlayer::Archive(DebugArchive* archive)
 void tPlayer::SetRecordTransform(const ZK::Math::Matrix44& matrix)
 {
     if (renderRecord_) renderRecord_->SetSimulationMatrix(matrix);
+}
+
+void tPlayer::AcquireWorldObjectSlot()
+{
+    const std::uint8_t gameType = g_gameData.match.leagueType;
+    if (gameType >= kFirstHelmetKeepingGameType && gameType <= kLastHelmetKeepingGameType) return;
+    if (!renderRecord_ || !(renderRecord_->GetSimulationFlags() & kActorNotPlaced)) return;
+    const std::int32_t slot = CWorldObjectTable::Acquire(this);
+    if (slot == -1) return;
+    archivedPlayer_.worldObjectSlot = slot;
+    renderRecord_->ClearSimulationFlagBits(kActorNotPlaced);
+}
+
+void tPlayer::ReleaseWorldObjectSlot()
+{
+    CWorldObjectTable::Release(archivedPlayer_.worldObjectSlot);
+    archivedPlayer_.worldObjectSlot = -1;
+    if (renderRecord_) renderRecord_->SetSimulationFlagBits(kActorNotPlaced | kActorShown);
+}
+
+float tPlayer::GetDistanceToPuck() const
+{
+    const CAIObject* puck = GetActorBySlot(kPuckSlot);
+    return puck ? std::sqrt(ActorDistanceSqXZ(this, puck)) : 0.0f;
 }

@@ -1,20 +1,46 @@
 // tPlayer: a team player, slots 0-39 (team = slot / 20; within a team 0-17
-// skaters, 18 and 19 goalies). So far its role (the hand bit), its attribute
-// table, its injury, its availability, its reset, its archive and the
-// transform it gives its render record.
+// skaters, 18 and 19 goalies). So far its role (the hand bit), its nodes in
+// the team's three sorted player lists, its attribute table, its injury, its
+// availability, its pending action, its reset, its archive, the transform it
+// gives its render record, the world object that stands for its helmet, its
+// line-change byte and its distance to the puck.
 #pragma once
 
 #include "cmn/ai/actors/CanSkate.h"
 
+// A move the skater code has queued for a player: idle (state 0) until it
+// runs; its value is the frame by which it is due.
+struct PendingAction {
+    std::int32_t state;
+    std::int32_t value;
+};
+
 class tPlayer : public tCanSkate {
 public:
+    // The player's place in one of the team's sorted lists: list 0 by depth,
+    // 1 by distance to the puck, 2 by distance to the net the team attacks.
+    struct ListNode {
+        tPlayer* next;
+        tPlayer* previous;
+        std::int32_t rank;
+        float distance;  // negative until computed
+        float distanceSquared;
+        std::int32_t listNumber;  // 3: in no list
+    };
+    static constexpr std::int32_t kSortedListCount = 3;
+    static constexpr std::int32_t kNoList = 3;
+    static constexpr std::int32_t kListByAttackedNet = 2;
+    // A carrier who has held the puck longer than this many frames starts
+    // no pending action.
+    static constexpr std::int32_t kPendingActionPossessionFrames = 5;
+
     // The attribute table: row 0 the base values (0-100) filled at match
     // start, rows 1-3 additive modifiers.
     static constexpr std::int32_t kAttributeCount = 20;
     static constexpr std::int32_t kAttributeRows = 4;
 
     std::int32_t GetRole() const override { return handBit_; }
-    // The skating reset, then the flag byte 0.
+    // The skating reset, then no pending action and the flag byte 0.
     void Reset() override;
     // The tags "tPlayer" and "tCanSkate" over the thinking part, then the
     // skating members and the player's members.
@@ -27,6 +53,38 @@ public:
     void SetRecordTransform(const ZK::Math::Matrix44& matrix);
     // The world object that marks the player; -1 none.
     std::int32_t GetWorldObjectSlot() const { return archivedPlayer_.worldObjectSlot; }
+    // Outside game types 3-5, while the render record's bit 10 is set: a
+    // world object slot for the player, which clears the bit when one is
+    // given.
+    void AcquireWorldObjectSlot();
+    // Gives a held slot back (-1 afterwards) and sets the render record's
+    // bits 10 and 6.
+    void ReleaseWorldObjectSlot();
+
+    // Set while the player takes part in his coach's line change.
+    std::uint8_t GetLineChangeByte() const { return lineChangeByte_; }
+    void SetLineChangeByte(std::uint8_t value) { lineChangeByte_ = value; }
+    // The distance to the puck in the ice plane; 0 without a puck.
+    float GetDistanceToPuck() const;
+
+    ListNode& GetListNode(std::int32_t list);
+    const ListNode& GetListNode(std::int32_t list) const;
+    // The distance to the net the team attacks as the list by that distance
+    // keeps it; in the skills mini-game, while the player does not carry the
+    // puck, measured afresh on the ice.
+    float GetDistanceToOpponent() const;
+
+    // Whether the player may take part in play now: not while frozen, while
+    // leading a two-player move, or, computer-controlled, while its AI record
+    // has a handler pending.
+    bool CanPlayPuck() const;
+
+    // Not owned; null for none.
+    PendingAction* GetPendingAction() const { return pendingAction_; }
+    void SetPendingAction(PendingAction* action) { pendingAction_ = action; }
+    // An idle pending action, unless the player carries the puck and has
+    // held it longer than kPendingActionPossessionFrames.
+    bool CanStartPendingAction() const;
 
     // Base attribute n (0-19).
     std::int32_t GetAttribute(std::int32_t n) const;
@@ -70,6 +128,10 @@ protected:
     static ArchiveMemberTable& PlayerArchiveTable();
 
     ArchivedPlayer archivedPlayer_{0, {0, 0}, 0, 0, -1};
+    ListNode listNodes_[kSortedListCount] = {{nullptr, nullptr, 0, 0.0f, 0.0f, kNoList},
+                                             {nullptr, nullptr, 0, 0.0f, 0.0f, kNoList},
+                                             {nullptr, nullptr, 0, 0.0f, 0.0f, kNoList}};
+    PendingAction* pendingAction_ = nullptr;
     // Bit 30 of the player's rating word in the match roster: selects the
     // mirrored bone set.
     std::int32_t handBit_ = 0;
@@ -79,4 +141,5 @@ protected:
     std::int32_t injuryCountdown_ = 0;
     std::int32_t onBenchState_ = 0;
     std::int32_t listCode_ = 0;
+    std::uint8_t lineChangeByte_ = 0;
 };

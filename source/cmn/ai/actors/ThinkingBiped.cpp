@@ -3,7 +3,11 @@
 
 #include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/states/ActorAnimationStart.h"
+#include "cmn/ai/states/ActorState.h"
 #include "cmn/ai/tables/ActorTables.h"
+#include "cmn/anim/PlayerAnimState.h"
+#include "cmn/anim/PlayerAnimationInterface.h"
 #include "cmn/core/archive/XmlDump.h"
 
 namespace {
@@ -24,6 +28,7 @@ void tThinkingBiped::Archive(DebugArchive* archive)
 {
     XmlDump::OpenTag(archive, "tThinkingBiped", this);
     CAIObject::Archive(archive);
+    tactician_.Archive(archive);
     XmlDump::CloseTag(archive);
 }
 
@@ -35,3 +40,38 @@ void tThinkingBiped::Reset()
     const bool endsFlag = AreEndsSwitched();
     attacksPositiveEnd_ = (team_ == 0 && endsFlag) || (team_ == 1 && !endsFlag);
 }
+
+bool tThinkingBiped::GetAnimationFlag() const
+{
+    return animController_ && (animController_->GetFlags() & PlayerAnimationInterface::kFlagEndReached) != 0;
+}
+
+bool tThinkingBiped::AnimationEndsWithin(float time) const
+{
+    if (!animController_ || animController_->GetListNumber() == -1) return false;
+    return GetAnimationTimeLeft() <= time;
+}
+
+float tThinkingBiped::GetAnimationTimeLeft() const
+{
+    if (!animController_ || animController_->GetListNumber() == -1) return 0.0f;
+    return animController_->GetCurrentDuration() - animController_->GetCurrentFrame();
+}
+
+void tThinkingBiped::StartAnimation(std::int32_t animation, std::int32_t playMode, MotionCallback update,
+                                    MotionCallback motion, float rate, float start)
+{
+    StartActorAnimation(this, animation, playMode, rate, start, kScriptedBlendTime, motion, update);
+}
+
+void tThinkingBiped::ResetAnimationNode()
+{
+    if (headLook_) headLook_->Reset();
+}
+
+void tThinkingBiped::LookAtPoint(const ZK::Math::Vector3& point)
+{
+    if (headLook_) headLook_->LookAt(point);
+}
+
+bool tThinkingBiped::CallStateSlot8() const { return stateMachine_.CallStateSlot8(); }

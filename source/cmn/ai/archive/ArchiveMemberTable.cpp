@@ -1,6 +1,8 @@
 // The AI classes' member tables.
 #include "cmn/ai/archive/ArchiveMemberTable.h"
 
+#include "cmn/core/archive/XmlDump.h"
+
 void ArchiveMemberTable::Register()
 {
     if (!table_) table_ = DebugArchive::Open(entries_, count_);
@@ -15,4 +17,12 @@ void ArchiveMemberTable::Release()
 void ArchiveMemberTable::Transfer(DebugArchive* archive, void* block) const
 {
     if (archive && table_) archive->TransferWith(table_, block);
+}
+
+void ArchiveMemberTable::TransferTagged(DebugArchive* archive, const char* tag, void* block) const
+{
+    if (!table_) return;
+    XmlDump::OpenTag(archive, tag, block);
+    Transfer(archive, block);
+    XmlDump::CloseTag(archive);
 }

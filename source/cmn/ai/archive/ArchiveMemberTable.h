@@ -10,9 +10,12 @@
 
 // The kinds of the AI's member entries.
 inline constexpr std::uint8_t kArchiveKindByte = 0;
+inline constexpr std::uint8_t kArchiveKindInt16 = 1;
 inline constexpr std::uint8_t kArchiveKindInt32 = 2;
 inline constexpr std::uint8_t kArchiveKindReference = 4;
 inline constexpr std::uint8_t kArchiveKindFloat = 5;
+// A raw block as wide as its entry says.
+inline constexpr std::uint8_t kArchiveKindBlock = kArchivePlain;
 // Converted on the way: an actor's address to its handle and back.
 inline constexpr std::uint8_t kArchiveKindActor = 15;
 
@@ -28,10 +31,16 @@ public:
     void Register();
     // Gives the registration up; the owner does it before the heaps go.
     void Release();
+    // Drops the registration without giving it up, as a record does whose
+    // table someone else releases.
+    void Forget() { table_ = nullptr; }
     bool IsRegistered() const { return table_ != nullptr; }
     // Transfers the block's members in the archive's mode; nothing while not
     // registered.
     void Transfer(DebugArchive* archive, void* block) const;
+    // The block's members inside the tag, with the block as the tag's
+    // object; nothing, not even the tag, while not registered.
+    void TransferTagged(DebugArchive* archive, const char* tag, void* block) const;
 
 private:
     ArchiveField* entries_;

@@ -14,8 +14,6 @@ constexpr float kPuckAngularDamping = 0.001f;
 constexpr float kPuckRestitution = 0.35f;
 constexpr ZK::Math::Quaternion kPuckFaceUp{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr ZK::Math::Quaternion kPuckUpsideDown{0.0f, 0.0f, 1.0f, 0.0f};
-// The radius, 12 quarter-inches, and 4 more.
-constexpr float kPuckOnIceHeight = 16.0f;
 constexpr float kPuckIceFriction = 0.015f;
 
 Physics::BodyHandle* CreatePuckBody()
@@ -49,12 +47,12 @@ CPuckTrajectory::~CPuckTrajectory()
     delete shape_;
 }
 
-void CPuckTrajectory::UpdateOrientation()
+void CPuckTrajectory::ReadOrientation()
 {
     if (body_) body_->GetOrientation(&orientation_);
 }
 
-void CPuckTrajectory::SetOrientation(const ZK::Math::Quaternion& q)
+void CPuckTrajectory::WriteOrientation(const ZK::Math::Quaternion& q)
 {
     orientation_ = q;
     if (body_) body_->SetOrientation(q);
@@ -79,10 +77,10 @@ void CPuckTrajectory::SetTransform(const ZK::Math::Vector3& position, const ZK::
 
 void CPuckTrajectory::SettleFlat()
 {
-    UpdateOrientation();
+    ReadOrientation();
     ZK::Math::Vector3 up{};
     ZK::Math::Quaternion::GetYAxis(&orientation_, &up);
-    SetOrientation(up.y > 0.0f ? kPuckFaceUp : kPuckUpsideDown);
+    WriteOrientation(up.y > 0.0f ? kPuckFaceUp : kPuckUpsideDown);
     SetSpin({0.0f, 0.0f, 0.0f, 0.0f});
 }
 
@@ -91,4 +89,4 @@ void CPuckTrajectory::SetSpin(const ZK::Math::Vector4& w)
     if (body_) body_->SetAngularVelocity(w);
 }
 
-float GetIceFriction(float height) { return height <= kPuckOnIceHeight ? kPuckIceFriction : 0.0f; }
+float GetIceFriction(float height) { return height <= kPuckIceContactHeight ? kPuckIceFriction : 0.0f; }

@@ -26,6 +26,9 @@ inline constexpr float kPuckMass = 0.5f;
 inline constexpr float kPuckRadius = 0.0762f;
 inline constexpr float kPuckThickness = 0.0508f;
 inline constexpr std::int32_t kPuckBodyCategory = 3;
+// Quarter-inches: up to this height (the radius, 12, and 4 more) the puck
+// touches the ice.
+inline constexpr float kPuckIceContactHeight = 16.0f;
 
 class CPuckTrajectory : public CTrajectory {
 public:
@@ -35,10 +38,14 @@ public:
     // The body first, then its shape.
     ~CPuckTrajectory() override;
 
+    // The body's slots for the orientation: the puck reads it from its
+    // physics body and writes it there.
+    void UpdateOrientation() override { ReadOrientation(); }
+    void SetOrientation(const ZK::Math::Quaternion& q) override { WriteOrientation(q); }
     // The trajectory's orientation becomes the body's.
-    void UpdateOrientation() override;
+    void ReadOrientation();
     // Both the trajectory's and the body's orientation become q.
-    void SetOrientation(const ZK::Math::Quaternion& q) override;
+    void WriteOrientation(const ZK::Math::Quaternion& q);
     // The transform from the orientation and the position, for the render
     // object.
     void Update() override;

@@ -5,6 +5,8 @@
 #include "cmn/core/archive/DebugArchive.h"
 #include "cmn/core/archive/XmlDump.h"
 
+#include <cmath>
+
 void CTrajectory::Reset()
 {
     position_ = savedPosition_ = velocity_ = savedVelocity_ = ZK::Math::Vector3{};
@@ -63,6 +65,13 @@ void CTrajectory::SetHeading(CAngle heading)
 {
     heading_ = heading;
     ApplyVelocityRule();
+}
+
+void CTrajectory::SetVelocity(const ZK::Math::Vector3& velocity)
+{
+    velocity_ = velocity;
+    heading_ = CAngle(Atan2F(velocity.x, velocity.z));
+    speed_ = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
 }
 
 void CTrajectory::AddToHeading(CAngle angle) { heading_ = heading_ + angle; }

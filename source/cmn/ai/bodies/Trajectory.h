@@ -61,6 +61,9 @@ public:
     void AddSpeed(float change);
     // Stored unwrapped.
     void SetHeading(CAngle heading);
+    // All three components; the heading and the speed follow the ice-plane
+    // part (heading 0 for a vertical or zero velocity).
+    void SetVelocity(const ZK::Math::Vector3& velocity);
     // The heading turned by the angle, wrapped; the velocity is left as it is.
     void AddToHeading(CAngle angle);
     void SetFacing(CAngle facing) { facing_ = facing; }

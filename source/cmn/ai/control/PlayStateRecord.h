@@ -15,6 +15,8 @@ inline constexpr std::uint8_t kControlScriptedAnimation = 0x04;
 inline constexpr std::uint8_t kControlHeadingFrozen = 0x08;
 // The rink does not hold the actor in (ConstrainActorToRink).
 inline constexpr std::uint8_t kControlUnconstrained = 0x10;
+// A move of the puck carrier runs.
+inline constexpr std::uint8_t kControlCarrierMove = 0x20;
 
 struct PlayStateRecord {
     std::uint8_t flags;

@@ -97,7 +97,7 @@ bool CanAddToLine(std::int32_t team, std::int32_t count, std::int32_t handle, st
     const tPlayer* player = PlayerOfHandle(handle);
     if (!player || player->GetLineState() == kLineStateLeaving) return false;
     for (std::int32_t i = 0; i < count; ++i)
-        if (g_lineTables[team][line][i] == handle) return false;
+        if (GetLineTable(team)[line][i] == handle) return false;
     if (IsInPenaltyBox(player->GetTeam(), handle % kTeamPlayerCount)) return false;
     const std::int32_t status = GetPlayerStatusCode(handle);
     if (status == kStatusCodeAbsent || (status == kStatusCodeBoxed && player->GetLineState() != 0)) return false;
@@ -110,7 +110,7 @@ std::int32_t CountLineSlotsFilled(std::int32_t team)
     std::int32_t filled = 0;
     for (std::int32_t line = 0; line < kFilledLines; ++line)
         for (std::int32_t i = 0; i < kLineSkaterCount; ++i)
-            if (g_lineTables[team][line][kFirstLineSkaterEntry + i] >= 0) ++filled;
+            if (GetLineTable(team)[line][kFirstLineSkaterEntry + i] >= 0) ++filled;
     return filled;
 }
 
@@ -127,7 +127,7 @@ std::int32_t FirstUnlistedLinePlayer(std::int32_t team, const std::int32_t (&pai
 {
     assert(team == 0 || team == 1);
     for (std::int32_t line = 0; line < kFilledLines; ++line) {
-        for (const std::int32_t entry : g_lineTables[team][line]) {
+        for (const std::int32_t entry : GetLineTable(team)[line]) {
             if (entry < 0) continue;
             const bool listed = std::ranges::any_of(pairs, [entry](const std::int32_t (&pair)[2]) {
                 return pair[0] == entry || pair[1] == entry;

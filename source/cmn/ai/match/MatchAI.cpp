@@ -1,9 +1,11 @@
 // The AI foundation's match calls (places only, as yet, but the players'
-// energy).
+// energy and the teams' countdowns).
 #include "cmn/ai/match/MatchAI.h"
 
 #include "cmn/ai/actors/Player.h"
+#include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/tables/ActorTables.h"
+#include "cmn/ai/team/CoachRecord.h"
 
 bool IsSkillsMiniGame()
 {
@@ -19,9 +21,8 @@ void RestoreAllPlayersEnergy()
         player->RestoreEnergyReserve();
     }
 }
-void ResetActorFrameData() {}
 void ResetAIRecord() {}
-void ReleaseMatchAI() {}
+void ReleaseMatchAI() { DestroyBoardsMesh(); }
 void ReleaseMatchAIRecords() {}
 void ResetAIGlobals() {}
 
@@ -33,7 +34,7 @@ void Step() {}
 
 namespace Team {
 
-void CountdownA(int) {}
-void CountdownB(int) {}
+void CountdownA(int side) { GetCoach(side == 1 ? 1 : 0)->TickCountdownA(); }
+void CountdownB(int side) { GetCoach(side == 1 ? 1 : 0)->TickCountdownB(); }
 
 } // namespace Team

@@ -12,8 +12,6 @@ bool IsSkillsMiniGame();
 void UpdatePeriodProgress(int unused);
 // Energy 100 and second fatigue value 15 for all 40 team players.
 void RestoreAllPlayersEnergy();
-// Clears the actors' per-frame data blocks and indices.
-void ResetActorFrameData();
 // Clears the whole AI record of the match.
 void ResetAIRecord();
 // The ten release routines of the match's AI objects, in their fixed order.
@@ -30,7 +28,7 @@ void Step();
 
 namespace Team {
 
-// The two per-step countdowns of the team object of the side (0 home, 1
+// The two per-step countdowns of the coach record of the side (0 home, 1
 // away).
 void CountdownA(int side);
 void CountdownB(int side);

@@ -1,5 +1,6 @@
 // PlayFlow: the match flow's play-state machine and its bookkeeping. So far
-// the game-end state that the evaluation at each stoppage decides.
+// the current play state and the game-end state that the evaluation at each
+// stoppage decides.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@ enum GameEndState : std::int32_t {
 };
 
 struct PlayFlow {
+    // The current play state 0-11, -1 none.
+    std::int32_t state;
     // kGameEndContinue after the flow's initialisation.
     std::int32_t gameEndState;
 };
@@ -18,3 +21,6 @@ struct PlayFlow {
 extern PlayFlow g_playFlow;
 
 std::int32_t GetGameEndState();
+bool IsPlayState5();
+// The face-off state.
+bool IsPlayState3();

@@ -50,6 +50,8 @@ public:
     }
     // In [0, pi): the angle read as signed is not negative.
     constexpr bool IsNonNegative() const { return value_ >= 0.0f && value_ < ZK::Math::kPi; }
+    // In [pi, 2 pi): the angle read as signed is negative.
+    constexpr bool IsNegative() const { return value_ >= ZK::Math::kPi; }
     // The size of the angle read as signed, in [0, pi]: the angle up to pi,
     // else wrap(2 pi - angle).
     constexpr float Magnitude() const { return value_ <= ZK::Math::kPi ? value_ : WrapAngle(ZK::Math::kTwoPi - value_); }

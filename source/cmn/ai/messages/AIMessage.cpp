@@ -9,3 +9,5 @@ void CAIMessage::Stamp(std::uint16_t stamp, std::int32_t tick, std::uint8_t peri
     clockSeconds_ = clockSeconds;
     clockFraction_ = clockTicks;
 }
+
+void CopyMessageHeader(CAIMessage& target, const CAIMessage& source) { target.CAIMessage::operator=(source); }

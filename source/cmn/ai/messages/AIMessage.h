@@ -25,6 +25,10 @@ public:
 
     static void FreeClone(CAIMessage* clone) { ::operator delete(static_cast<void*>(clone)); }
 
+    // Copies the source's header (links, kind, stamp, time word and clock)
+    // into the target; the target keeps its own class and payload.
+    friend void CopyMessageHeader(CAIMessage& target, const CAIMessage& source);
+
     std::int32_t GetKind() const { return kind_; }
     std::uint16_t GetStamp() const { return stamp_; }
     // The match tick of the recording, the low 24 bits sign-extended.
@@ -70,3 +74,5 @@ private:
     std::int16_t clockSeconds_ = 0;
     std::int32_t clockFraction_ = 0;
 };
+
+void CopyMessageHeader(CAIMessage& target, const CAIMessage& source);

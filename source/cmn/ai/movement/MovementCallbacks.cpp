@@ -1,7 +1,6 @@
 // Movement callbacks of the actor states.
 #include "cmn/ai/movement/MovementCallbacks.h"
 
-#include "cmn/ai/actors/ActorAnimation.h"
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/SkelTrajectory.h"
@@ -10,6 +9,7 @@
 #include "cmn/ai/movement/RinkConstraint.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skaterplay/PendingMove.h"
+#include "cmn/ai/states/ActorAnimationStart.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/SteerToHeading.h"
 #include "cmn/ai/tuning/AITuning.h"
@@ -84,8 +84,8 @@ bool SlowEnoughToFinishStop(tCanSkate* skater)
 
 void StartStopAnimation(tCanSkate* skater, std::int32_t number, CActorStateMachine::MotionCallback movement)
 {
-    StartActorAnimation(skater, number, kStopPlayMode, 1.0f, 0.0f, CActorStateMachine::DefaultBlendTime(),
-                        StopSequenceStep, movement);
+    StartActorAnimation(skater, number, kStopPlayMode, 1.0f, 0.0f, CActorStateMachine::DefaultBlendTime(), movement,
+                        StopSequenceStep);
     SetControlState(skater, kStopControlState);
     SetControlFlag(skater, kControlScriptedAnimation, true);
 }
@@ -301,4 +301,12 @@ std::int32_t ResetActorControl(tThinkingBiped* actor)
     actor->GetStateMachine()->RestartIdle();
     if (PendingMove* move = GetPendingMove(actor)) ClearPendingMove(move);
     return actor->GetKind();
+}
+
+void LoopAnimationCallback(tThinkingBiped* actor)
+{
+    if (!actor->GetAnimationFlag()) return;
+    SetControlFlag(actor, kControlScriptedAnimation, false);
+    actor->StartAnimation(kIdleLoopAnimation, kIdleLoopPlayMode, nullptr, &LoopAnimationCallback, 1.0f, 0.0f);
+    SetControlFlag(actor, kControlScriptedAnimation, true);
 }

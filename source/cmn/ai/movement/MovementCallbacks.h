@@ -68,3 +68,10 @@ void IdleStep(tThinkingBiped* actor);
 // The end of a move: control flag 4 cleared, the idle movement restarted and
 // a skater's pending move cleared. Answers the actor's kind.
 std::int32_t ResetActorControl(tThinkingBiped* actor);
+
+// The idle loop: once the animation has reached its end, animation 526
+// starts again in play mode 9 with this callback, the scripted-animation
+// control flag cleared during the start.
+void LoopAnimationCallback(tThinkingBiped* actor);
+inline constexpr std::int32_t kIdleLoopAnimation = 526;
+inline constexpr std::int32_t kIdleLoopPlayMode = 9;

@@ -18,3 +18,15 @@ void PlayerAI::UpdateFrames()
     mirroredX_ = -ownX_;
     mirroredZ_ = -ownZ_;
 }
+
+std::uint8_t PlayerAI::GetThreatOctants(std::int32_t set) const
+{
+    assert(set >= 0 && set < kThreatOctantSets);
+    return threatOctants_[set];
+}
+
+void PlayerAI::SetThreatOctants(std::int32_t set, std::uint8_t octants)
+{
+    assert(set >= 0 && set < kThreatOctantSets);
+    threatOctants_[set] = octants;
+}

@@ -1,9 +1,10 @@
 // PlayerAI: every player's AI role record, which the team tactics and the
 // decision-tree nodes read and write. So far the handler that the think loop
-// runs once for the player, the ready flag, and the player's position seen
-// from its own attacking direction (the own frame: depth z' grows towards the
-// net the player attacks, so z' above 1324 is beyond the attacking blue line)
-// and from the other team's (the mirrored frame).
+// runs once for the player, the ready flag, the player's position seen from
+// its own attacking direction (the own frame: depth z' grows towards the net
+// the player attacks, so z' above 1324 is beyond the attacking blue line) and
+// from the other team's (the mirrored frame), the rink area that position
+// falls in, and the sectors around the player where opponents stand.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@ class tCanSkate;
 
 class PlayerAI {
 public:
+    static constexpr std::int32_t kThreatOctantSets = 3;
+
     explicit PlayerAI(tCanSkate* player) : player_(player) {}
     PlayerAI(const PlayerAI&) = delete;
     PlayerAI& operator=(const PlayerAI&) = delete;
@@ -27,6 +30,15 @@ public:
     float GetMirroredFrameX() const { return mirroredX_; }
     float GetMirroredFrameZ() const { return mirroredZ_; }
 
+    // 0 to 15; what kind of situation the player's place on the rink makes.
+    std::int32_t GetAreaCode() const { return areaCode_; }
+    void SetAreaCode(std::int32_t code) { areaCode_ = code; }
+    // Bit n for the 45-degree sector n around the player (from its heading)
+    // where an opponent stands: set 0 within 192, set 1 within 720 (goalie)
+    // or 864, set 2 within 1344 (goalie) or 1920.
+    std::uint8_t GetThreatOctants(std::int32_t set) const;
+    void SetThreatOctants(std::int32_t set, std::uint8_t octants);
+
     // From the player's position (x, z) and the z of the net it attacks: for
     // a net at z >= 0 own = (-x, z) and mirrored = (x, -z), else own = (x, -z)
     // and mirrored = (-x, z).
@@ -40,4 +52,6 @@ private:
     float ownZ_ = 0.0f;
     float mirroredX_ = 0.0f;
     float mirroredZ_ = 0.0f;
+    std::int32_t areaCode_ = 0;
+    std::uint8_t threatOctants_[kThreatOctantSets] = {};
 };

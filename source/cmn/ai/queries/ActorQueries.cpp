@@ -1,11 +1,16 @@
 // Questions about actors.
 #include "cmn/ai/queries/ActorQueries.h"
 
+#include "cmn/ai/actors/ActorConditions.h"
 #include "cmn/ai/actors/CanSkate.h"
+#include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/positions/PositionRecord.h"
 #include "cmn/ai/rink/RinkGeometry.h"
+#include "cmn/ai/states/ActorAnimationStart.h"
 #include "cmn/ai/tables/ActorTables.h"
+#include "cmn/ai/tables/OnIceSkater.h"
+#include "cmn/anim/PlayerAnimationInterface.h"
 #include "cmn/ai/tuning/HumanControllers.h"
 #include "cmn/render/actortable/ActorRecord.h"
 
@@ -92,3 +97,40 @@ void SetOfficialSceneItemModes()
 }
 
 void ClearSceneItem41Mode() { SetSceneItemMode(kCrowdSlot, 0); }
+
+tCanSkate* GetValidActor(const ActorReference& reference) { return reference.valid ? reference.actor : nullptr; }
+
+bool IsOnIceWithPartner(const ActorReference& reference)
+{
+    return HasOnIceActor(reference) && reference.actor == reference.partner;
+}
+
+bool HasOnIceActor(const ActorReference& reference)
+{
+    return reference.valid && reference.actor && reference.actor->GetOnIceRecord();
+}
+
+void ResetPlayerWord(CAIObject* actor)
+{
+    constexpr std::uint8_t kResetPerPlayByte = 255;
+    actor->SetPerPlayBytes(kResetPerPlayByte, kResetPerPlayByte);
+}
+
+void PlayActorAnimation(tThinkingBiped* actor, std::int32_t animation, std::int32_t playMode,
+                        void (*update)(tThinkingBiped*), void (*motion)(tThinkingBiped*), float rate, float start,
+                        float blend)
+{
+    StartActorAnimation(actor, animation, playMode, rate, start, blend, motion, update);
+}
+
+void UpdateLookAtTarget(tCanSkate* actor, bool flag)
+{
+    if (flag || IsPuckCarrier(actor) || actor->GetKind() != kActorKindSkater || actor->GetFirstModeWord() == 1) {
+        actor->ResetAnimationNode();
+    } else {
+        const CAIObject* target = actor->GetTactician()->GetTargetActor();
+        if (!target) target = g_aiPuck;
+        if (target && target->GetBody()) actor->LookAtPoint(target->GetBody()->GetPosition());
+    }
+    if (PlayerAnimationInterface* controller = actor->GetAnimationController()) controller->ForwardToView();
+}

@@ -10,6 +10,15 @@
 
 class CAIObject;
 class tCanSkate;
+class tThinkingBiped;
+
+// A reference to an actor that lapses: the actor counts while the flag is
+// set; some references also name the actor's partner.
+struct ActorReference {
+    std::uint8_t valid;
+    tCanSkate* actor;
+    tCanSkate* partner;
+};
 
 // The ranges of the position codes: 0-6, 7-10, 1-2, 11-14, 7-9, and 1, 2, 3,
 // 5 or 6.
@@ -49,3 +58,24 @@ void ClearInteractionRecord(tCanSkate* actor);
 // and 43), 0 on the second official's (41); nothing without an actor table.
 void SetOfficialSceneItemModes();
 void ClearSceneItem41Mode();
+
+// The referenced actor while the reference is valid, else null.
+tCanSkate* GetValidActor(const ActorReference& reference);
+// Valid, the actor on the ice, and the actor is the reference's partner.
+bool IsOnIceWithPartner(const ActorReference& reference);
+// Valid (its active byte), an actor set, and that actor on the ice.
+bool HasOnIceActor(const ActorReference& reference);
+
+// Both per-play bytes 255, as a reset leaves them.
+void ResetPlayerWord(CAIObject* actor);
+
+// StartActorAnimation with the callbacks given before the rate.
+void PlayActorAnimation(tThinkingBiped* actor, std::int32_t animation, std::int32_t playMode,
+                        void (*update)(tThinkingBiped*), void (*motion)(tThinkingBiped*), float rate, float start,
+                        float blend);
+
+// The head look of the actor's character: reset when the flag is set, when
+// the actor carries the puck, is no skater or is in its first mode;
+// otherwise aimed at the body of its move goal's target actor, or at the
+// puck's. Then the animation controller's view call.
+void UpdateLookAtTarget(tCanSkate* actor, bool flag);

@@ -1,6 +1,7 @@
 // The match AI's shared globals, cleared with the match AI state. So far the
 // actor in control of the puck and the last one, the face-off record, the
-// pending-call marker and the puck-zone record.
+// pending-call marker, the puck-zone record, the puck-control record, the
+// match situation word, the game mode record and the carrier's reaction table.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +21,28 @@ struct PuckZoneRecord {
 
 // Where the next face-off is taken: side 0 (negative x), 1 (centre) or 2
 // (positive x), and row 0 to 4 along the rink from the end-zone dot at
-// negative z to the one at positive z (2 the centre).
+// negative z to the one at positive z (2 the centre); the centre spot until
+// a face-off is set up. Also the time stored with it and the face-off
+// sequence, 0-5 (0 while none runs).
 struct FaceoffRecord {
-    std::uint8_t side;
-    std::uint8_t row;
-    std::int32_t time;
+    std::uint8_t side = 1;
+    std::uint8_t row = 2;
+    std::int32_t time = 0;
+    std::int32_t state = 0;
 };
+
+// Where the puck is under control: its z and the team controlling it.
+struct PuckControlRecord {
+    std::int32_t z;
+    std::uint8_t team;
+};
+// The special game mode is on while the flag is set and the word is 1.
+struct GameModeRecord {
+    std::uint8_t flag;
+    std::int32_t word;
+};
+
+struct ReactionTable;
 
 struct MatchAIGlobals {
     // Null while no actor controls the puck.
@@ -35,6 +52,14 @@ struct MatchAIGlobals {
     FaceoffRecord faceoff;
     std::uint8_t pendingCall;
     PuckZoneRecord puckZone;
+    PuckControlRecord puckControl;
+    // 2 holds off the delayed-penalty advantage.
+    std::int32_t situationWord;
+    GameModeRecord modeRecord;
+    // The puck carrier's reaction moves; null until loaded.
+    const ReactionTable* reactionTable;
+    // Set by the offside code: the blue line's near edge counts.
+    std::uint8_t offsideEdge;
 };
 
 extern MatchAIGlobals g_matchAIGlobals;

@@ -1,23 +1,78 @@
-// Skater play's match calls (places only, as yet, but the rink layout and the
+// Skater play's match calls (places only, as yet, but the rink set-up and the
 // tuning values no table gives).
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 
+#include "cmn/ai/actors/ActorCollision.h"
+#include "cmn/ai/arena/RinkBoards.h"
+#include "cmn/ai/arena/RinkZones.h"
+#include "cmn/ai/match/MatchSettings.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tuning/AITuning.h"
-#include "cmn/ai/actors/ActorCollision.h"
+#include "cmn/core/math/Angle.h"
+#include "cmn/physics/MeshTree.h"
+
+#include <utility>
 
 namespace {
 
-// The layout whose benches lie further out.
-constexpr int kWideBenchLayout = 2;
-constexpr float kBenchDistance = 2234.0f;
-constexpr float kWideBenchDistance = 2594.0f;
+// The boards mesh: eight straight quads and four corners of eight.
+constexpr std::int32_t kBoardsMeshFaces = 40;
+constexpr std::int32_t kBoardsMeshNodes = 47;
+// The half rink begins at the blue line.
+constexpr float kHalfRinkStart = 1324.0f;
 
-int g_rinkLayout = kRinkNormal;
+RinkDimensions RinkDimensionsOf(std::int32_t layout)
+{
+    switch (layout) {
+    case kRinkLayoutWide: return {-2400.0f, 2400.0f, -4800.0f, 4800.0f, 4800.0f};
+    case kRinkLayoutHalf: return {-2040.0f, 2040.0f, kHalfRinkStart, 4800.0f, 4080.0f};
+    default: return {-2040.0f, 2040.0f, -4800.0f, 4800.0f, 4080.0f};
+    }
+}
+
+// A straight wall from a to b (ice points (x, z)) as two quads split at the
+// point s, each from the ice to the board height, its normal towards the
+// ice when b lies to the right of a seen from the ice.
+void AddStraightBoard(const ZK::Math::Vector2& a, const ZK::Math::Vector2& s, const ZK::Math::Vector2& b)
+{
+    for (const auto& [p0, p1] : {std::pair{a, s}, std::pair{s, b}})
+        AddBoardQuad({p0.x, 0.0f, p0.y}, {p0.x, kBoardHeight, p0.y}, {p1.x, kBoardHeight, p1.y}, {p1.x, 0.0f, p1.y});
+}
+
+// The walls end where a corner's arc begins, or at the rink's corner where
+// the layout builds none.
+void BuildBoardsMesh()
+{
+    DestroyBoardsMesh();
+    g_boardsMesh = new Physics::MeshTree(Physics::MeshTree::kMeshQuads, kBoardsMeshFaces, kBoardsMeshNodes);
+    if (!g_boardsMesh) return;
+    const RinkDimensions& rink = g_rinkDimensions;
+    const bool farCornersOnly = g_rinkLayout == kRinkLayoutHalf;
+    const float r = kBoardCornerRadius, nearInset = farCornersOnly ? 0.0f : r;
+    const float midX = (rink.xMin + rink.xMax) * 0.5f, midZ = (rink.zMin + rink.zMax) * 0.5f;
+    AddStraightBoard({rink.xMin + r, rink.zMax}, {midX, rink.zMax}, {rink.xMax - r, rink.zMax});
+    AddStraightBoard({rink.xMax - nearInset, rink.zMin}, {midX, rink.zMin}, {rink.xMin + nearInset, rink.zMin});
+    AddStraightBoard({rink.xMax, rink.zMax - r}, {rink.xMax, midZ}, {rink.xMax, rink.zMin + nearInset});
+    AddStraightBoard({rink.xMin, rink.zMin + nearInset}, {rink.xMin, midZ}, {rink.xMin, rink.zMax - r});
+    const float startHeadings[kBoardCornerCount] = {0.0f, 3.0f * ZK::Math::kPi / 2.0f, ZK::Math::kPi / 2.0f,
+                                                    ZK::Math::kPi};
+    const std::int32_t corners = farCornersOnly ? 2 : kBoardCornerCount;
+    for (std::int32_t i = 0; i < corners; ++i)
+        AddBoardCornerWall(g_boardCornerCentres[i], startHeadings[i], r, 0.0f, kBoardHeight, kBoardCornerSegments);
+    g_boardsMesh->Build();
+}
 
 // Tuning values that no table of the set-up gives.
 constexpr float kEnergyRecovery = 10.0f;
 constexpr float kPeriodWeightB = 0.5f;
+constexpr std::int32_t kFightPenaltyCount = 600;
+constexpr std::int32_t kCoachModeTime = 90;
+constexpr std::int32_t kFightCooldown = 15;
+constexpr std::int32_t kFightBoostChance = 150;
+constexpr std::int32_t kFightMode = 2;
+constexpr std::int32_t kFightOffsetA = 20;
+constexpr std::int32_t kFightOffsetB = 60;
+constexpr std::int32_t kFightOffsetC = 40;
 
 } // namespace
 
@@ -25,13 +80,14 @@ void CreateSkaterPlayObject() {}
 
 void SetUpRinkGeometry(int rinkKind)
 {
-    g_rinkLayout = rinkKind;
+    g_rinkLayout = rinkKind == kRinkMiniGame ? kRinkLayoutHalf
+                   : IsWideRinkSelected()    ? kRinkLayoutWide
+                                             : kRinkLayoutNormal;
+    g_rinkDimensions = RinkDimensionsOf(g_rinkLayout);
+    ComputeBoardCornerCentres();
+    BuildBoardsMesh();
 }
 
-float GetBenchDistance()
-{
-    return g_rinkLayout == kWideBenchLayout ? kWideBenchDistance : kBenchDistance;
-}
 
 void CreateActors()
 {
@@ -43,11 +99,21 @@ void CreateAIEventDispatcher() {}
 void ResetMatchAIState() { g_matchAIGlobals = {}; }
 void CreateMatchPositionRecords() {}
 void CreateTeamObjects() {}
+void ResetFormation(int) {}
 void InitCheckReactions() {}
 void SetUpAITuning()
 {
     g_aiTuning.energyRecovery = kEnergyRecovery;
     g_aiTuning.periodWeightB = kPeriodWeightB;
+    g_aiTuning.fightPenaltyCount = kFightPenaltyCount;
+    g_aiTuning.coachModeTime = kCoachModeTime;
+    g_aiTuning.fightCooldown = kFightCooldown;
+    g_aiTuning.fightBoostChance = kFightBoostChance;
+    g_aiTuning.fightMode = kFightMode;
+    g_aiTuning.fightOffsetA = kFightOffsetA;
+    g_aiTuning.fightOffsetB = kFightOffsetB;
+    g_aiTuning.fightOffsetC = kFightOffsetC;
+    g_aiTuning.fightsDisabled = 0;
 }
 void ReadWrapAroundsBlock() {}
 void PredictPuckPath(float) {}

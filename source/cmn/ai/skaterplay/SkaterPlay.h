@@ -2,7 +2,7 @@
 // skater-play object, the rink, the actors and their appearances, the AI's
 // event dispatcher, position records and team objects, the check reactions,
 // the AI's tuning and "WrapArounds" block read with the match's players, the
-// benches' distance, and the per-step puck forecast, team messages,
+// team formations, and the per-step puck forecast, team messages,
 // momentum, stoppage rules and puck carrier. As yet the actors are not
 // built: the calls mark their places, and no rule raises a stoppage.
 #pragma once
@@ -14,11 +14,11 @@ enum RinkKind : int {
 };
 
 void CreateSkaterPlayObject();
-// The rink layout and its collision quads for the game kind.
+// The rink layout for the game kind (the half rink for the mini-game, the
+// wide one when the match settings ask for it), its extents and corner
+// centres, and the boards mesh built from them (after the physics library
+// has started: the mesh lives in its memory).
 void SetUpRinkGeometry(int rinkKind);
-// How far from the rink's middle the benches lie, in quarter-inches: 2594
-// on the rink layout 2, else 2234.
-float GetBenchDistance();
 // Every actor of the match with its decision trees and state machines.
 void CreateActors();
 // Links the actor records to the AI replay recorder's objects.
@@ -29,6 +29,8 @@ void ResetMatchAIState();
 void CreateMatchPositionRecords();
 // The two team objects with their two companion objects.
 void CreateTeamObjects();
+// The team's face-off formation, reset with its coach frame.
+void ResetFormation(int team);
 // Loads the check reaction table.
 void InitCheckReactions();
 // Once per load of the match's players: the AI tuning values, and the

@@ -18,4 +18,12 @@ float PeriodProgressFactor()
     return period >= 0 && period < 3 ? progress * kProgressScaleByPeriod[period] : progress;
 }
 
-float PeriodWeightB() { return 1.0f - PeriodProgressFactor() * (1.0f - g_aiTuning.periodWeightB); }
+namespace {
+
+float WeighByProgress(float weight) { return 1.0f - PeriodProgressFactor() * (1.0f - weight); }
+
+}  // namespace
+
+float PeriodWeightA() { return WeighByProgress(g_aiTuning.periodWeightA); }
+
+float PeriodWeightB() { return WeighByProgress(g_aiTuning.periodWeightB); }

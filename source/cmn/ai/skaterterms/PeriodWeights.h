@@ -6,6 +6,7 @@
 // (1 - clock seconds / 1200) x 0.85, 0.9 or 0.95 in periods 0, 1 and 2; 1.0
 // in the shootout; unscaled in overtime.
 float PeriodProgressFactor();
-// 1 - the progress factor x (1 - the tuning's period weight B): 1 at the
-// start of the game, falling towards that weight at its end.
+// 1 - the progress factor x (1 - the tuning's period weight A or B): 1 at
+// the start of the game, falling towards that weight at its end.
+float PeriodWeightA();
 float PeriodWeightB();

@@ -23,7 +23,13 @@ CActorState::~CActorState()
 
 void CActorState::Move(CActorStateMachine* machine)
 {
+    if (CActorStateMachine::MotionCallback update = machine->GetFinishCallback()) update(machine->GetOwner());
     if (CActorStateMachine::MotionCallback callback = machine->GetMotionCallback()) callback(machine->GetOwner());
+}
+
+bool CActorState::GetFlag() const
+{
+    return (index_ >= kReverseSkatingState && index_ <= kBrakeState) || index_ == kDriftState;
 }
 
 void CMovementState::Move(CActorStateMachine*) {}

@@ -40,9 +40,13 @@ public:
     CActorState(const CActorState&) = delete;
     CActorState& operator=(const CActorState&) = delete;
 
-    // The per-tick movement. The state base runs the machine's motion
-    // callback, which moves the body by a scripted animation.
+    // The per-tick movement. The state base runs the machine's update and
+    // motion callbacks, which watch and move the body by a scripted
+    // animation.
     virtual void Move(CActorStateMachine* machine);
+    // The turning flag: set in reverse skating, the stops, the brake and the
+    // drift (states 1 to 4 and 9).
+    virtual bool GetFlag() const;
 
     ActorStateIndex GetIndex() const { return index_; }
 

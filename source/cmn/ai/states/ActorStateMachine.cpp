@@ -40,20 +40,31 @@ void CActorStateMachine::Reset()
     turnDirection_ = 0;
     animStartTime_ = 0.0f;
     lastBlendTime_ = nextBlendTime_ = DefaultBlendTime();
-    motionCallback_ = nullptr;
-}
-
-void CActorStateMachine::RestartIdle()
-{
-    current_ = GetActorState(owner_->GetKind() == kActorKindGoalie ? kGoalieStanceState : kStandAndGlideState);
-    requested_ = nullptr;
-    ticksInState_ = 0;
-    motionCallback_ = nullptr;
+    motionCallback_ = finishCallback_ = nullptr;
 }
 
 void CActorStateMachine::CallStateSlot5()
 {
     if (owner_->GetSlot() < kCrowdSlot && current_) current_->Move(this);
+}
+
+bool CActorStateMachine::CallStateSlot8() const { return current_ && current_->GetFlag(); }
+
+void CActorStateMachine::RequestIdle()
+{
+    CActorState* idle = GetActorState(kIdleState);
+    if (current_ != idle) previous_ = current_;
+    current_ = idle;
+    requested_ = nullptr;
+}
+
+void CActorStateMachine::RestartIdle()
+{
+    CActorState* idle = GetActorState(owner_->GetKind() == kActorKindGoalie ? kGoalieStanceState : kStandAndGlideState);
+    requested_ = idle;
+    if (current_ != idle) previous_ = current_;
+    current_ = idle;
+    motionCallback_ = nullptr;
 }
 
 tCanSkate* CActorStateMachine::GetSkatingOwner() const

@@ -34,10 +34,6 @@ public:
 
     // As construction, keeping the owner and the repeat count.
     void Reset();
-    // Back to the idle movement of the owner's kind: the goalie stance for
-    // a goalie, stand-and-glide for anyone else; no requested state, no
-    // motion callback, no ticks in the state.
-    void RestartIdle();
     static float DefaultBlendTime() { return static_cast<float>(kDefaultBlendTimeFrames); }
     void ResetNextBlendTime() { nextBlendTime_ = DefaultBlendTime(); }
     // The next blend time becomes the one of the animation being started.
@@ -46,6 +42,16 @@ public:
     // The current state's per-tick movement, for players and the referee
     // only (owner slots below 41).
     void CallStateSlot5();
+    // The current state's turning flag; no without a current state.
+    bool CallStateSlot8() const;
+    // A preset request of the idle state: the machine is in it on return,
+    // the state it left remembered.
+    void RequestIdle();
+    // Back to the movement idle that fits the owner (the goalie stance for
+    // a goalie, else stand-and-glide) at once; no motion callback.
+    void RestartIdle();
+    // Nothing at all; a state's empty operation.
+    void Nothing() {}
 
     tThinkingBiped* GetOwner() const { return owner_; }
     // The owner as a skating actor; only players and the referee skate.
@@ -71,6 +77,9 @@ public:
     void SetNextBlendTime(float time) { nextBlendTime_ = time; }
     MotionCallback GetMotionCallback() const { return motionCallback_; }
     void SetMotionCallback(MotionCallback callback) { motionCallback_ = callback; }
+    // Called with the owner when the scripted animation ends.
+    MotionCallback GetFinishCallback() const { return finishCallback_; }
+    void SetFinishCallback(MotionCallback callback) { finishCallback_ = callback; }
 
 private:
     CActorState* current_;
@@ -87,6 +96,7 @@ private:
     float lastBlendTime_;
     float nextBlendTime_;
     MotionCallback motionCallback_ = nullptr;
+    MotionCallback finishCallback_ = nullptr;
 };
 
 // The heading a stopping skater turns to face: for the referee the reverse

@@ -1,6 +1,7 @@
 // The on-ice skater table: 15 records, one for each player on the ice, each
 // running the player's pending action executor. An actor stores the index of
-// its record (-1 none). So far the actor and the pending action of a record.
+// its record (-1 none). So far the actor, the pending action and the
+// finished-move mark of a record.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,15 @@ public:
     OnIceSkater& operator=(const OnIceSkater&) = delete;
 
     CAIObject* GetActor() const { return actor_; }
-    void SetActor(CAIObject* actor) { actor_ = actor; }
+    void SetActor(CAIObject* actor)
+    {
+        actor_ = actor;
+        moveFinished_ = false;
+    }
     ActionExecutor* GetPendingAction() const { return pendingAction_; }
+    // Set when the actor's scripted move has finished; a new actor clears it.
+    void MarkMoveFinished() { moveFinished_ = true; }
+    bool IsMoveFinished() const { return moveFinished_; }
 
     // Steps the pending action and deletes it once it reports finished.
     void Update();
@@ -28,6 +36,7 @@ private:
 
     CAIObject* actor_ = nullptr;  // null when the record is free
     ActionExecutor* pendingAction_ = nullptr;  // owned
+    bool moveFinished_ = false;
 };
 
 inline constexpr std::int32_t kOnIceSkaterCount = 15;

@@ -4,6 +4,7 @@
 #include "cmn/ai/actors/ActorConditions.h"
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/actors/Net.h"
+#include "cmn/ai/archive/ArchiveMemberTable.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/math/ScalarMath.h"
 #include "cmn/ai/queries/ActorQueries.h"
@@ -14,6 +15,8 @@
 #include "cmn/physics/game/AngleHelpers.h"
 
 #include <cassert>
+#include <cstddef>
+#include <iterator>
 
 std::int32_t g_headingBlendMode = 0;
 
@@ -27,6 +30,30 @@ constexpr float kNearPointReach = 48.0f;
 constexpr float kNearlyStoppedSpeed = 0.1f;
 
 }  // namespace
+
+ArchiveMemberTable& CTactician::ArchiveTable()
+{
+    static ArchiveField entries[] = {
+        {sizeof(std::int32_t), offsetof(CTactician, stoppedCount_), kArchiveKindInt32},
+        {sizeof(ZK::Math::Vector3), offsetof(CTactician, target_), kArchiveKindBlock},
+        {sizeof(ZK::Math::Vector3), offsetof(CTactician, requested_), kArchiveKindBlock},
+        {sizeof(float), offsetof(CTactician, distance_), kArchiveKindFloat},
+        {sizeof(std::int32_t), offsetof(CTactician, arrivalMode_), kArchiveKindInt32},
+        {sizeof(float), offsetof(CTactician, speedScale_), kArchiveKindFloat},
+        {sizeof(std::int32_t), offsetof(CTactician, notIdle_), kArchiveKindInt32},
+    };
+    static ArchiveMemberTable table(entries, std::ssize(entries));
+    return table;
+}
+
+void CTactician::RegisterArchiveTable() { ArchiveTable().Register(); }
+
+void CTactician::ReleaseArchiveTable() { ArchiveTable().Release(); }
+
+void CTactician::Archive(DebugArchive* archive)
+{
+    ArchiveTable().TransferTagged(archive, "CTactician", this);
+}
 
 tCanSkate* CTactician::GetSkatingOwner() const
 {
@@ -105,4 +132,13 @@ float BlendHeading(const CTactician* record)
     default:
         return own;
     }
+}
+
+void SetMovementGoal(tThinkingBiped* actor, float x, float z, float speedScale, std::int32_t goalType,
+                     std::int32_t /*approach*/, CAIObject* /*facing*/, float /*wantedFacing*/)
+{
+    CTactician* tactician = actor->GetTactician();
+    tactician->SetSpeedScale(speedScale);
+    tactician->SetArrivalMode(goalType >= 1 && goalType <= 4 ? goalType : 0);
+    tactician->SetTarget(x, 0.0f, z, true);
 }

@@ -14,6 +14,9 @@
 
 #include <cstdint>
 
+class ArchiveMemberTable;
+class DebugArchive;
+class CAIObject;
 class tCanSkate;
 class tThinkingBiped;
 
@@ -22,6 +25,13 @@ public:
     explicit CTactician(tThinkingBiped* owner) : owner_(owner) {}
     CTactician(const CTactician&) = delete;
     CTactician& operator=(const CTactician&) = delete;
+
+    // The class's member table: the points, the distance, the mode, the
+    // speed scale and the two counts.
+    static void RegisterArchiveTable();
+    static void ReleaseArchiveTable();
+    // The tag "CTactician" over the members; nothing while not registered.
+    void Archive(DebugArchive* archive);
 
     tThinkingBiped* GetOwner() const { return owner_; }
     // The owner as a skating actor; only players and the referee have one.
@@ -35,6 +45,9 @@ public:
     const ZK::Math::Vector3& GetRequestedTarget() const { return requested_; }
     float GetDistance() const { return distance_; }
     bool IsNotIdle() const { return notIdle_ != 0; }
+    // The actor the goal is about (to face or follow); null for none.
+    const CAIObject* GetTargetActor() const { return targetActor_; }
+    void SetTargetActor(const CAIObject* actor) { targetActor_ = actor; }
 
     // 0 to 4; any other mode has no arrival radius.
     std::int32_t GetArrivalMode() const { return arrivalMode_; }
@@ -63,6 +76,8 @@ public:
     bool IsInFinalPhase() const { return speedScale_ > 0.9f && speedScale_ <= 1.0f; }
 
 private:
+    static ArchiveMemberTable& ArchiveTable();
+
     std::int32_t stoppedCount_ = 0;
     tThinkingBiped* owner_;
     ZK::Math::Vector3 target_{};
@@ -71,6 +86,7 @@ private:
     std::int32_t arrivalMode_ = 0;
     float speedScale_ = 1.0f;
     std::int32_t notIdle_ = 0;
+    const CAIObject* targetActor_ = nullptr;
 };
 
 // The names under which the checking and skater code read the record.
@@ -103,3 +119,12 @@ extern std::int32_t g_headingBlendMode;
 // its motion heading; the target heading is its facing when the target lies
 // within 48 on both axes, else the heading to the target.
 float BlendHeading(const CTactician* record);
+
+class CAIObject;
+
+// Hands the actor a movement goal: the target (x, 0, z), also as the
+// requested one, the speed scale and the arrival mode of the goal type (1-4,
+// else 0). As yet the approach, the facing object and the wanted facing are
+// not kept: the tactician has no place for them.
+void SetMovementGoal(tThinkingBiped* actor, float x, float z, float speedScale, std::int32_t goalType,
+                     std::int32_t approach, CAIObject* facing, float wantedFacing);

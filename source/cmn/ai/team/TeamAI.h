@@ -1,9 +1,11 @@
-// CTeamAI: the team-level AI record, one per team. So far its team index and
-// its strength: the skaters it has on the ice, 5 at full strength and never
-// fewer than 3 (the penalty bookkeeping changes it).
+// CTeamAI: the team-level AI record, one per team. So far its team index, its
+// strength (the skaters it has on the ice, 5 at full strength and never fewer
+// than 3; the penalty bookkeeping changes it), its goalies and its rush flag.
 #pragma once
 
 #include <cstdint>
+
+class tPlayer;
 
 class CTeamAI {
 public:
@@ -17,8 +19,26 @@ public:
     std::uint8_t GetTeamIndex() const { return team_; }
     std::uint8_t GetSkatersOnIce() const { return skatersOnIce_; }
     void SetSkatersOnIce(std::uint8_t count) { skatersOnIce_ = count; }
+    // The goalie in the net (null while it is empty) and the other one.
+    tPlayer* GetActiveGoalie() const { return activeGoalie_; }
+    tPlayer* GetSecondGoalie() const { return secondGoalie_; }
+    void SetGoalies(tPlayer* active, tPlayer* second)
+    {
+        activeGoalie_ = active;
+        secondGoalie_ = second;
+    }
+    // Set while the team has pulled its goalie for an extra attacker.
+    bool IsGoaliePulled() const { return goaliePulled_ != 0; }
+    void SetGoaliePulled(bool pulled) { goaliePulled_ = pulled ? 1 : 0; }
+    // Above 0 while the team rushes up the ice.
+    std::int32_t GetRushFlag() const { return rushFlag_; }
+    void SetRushFlag(std::int32_t flag) { rushFlag_ = flag; }
 
 private:
     std::uint8_t team_;
     std::uint8_t skatersOnIce_ = kFullStrength;
+    tPlayer* activeGoalie_ = nullptr;
+    tPlayer* secondGoalie_ = nullptr;
+    std::uint8_t goaliePulled_ = 0;
+    std::int32_t rushFlag_ = 0;
 };

@@ -2,8 +2,10 @@
 // chances, factors) that the skater, goalie, tactics and puck code read
 // directly, filled once at match start by the AI tuning set-up and then
 // partly overwritten by the gameplay sliders. So far the values of the puck's
-// flight, of injuries, of movement goals, of the movement callbacks and turn
-// choice, of the players' energy and of the line choice.
+// flight and lofted launches, of the puck reception, of injuries, of movement
+// goals, of the movement callbacks and turn choice, of the players' energy,
+// of the line choice, of the coaches, of fights, of move tables, of shot
+// speeds and of the skaters' decision terms and assisted checks.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +75,89 @@ struct CAITuning {
     // The turn choice's tables: in front of a net and elsewhere once more
     // than 9 ticks have passed since the face-off, and before that.
     TurnSectorTable turnSectors[3];
+    // The coach's penalty count after a fight, and the steps of its mode 1
+    // (taken as a signed byte).
+    std::int32_t fightPenaltyCount;
+    std::int32_t coachModeTime;
+    // Fights: the requests a fighter waits before punching again, the
+    // chance per thousand of a boosted blow, the computer's fight mode (0
+    // never draws, 1 only in reply, 2 always), the offsets of the action
+    // chances (per 1600) and a switch that keeps blows from draining
+    // strength.
+    std::int32_t fightCooldown;
+    std::int32_t fightBoostChance;
+    std::int32_t fightMode;
+    std::int32_t fightOffsetA;
+    std::int32_t fightOffsetB;
+    std::int32_t fightOffsetC;
+    std::int32_t fightsDisabled;
+    // The reach of a move entry: the move length (move types 0, 1, 6 and 7)
+    // or the second length (type 5), times the distance factor.
+    float moveLength;
+    float moveSecondLength;
+    float moveDistanceFactor;
+    // The two rush values a skater's decisions choose between.
+    float rushValue[2];
+    // Miles per hour of shot types 1, 2 and 3.
+    float shotSpeedByType[3];
+    // Added to the team's base skating speed when a shooter's motion is
+    // weighed into the shot speed.
+    float shotSpeedFactor;
+    // What a shot aimed along the team's stored angle gains in speed.
+    float shotSpeedScale;
+    // Per team: the base skating speed of its computer-controlled skaters.
+    float teamBaseSkatingSpeed[2];
+    // The pass-intercept value of a team that a person controls, and of one
+    // the computer controls.
+    float passIntercept[2];
+    // How much the interceptor's own rating matters against the base chance.
+    float interceptWeight;
+    // The weight of a puck carrier's options.
+    float carrierWeight;
+    // The weight that the period's progress pulls weight A towards.
+    float periodWeightA;
+    // The zone falloff's inner radius and falloff length.
+    float zoneInnerRadius;
+    float zoneFalloff;
+    // Chances out of 100 of an assisted stick check and body check, the cap
+    // of assisted checks and the chance of skipping one above ten.
+    std::int32_t checkChance;
+    std::int32_t bodyCheckChance;
+    std::int32_t assistCheckCap;
+    std::int32_t assistCheckSecondCap;
+    // Where the mini-game's checks aim (x; z is the blue line) and how hard.
+    float miniGameCheckTargetX;
+    float miniGameCheckPower;
+
+    // A lofted launch rises at most (80 + a draw of 0-19) x 0.01 x this.
+    float launchLift;
+    // The puck reception: the countdown of a referee, a goalie and the most
+    // any receiver gets; the scale of a skater's first countdown by his
+    // puck-control rating; the share of the recovery that fatigue takes and
+    // the recovery per frame.
+    float receptionCountdown;
+    float receptionCountdownScale;
+    float receptionFatigueShare;
+    float receptionRecovery;
+    // What events played against the receiver take from his countdown: the
+    // base amount; for the two dekes their values ("AI/Puck Control/Events/
+    // Spin Deke" and ".../Tap Deke") and the scale of his deke rating; the
+    // two stick-handling factors (events 3 and 4); event 5's own amount; and
+    // the factors of events 6 to 12.
+    float receptionBaseAmount;
+    float spinDekeAmount;
+    float tapDekeAmount;
+    float dekeScale;
+    float stickHandlingFactor[2];
+    float event5Amount;
+    float eventFactor[7];
+    // The state code of a receiver whose countdown ran out.
+    std::int32_t lostControlCode;
+
+    // The team's base skating speed.
+    float ChoreoSkatingCPUTeamBaseSpeedMod(std::int32_t team) const;
+    // The pass-intercept value for the team's side of the matchup.
+    float PassIntercept(std::int32_t team) const;
 };
 
 extern CAITuning g_aiTuning;

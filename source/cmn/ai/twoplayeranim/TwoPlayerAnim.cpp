@@ -3,6 +3,7 @@
 
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/states/IdleRestart.h"
 #include "cmn/anim/PlayerAnimationInterface.h"
 
 namespace {
@@ -31,6 +32,13 @@ bool BeginTwoPlayerAnim(tCanSkate* first, tCanSkate* second, std::int32_t kind, 
     g_pairManager->SetFirstAnimation(first, entry->firstAnimation);
     g_pairManager->SetSecondAnimation(second, entry->secondAnimation);
     return paired;
+}
+
+void EndTwoPlayerAnim(tThinkingBiped* first, tThinkingBiped* second)
+{
+    if (g_pairManager) g_pairManager->ReleaseActor(first, false);
+    FinishActorMove(first);
+    FinishActorMove(second);
 }
 
 bool IsBeforeTwoPlayerAnimEnd(const tThinkingBiped* actor)

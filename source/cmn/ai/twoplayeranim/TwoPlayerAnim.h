@@ -26,6 +26,10 @@ struct TwoPlayerAnimEntry {
 // no pair record is free.
 bool BeginTwoPlayerAnim(tCanSkate* first, tCanSkate* second, std::int32_t kind, const TwoPlayerAnimEntry* entry);
 
+// The pairing of the first actor released, active or not, then each actor's
+// move finished (FinishActorMove).
+void EndTwoPlayerAnim(tThinkingBiped* first, tThinkingBiped* second);
+
 // Read off the actor's animation against the entry of its pair record; each
 // answers no without an entry or an animation controller.
 // The current frame is before the entry's length - 1.

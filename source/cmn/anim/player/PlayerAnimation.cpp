@@ -1,5 +1,6 @@
 // A player's animation object: list-number play through the state player,
-// the end-of-animation step and the per-tick root motion.
+// the end-of-animation step, the once-per-tick pose and its root motion, the
+// pose handed to the renderer, and the head and grip of the replay.
 #include "cmn/anim/player/PlayerAnimation.h"
 
 #include "cmn/anim/AnimAnchorController.h"
@@ -10,13 +11,25 @@
 #include "cmn/anim/AnimStatePlayer.h"
 #include "cmn/anim/PlayerAnimationInterface.h"
 #include "cmn/anim/RawAnimation.h"
+#include "cmn/anim/SkeletonFixups.h"
 #include "cmn/anim/StateInstance.h"
+#include "cmn/anim/player/PlayerAnimationLink.h"
+#include "cmn/anim/player/PlayerAnimationPoses.h"
+#include "cmn/app/framework/PlaybackState.h"
+#include "cmn/app/framework/ReplayStream.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
 constexpr std::int32_t kQueriedLayers = 3;
+// The list animations a goalie stands in outside the fix-up-free view.
+constexpr std::int32_t kGoalieStanceAnimation = 1;
+
+using ZK::Math::Matrix44;
+using ZK::Math::Quaternion;
+using ZK::Math::Vector4;
 
 bool IsActive(const Dravo::StateInstance* instance)
 {
@@ -24,19 +37,79 @@ bool IsActive(const Dravo::StateInstance* instance)
                         instance->GetStatus() == Dravo::StateInstance::kLeaving);
 }
 
+PlayerAnimationActors* ActorServices(void* actor) { return actor ? GetPlayerAnimationActors() : nullptr; }
+
+std::int32_t KindOf(void* actor)
+{
+    PlayerAnimationActors* actors = ActorServices(actor);
+    return actors ? actors->GetKind(actor) : -1;
+}
 
 } // namespace
 
 PlayerAnimation::PlayerAnimation(AnimAnchorController& controller, AnimStatePlayer& player,
-                                 PlayerRequestQueue& requests)
+                                 PlayerRequestQueue& requests, const PlayerLayerRigs* layerRigs)
     : controller_(controller), player_(player), requests_(requests)
 {
+    player_.SetListener(&listeners_);
+    if (layerRigs && layerRigs->face && controller_.GetRig()) {
+        layers_ = new (std::nothrow) PlayerBodyLayers(*controller_.GetRig(), layerRigs->variables, layerRigs->states);
+        if (layers_) {
+            faceRig_ = layerRigs->face;
+            layers_->SetBodyController(&controller_);
+            const auto setup = [layerRigs](AnimRig* rig) {
+                return BodyPartAnimLayers::LayerSetup{layerRigs->variables, rig, rig ? rig->GetPoseMatrices() : nullptr,
+                                                      nullptr};
+            };
+            layers_->SetupLayers(setup(layerRigs->face), setup(layerRigs->leftHand), setup(layerRigs->rightHand));
+            listeners_.AddListener(layers_->GetListener(), 0);
+        }
+    }
+    const int head = controller_.GetBoneIndex("Head");
+    const int neck = controller_.GetBoneIndex("Neck");
+    if (controller_.GetMatrices() && head >= 0 && neck >= 0)
+        headLook_.Bind(&controller_.GetMatrices()[head], &controller_.GetMatrices()[neck]);
+    if (SkeletonFixups* fixups = GetSkeletonFixups(); fixups && !fixups->IsBound() && controller_.GetRig())
+        fixups->Bind(*controller_.GetRig());
 }
 
-void PlayerAnimation::AttachInterface(PlayerAnimationInterface* interface)
+PlayerAnimation::~PlayerAnimation()
+{
+    ForgetPlayerAnimation(this);
+    if (HasHeardActor()) listeners_.RemoveListener(ActorServices(actor_)->GetListener(actor_));
+    if (layers_) listeners_.RemoveListener(layers_->GetListener());
+    listeners_.Clear();
+    player_.SetListener(nullptr);
+    delete layers_;
+}
+
+bool PlayerAnimation::HasHeardActor() const
+{
+    const std::int32_t kind = KindOf(actor_);
+    return interface_ && (kind == kSkaterKind || kind == kGoalieKind) && ActorServices(actor_)->GetListener(actor_);
+}
+
+void PlayerAnimation::AttachActor(PlayerAnimationInterface* interface, void* actor)
 {
     interface_ = interface;
     if (interface_) interface_->SetAnimationObject(this);
+    actor_ = actor;
+    const std::int32_t kind = KindOf(actor_);
+    if (HasHeardActor()) listeners_.AddListener(ActorServices(actor_)->GetListener(actor_), 0);
+    if (kind == kGoalieKind) headLook_.SetSecondFlag(true);
+}
+
+void PlayerAnimation::ResetStatePlayer() { player_.Reset(); }
+
+void PlayerAnimation::Reset()
+{
+    requests_.Reset();
+    if (Matrix44* matrices = controller_.GetMatrices(); matrices && controller_.GetRig()) {
+        for (int bone = 0; bone < controller_.GetRig()->GetBoneCount(); ++bone) Matrix44::SetIdentity(&matrices[bone]);
+    }
+    rootPosition_[0] = rootPosition_[1] = rootPosition_[2] = rootPosition_[3] = 0.0f;
+    rootRotation_[0] = rootRotation_[1] = rootRotation_[2] = 0.0f;
+    rootRotation_[3] = 1.0f;
 }
 
 void PlayerAnimation::RequestChild(std::int32_t child)
@@ -44,6 +117,7 @@ void PlayerAnimation::RequestChild(std::int32_t child)
     requestedChild_ = child;
     if (requests_.CanRequestFirstMotion()) requests_.RequestChild(child);
     if (interface_) interface_->ClearFlags(PlayerAnimationInterface::kFlagEndReached);
+    if (gripAnimation_ == -1) gripActive_ = false;
 }
 
 void PlayerAnimation::PlayChild(std::int32_t child, float warmUp)
@@ -65,6 +139,7 @@ void PlayerAnimation::PlayChild(std::int32_t child, float warmUp)
         SetRootPose(kOrigin, 0.0f);
         Update();
     }
+    InvalidatePose();
 }
 
 void PlayerAnimation::SetInstanceTime(float frame)
@@ -103,15 +178,29 @@ void PlayerAnimation::PresetBlendTime(float x)
 
 void PlayerAnimation::SetRootPose(const float* position, float heading)
 {
-    position_[0] = position[0];
-    position_[1] = position[1];
-    position_[2] = position[2];
-    position_[3] = 1.0f;
-    rotation_[0] = 0.0f;
-    rotation_[1] = std::sin(heading * 0.5f);
-    rotation_[2] = 0.0f;
-    rotation_[3] = std::cos(heading * 0.5f);
-    controller_.SetAnchorSource(position_, rotation_);
+    rootPosition_[0] = position[0];
+    rootPosition_[1] = position[1];
+    rootPosition_[2] = position[2];
+    rootPosition_[3] = 1.0f;
+    rootRotation_[0] = 0.0f;
+    rootRotation_[1] = std::sin(heading * 0.5f);
+    rootRotation_[2] = 0.0f;
+    rootRotation_[3] = std::cos(heading * 0.5f);
+    controller_.SetAnchorSource(rootPosition_, rootRotation_);
+    poseReady_ = false;
+}
+
+void PlayerAnimation::TakeRoot(const Vector4& position, const Quaternion& rotation)
+{
+    rootPosition_[0] = position.x;
+    rootPosition_[1] = position.y;
+    rootPosition_[2] = position.z;
+    rootPosition_[3] = position.w;
+    rootRotation_[0] = rotation.x;
+    rootRotation_[1] = rotation.y;
+    rootRotation_[2] = rotation.z;
+    rootRotation_[3] = rotation.w;
+    controller_.SetAnchorSource(rootPosition_, rootRotation_);
 }
 
 void PlayerAnimation::PoseAtFrame(const Dravo::AnimNode* node, float frame, bool mirror)
@@ -148,11 +237,145 @@ const Dravo::Event* PlayerAnimation::FindEventByKey(std::uint32_t key) const
 void PlayerAnimation::Update()
 {
     if (!interface_) return;
-    controller_.SetAnchorSource(position_, rotation_);
+    if (PlayerAnimationActors* actors = ActorServices(actor_)) {
+        controller_.SetMirror(actors->IsMirrored(actor_));
+        float position[3];
+        float heading = 0.0f;
+        actors->GetRoot(actor_, position, &heading);
+        SetRootPose(position, heading);
+    }
+    controller_.SetAnchorSource(rootPosition_, rootRotation_);
     if (!(interface_->GetFlags() & PlayerAnimationInterface::kFlagHoldRequests)) requests_.Update();
-    controller_.UpdateFromBlendOutput(controller_.GetBlendOutput(), position_, rotation_, nullptr, nullptr,
-                                      AnimAnchorController::kManageSlots);
+    EvaluatePose();
     MeasureRootMotion();
+}
+
+void PlayerAnimation::EvaluatePose()
+{
+    controller_.UpdateFromBlendOutput(controller_.GetBlendOutput(), rootPosition_, rootRotation_, &position_.x,
+                                      &orientation_.x, AnimAnchorController::kManageSlots);
+    SkeletonFixups* fixups = GetSkeletonFixups();
+    if (fixups && fixups->IsBound() && controller_.GetCurrentRow()) fixups->RenormaliseRotations(controller_.GetCurrentRow());
+    evaluated_ = true;
+    poseReady_ = false;
+}
+
+const Matrix44* PlayerAnimation::GetPoseMatrices()
+{
+    if (poseReady_) return controller_.GetMatrices();
+    if (!evaluated_) EvaluatePose();
+    controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowWorld);
+    poseReady_ = true;
+    return controller_.GetMatrices();
+}
+
+void PlayerAnimation::InvalidatePose()
+{
+    evaluated_ = false;
+    poseReady_ = false;
+}
+
+const Quaternion* PlayerAnimation::PostUpdate(Vector4* position, Quaternion* rotation)
+{
+    const int row = controller_.GetCurrentRowIndex();
+    const bool fixupView = SYSTEM::GetGameViewMode() != SYSTEM::kViewModeNoFixups;
+    controller_.SetRowMode(row, AnimAnchorController::kRowNotConverted);
+    if (SYSTEM::IsReplayViewMode()) TakeRoot(*position, *rotation);
+    if (KindOf(actor_) == kGoalieKind && fixupView && interface_) {
+        interface_->PoseAtFrame(kGoalieStanceAnimation, 0.0f, false);
+        TakeRoot(*position, *rotation);
+        controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowSkinning);
+    }
+    Matrix44* pose = const_cast<Matrix44*>(GetPoseMatrices());
+    const SkeletonFixupSettings& settings = GetSkeletonFixupSettings();
+    SkeletonFixups* fixups = GetSkeletonFixups();
+    PlayerAnimationActors* actors = ActorServices(actor_);
+    if (pose && fixups && fixups->IsBound() && fixupView && actors && actors->TakesBodyFixups(actor_) &&
+        (settings.legLift || settings.headTurning)) {
+        controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowWorld);
+        if (settings.legLift) {
+            if (gripValid_) fixups->FixStickGrip(pose, actors->GetScale(actor_), actors->GetSide(actor_), gripMode_);
+            if (gripAnimation_ != -1 && !IsPlayingListNumber(gripAnimation_)) {
+                gripActive_ = false;
+                gripAnimation_ = -1;
+            }
+            fixups->ClampStickHeel(pose);
+            fixups->LiftLegs(pose);
+        }
+        if (settings.headTurning) fixups->TurnHead(pose, headLook_.GetRotation());
+    }
+    if (layers_) {
+        layers_->AttachToBody();
+        ApplyScaling(pose);
+        layers_->AttachToBodySkinned();
+    } else {
+        controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowWorld);
+        ApplyScaling(pose);
+    }
+    controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowSkinning);
+    controller_.SetAnchorSource(&position_.x, &orientation_.x);
+    InvalidatePose();
+    return rotation;
+}
+
+void PlayerAnimation::ApplyScaling(Matrix44* pose) const
+{
+    SkeletonFixups* fixups = GetSkeletonFixups();
+    if (!pose || !fixups || !fixups->IsBound()) return;
+    PlayerAnimationActors* actors = ActorServices(actor_);
+    if (GetSkeletonFixupSettings().boneThickness) fixups->ApplyThickness(pose, actors ? actors->GetThickness(actor_) : 1.0f);
+    fixups->ApplyBigHead(pose, -1);
+    if (faceRig_) fixups->ApplyBigHead(faceRig_->GetPoseMatrices(), faceRig_->GetBoneIndex("FaceHead"));
+}
+
+void PlayerAnimation::RecordReplay(REPLAY::StreamWriter& writer)
+{
+    if (KindOf(actor_) == kGoalieKind) {
+        float root[3];
+        float heading = 0.0f;
+        ActorServices(actor_)->GetRoot(actor_, root, &heading);
+        position_ = {root[0], 0.0f, root[2], 1.0f};
+        orientation_ = {0.0f, std::sin(heading * 0.5f), 0.0f, std::cos(heading * 0.5f)};
+    }
+    TrajectoryEvaluator::RecordReplay(writer);
+    GetPoseMatrices();
+    Quaternion head{0.0f, 0.0f, 0.0f, 1.0f};
+    if (GetSkeletonFixupSettings().headTurning &&
+        controller_.GetRowMode(controller_.GetCurrentRowIndex()) == AnimAnchorController::kRowWorld) {
+        headLook_.Update(SYSTEM::GetAnimationTime());
+        head = headLook_.GetRotation();
+    }
+    std::uint8_t bytes[kReplayExtraBytes];
+    PackHeadReplay(head, gripActive_, bytes);
+    writer.Write(bytes, kReplayExtraBytes);
+}
+
+void PlayerAnimation::PlayReplay(REPLAY::StreamReader& frameA, REPLAY::StreamReader& frameB, float blend,
+                                 Vector4* position, Quaternion* rotation)
+{
+    TrajectoryEvaluator::PlayReplay(frameA, frameB, blend, position, rotation);
+    std::uint8_t bytesA[kReplayExtraBytes];
+    std::uint8_t bytesB[kReplayExtraBytes];
+    frameA.Read(bytesA, kReplayExtraBytes);
+    frameB.Read(bytesB, kReplayExtraBytes);
+    Quaternion headA;
+    Quaternion headB;
+    bool gripA = false;
+    UnpackHeadReplay(bytesA, &headA, &gripA);
+    UnpackHeadReplay(bytesB, &headB, &gripValid_);
+    Quaternion::Slerp(&headA, &headB, blend, &replayHead_);
+    if (KindOf(actor_) == kGoalieKind) {
+        float root[3];
+        float heading = 0.0f;
+        ActorServices(actor_)->GetRoot(actor_, root, &heading);
+        position->y = root[1];
+    }
+}
+
+void PlayerAnimation::SkipReplay(REPLAY::StreamReader& reader)
+{
+    TrajectoryEvaluator::SkipReplay(reader);
+    reader.Skip(kReplayExtraBytes);
 }
 
 void PlayerAnimation::MeasureRootMotion()

@@ -23,6 +23,8 @@ PlayerAnimationActors* g_playerAnimationActors = nullptr;
 
 void SetPlayerAnimationActors(PlayerAnimationActors* actors) { g_playerAnimationActors = actors; }
 
+PlayerAnimationActors* GetPlayerAnimationActors() { return g_playerAnimationActors; }
+
 PlayerAnimationInterface* CreatePlayerAnimationInterface(std::int32_t type, void* actor)
 {
     if (type != kPlayerAnimationInterfaceType) return nullptr;

@@ -6,9 +6,29 @@
 
 #include "cmn/anim/PlayerAnimationInterface.h"
 
-// The actor's side as the interface reaches it.
+namespace YOM {
+class Listener;
+}
+
+// The actor's side as the interface and the animation object reach it.
 class PlayerAnimationActors {
 public:
+    // The actor's kind (0 skater, 1 goalie, ...).
+    virtual std::int32_t GetKind(void* actor) = 0;
+    // Who hears the state player's events for the actor; null for none.
+    virtual YOM::Listener* GetListener(void* actor) = 0;
+    // The actor's body: position (x, y, z) and facing heading.
+    virtual void GetRoot(void* actor, float* position, float* heading) = 0;
+    // Whether the actor plays its animations mirrored.
+    virtual bool IsMirrored(void* actor) = 0;
+    // A skater or goalie on the ice whose skeleton takes the full body
+    // set-up, and the hand side and scale the stick grip is fitted with.
+    virtual bool TakesBodyFixups(void* actor) = 0;
+    virtual std::int32_t GetSide(void* actor) = 0;
+    virtual float GetScale(void* actor) = 0;
+    // The player's build, by which its bones are thickened.
+    virtual float GetThickness(void* actor) = 0;
+
     // The pairing's animation value for the actor (the first of its kind-2
     // record, else the second of its kind-3 record); false without one.
     virtual bool GetPairAnimation(void* actor, std::int32_t* number) = 0;
@@ -21,8 +41,9 @@ protected:
     ~PlayerAnimationActors() = default;
 };
 
-// Null: no pairings, and views answer 0.
+// Null: no pairings, views answer 0 and actors are of no kind.
 void SetPlayerAnimationActors(PlayerAnimationActors* actors);
+PlayerAnimationActors* GetPlayerAnimationActors();
 
 constexpr std::int32_t kPlayerAnimationInterfaceType = 1;
 // The interface for type 1 over the actor; null for any other type or

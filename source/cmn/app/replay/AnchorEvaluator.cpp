@@ -10,7 +10,7 @@ AnchorEvaluator::AnchorEvaluator(AnimRig& rig, ZK::Math::Matrix44* pose, Dravo::
     controller_.Bind(&rig, pose);
 }
 
-void AnchorEvaluator::Evaluate()
+void AnchorEvaluator::Update()
 {
     const AnimBlendOutput& output = controller_.GetBlendOutput();
     controller_.TakeChannels(output, kBlendWeight);
@@ -18,27 +18,28 @@ void AnchorEvaluator::Evaluate()
                                       AnimAnchorController::kManageSlots | AnimAnchorController::kApplyRootMotion);
 }
 
-void AnchorEvaluator::Apply()
+const ZK::Math::Quaternion* AnchorEvaluator::PostUpdate(ZK::Math::Vector4*, ZK::Math::Quaternion*)
 {
     controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowSkinning);
+    return &orientation_;
 }
 
-void AnchorEvaluator::Record(REPLAY::StreamWriter& writer)
+void AnchorEvaluator::RecordReplay(REPLAY::StreamWriter& writer)
 {
-    TrajectoryEvaluator::Record(writer);
+    TrajectoryEvaluator::RecordReplay(writer);
     controller_.WriteChannels(writer);
 }
 
-void AnchorEvaluator::Playback(REPLAY::StreamReader& frameA, REPLAY::StreamReader& frameB, float blend,
-                               ZK::Math::Vector4* position, ZK::Math::Quaternion* orientation)
+void AnchorEvaluator::PlayReplay(REPLAY::StreamReader& frameA, REPLAY::StreamReader& frameB, float blend,
+                                 ZK::Math::Vector4* position, ZK::Math::Quaternion* orientation)
 {
-    TrajectoryEvaluator::Playback(frameA, frameB, blend, position, orientation);
+    TrajectoryEvaluator::PlayReplay(frameA, frameB, blend, position, orientation);
     controller_.PlaybackChannels(frameA, frameB, blend);
 }
 
-void AnchorEvaluator::Skip(REPLAY::StreamReader& reader)
+void AnchorEvaluator::SkipReplay(REPLAY::StreamReader& reader)
 {
-    TrajectoryEvaluator::Skip(reader);
+    TrajectoryEvaluator::SkipReplay(reader);
     controller_.SkipChannels(reader);
 }
 

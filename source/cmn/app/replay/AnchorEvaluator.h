@@ -33,18 +33,18 @@ public:
 
     // The blend output becomes the channel list and the current pose row,
     // and the position and orientation move by its root motion and offsets.
-    void              Evaluate() override;
-    // The current row as skinning matrices, with the position and
-    // orientation as its anchor; converts nothing while they and the row
-    // are unchanged.
-    void              Apply() override;
+    void              Update() override;
+    // The current row as skinning matrices, with the evaluator's own
+    // position and orientation as its anchor (the given root is left);
+    // converts nothing while they and the row are unchanged.
+    const ZK::Math::Quaternion* PostUpdate(ZK::Math::Vector4* position, ZK::Math::Quaternion* rotation) override;
     // The trajectory sample, then the channel list.
-    void              Record(REPLAY::StreamWriter& writer) override;
+    void              RecordReplay(REPLAY::StreamWriter& writer) override;
     // The blended trajectory into the outputs, then both frames' channels
     // into the controller's list.
-    void              Playback(REPLAY::StreamReader& frameA, REPLAY::StreamReader& frameB, float blend,
-                               ZK::Math::Vector4* position, ZK::Math::Quaternion* orientation) override;
-    void              Skip(REPLAY::StreamReader& reader) override;
+    void              PlayReplay(REPLAY::StreamReader& frameA, REPLAY::StreamReader& frameB, float blend,
+                                 ZK::Math::Vector4* position, ZK::Math::Quaternion* orientation) override;
+    void              SkipReplay(REPLAY::StreamReader& reader) override;
 
     ReplayAnchorController& GetController() { return controller_; }
     const ReplayAnchorController& GetController() const { return controller_; }

@@ -48,13 +48,13 @@ void TrajectoryEvaluator::Reset()
     orientation_ = {0.0f, 0.0f, 0.0f, 1.0f};
 }
 
-void TrajectoryEvaluator::Record(REPLAY::StreamWriter& writer)
+void TrajectoryEvaluator::RecordReplay(REPLAY::StreamWriter& writer)
 {
     WriteTrajectorySample(writer, position_, orientation_);
 }
 
-void TrajectoryEvaluator::Playback(REPLAY::StreamReader& frameA, REPLAY::StreamReader& frameB, float blend,
-                                   ZK::Math::Vector4* position, ZK::Math::Quaternion* orientation)
+void TrajectoryEvaluator::PlayReplay(REPLAY::StreamReader& frameA, REPLAY::StreamReader& frameB, float blend,
+                                     ZK::Math::Vector4* position, ZK::Math::Quaternion* orientation)
 {
     ZK::Math::Vector4 positionA;
     ZK::Math::Vector4 positionB;
@@ -69,7 +69,7 @@ void TrajectoryEvaluator::Playback(REPLAY::StreamReader& frameA, REPLAY::StreamR
     ZK::Math::Quaternion::Slerp(&orientationA, &orientationB, blend, orientation);
 }
 
-void TrajectoryEvaluator::Skip(REPLAY::StreamReader& reader)
+void TrajectoryEvaluator::SkipReplay(REPLAY::StreamReader& reader)
 {
     reader.Skip(kTrajectorySampleSize);
 }

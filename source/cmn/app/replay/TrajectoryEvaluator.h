@@ -28,17 +28,21 @@ public:
                       TrajectoryEvaluator(const TrajectoryEvaluator&) = delete;
     TrajectoryEvaluator& operator=(const TrajectoryEvaluator&) = delete;
 
-    virtual void      Evaluate() = 0;
-    virtual void      Apply() = 0;
+    // The virtual operations, in their slot order.
+    // The evaluation step of one animation tick.
+    virtual void      Update() = 0;
+    // The apply step once the actors have moved, given the root they stand
+    // at (which an evaluator may take or leave); answers the rotation used.
+    virtual const ZK::Math::Quaternion* PostUpdate(ZK::Math::Vector4* position, ZK::Math::Quaternion* rotation) = 0;
     // Position and orientation back to (0, 0, 0, 1).
     virtual void      Reset();
     // The trajectory sample of the position and orientation.
-    virtual void      Record(REPLAY::StreamWriter& writer);
+    virtual void      RecordReplay(REPLAY::StreamWriter& writer);
     // One sample from each frame: the positions blended linearly (w = 1),
     // the orientations spherically, by the blend factor.
-    virtual void      Playback(REPLAY::StreamReader& frameA, REPLAY::StreamReader& frameB, float blend,
-                               ZK::Math::Vector4* position, ZK::Math::Quaternion* orientation);
-    virtual void      Skip(REPLAY::StreamReader& reader);
+    virtual void      PlayReplay(REPLAY::StreamReader& frameA, REPLAY::StreamReader& frameB, float blend,
+                                 ZK::Math::Vector4* position, ZK::Math::Quaternion* orientation);
+    virtual void      SkipReplay(REPLAY::StreamReader& reader);
 
     const ZK::Math::Vector4& GetPosition() const { return position_; }
     const ZK::Math::Quaternion& GetOrientation() const { return orientation_; }

@@ -2,6 +2,8 @@
 // application.
 #include "cmn/app/shell/SessionServices.h"
 
+#include "cmn/ai/actordata/ActorData.h"
+#include "cmn/ai/bench/BenchGeometry.h"
 #include "cmn/ai/goalie/GoaliePlay.h"
 #include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/match/MatchRecord.h"
@@ -165,7 +167,7 @@ const SessionServices g_defaultSessionServices = {
     .isShootout = IsShootout,
     .restoreAllPlayersEnergy = RestoreAllPlayersEnergy,
     .blowWhistle = BlowWhistle,
-    .resetActorFrameData = ResetActorFrameData,
+    .resetActorFrameData = [] { ResetActorFrameData(&g_actorData); },
     .resetAIRecord = ResetAIRecord,
     .actorsStep = Actors::Step,
     .teamCountdownA = Team::CountdownA,
@@ -185,7 +187,7 @@ const SessionServices g_defaultSessionServices = {
     .initCheckReactions = InitCheckReactions,
     .setUpAITuning = SetUpAITuning,
     .readWrapAroundsBlock = ReadWrapAroundsBlock,
-    .benchDistance = GetBenchDistance,
+    .benchDistance = GetBenchX,
     .predictPuckPath = PredictPuckPath,
     .postTeamPositionMessages = PostTeamPositionMessages,
     .updateMomentum = UpdateMomentum,

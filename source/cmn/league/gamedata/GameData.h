@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class DebugArchive;
+
 // Line-up slots of a team block: player indices 0-19 of the block, in ten
 // groups of fixed size (forward lines, defence pairs, power-play, four-on-four,
 // singles, penalty-kill, three-on-three units, goalies, shootout shooters, a
@@ -16,9 +18,22 @@ inline constexpr int kLineSlotDefencePairs = 12;
 inline constexpr int kDefencePairCount = 3;
 // Group 7, the goalies: position 0 the starter, 1 the backup.
 inline constexpr int kLineSlotStartingGoalie = 52;
+// Group 8, the shootout shooters: five slots in shooting order.
+inline constexpr int kLineSlotShootoutShooters = 54;
+inline constexpr int kShootoutShooterCount = 5;
+
+inline constexpr int kGameTeamPlayerCount = 20;
+// A player entry's flag word: bit 0x100 marks the player the play code picks
+// first.
+inline constexpr std::uint32_t kGameTeamPlayerPicked = 0x100;
+
+struct GameTeamPlayer {
+    std::uint32_t flags;
+};
 
 struct GameTeamBlock {
     std::uint8_t lineSlots[kLineSlotCount];
+    GameTeamPlayer players[kGameTeamPlayerCount];
 };
 
 // The match area: the rules and settings of the game.
@@ -30,6 +45,9 @@ struct GameMatchArea {
     // The rules word; rule 10, the overtime rule ("tieBreakType"), is bits
     // 20-22.
     std::uint32_t rules;
+    // Per team (0, 1): bits 8-9 the line-change mode, bit 10 the aim display,
+    // bit 11 the goalie pulled, bits 17-19 the chosen line.
+    std::uint32_t teamSettings[2];
 };
 
 // Side 0 is the home team, side 1 the away team.
@@ -39,6 +57,12 @@ struct GameData {
 
     // A match starts from cleared statistics of the game (the set-up stays).
     static void ResetTables();
+
+    // The whole block under the tag "GameData" while its archive entry is
+    // open; nothing otherwise.
+    static void OpenArchive();
+    static void Archive(DebugArchive* archive);
+    static void CloseArchive();
 };
 
 // A team's statistics of the game: 27 values, the shots and goals of each
@@ -52,8 +76,38 @@ struct TeamGameStats {
 inline constexpr int kTeamStatShots = 0;
 inline constexpr int kTeamStatGoals = 1;
 
+// A player's statistics of the game, 20 bytes read in two views: the
+// skater view (types 0-23) and the goalie view (types 0-8). So far the
+// types that the match AI reads and writes: skater types 0-10 and every
+// goalie type.
+struct PlayerGameStats {
+    // Skater types 0-10: 0 seconds on ice; 1 goals; 2 assists; 3 penalty
+    // minutes; 4 hits; 5 plus-minus (signed); 6 shots; 7 power-play goals;
+    // 8 short-handed goals; 9 game-winning goal and 10 game-tying goal (one
+    // bit each). Other types read 0 and are not written.
+    std::int32_t GetSkaterStatistic(int type) const;
+    void SetSkaterStatistic(int type, std::int32_t value);
+    // Goalie types: 0 seconds played (0: he did not play); 1 goals; 2
+    // assists; 3 penalty minutes; 4 goals against; 5 shots against; 6 goalie
+    // of record; 7 started the game; 8 shared the game.
+    std::int32_t GetGoalieStatistic(int type) const;
+    void SetGoalieStatistic(int type, std::int32_t value);
+
+    std::uint8_t bytes[20];
+};
+inline constexpr int kPlayersPerSide = 20;
+
 struct GameDynamicStats {
     TeamGameStats teams[2];
+
+    // The whole block under the tag "GameDynamicStats", as GameData's.
+    static void OpenArchive();
+    static void Archive(DebugArchive* archive);
+    static void CloseArchive();
+    // Side x 20 + player index.
+    PlayerGameStats players[2 * kPlayersPerSide];
+    // The first, second and third star of the game: side x 20 + index.
+    std::uint8_t threeStars[3];
 };
 
 // Every accessor of the game data reads side 1 for 1 and side 0 for any other

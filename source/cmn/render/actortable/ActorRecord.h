@@ -1,7 +1,7 @@
 // ActorRecord and ActorTable: the renderer's record of each of the 47 actors
 // of a match (slots as the AI numbers them), which the simulation writes
-// directly: its flags word and world transform, and its height scale. So far
-// the simulation side of a record.
+// directly: its flags word and world transform, its height scale and its
+// enable bytes. So far the simulation side of a record.
 #pragma once
 
 #include "cmn/core/math/Matrix.h"
@@ -17,11 +17,17 @@ inline constexpr std::uint16_t kActorNotPlaced = 0x0400;
 class ActorRecord {
 public:
     // Scale 1.0, flags with the stick shown, the actor shown and not placed,
-    // the transform the identity.
+    // the transform the identity, the enable bytes clear and the third and
+    // fourth flag bytes 1.
     ActorRecord();
 
     std::int32_t GetIndex() const { return index_; }
     std::uint16_t GetSimulationFlags() const { return simulationFlags_; }
+    void SetSimulationFlagBits(std::uint16_t bits) { simulationFlags_ = static_cast<std::uint16_t>(simulationFlags_ | bits); }
+    void ClearSimulationFlagBits(std::uint16_t bits)
+    {
+        simulationFlags_ = static_cast<std::uint16_t>(simulationFlags_ & ~bits);
+    }
     // The presence mode (bits 8-9) := the low two bits of mode.
     void SetModeBits(std::int32_t mode);
     std::int32_t GetModeBits() const { return (simulationFlags_ & kActorModeBits) >> 8; }
@@ -29,6 +35,14 @@ public:
     void SetHeightScale(float scale) { heightScale_ = scale; }
     const ZK::Math::Matrix44& GetSimulationMatrix() const { return simulationMatrix_; }
     void SetSimulationMatrix(const ZK::Math::Matrix44& matrix) { simulationMatrix_ = matrix; }
+    // Bits of the flags word cleared.
+    void ClearSimulationFlags(std::uint16_t bits) { simulationFlags_ = static_cast<std::uint16_t>(simulationFlags_ & ~bits); }
+    // Both enable bytes set.
+    void SetEnableFlag() { enable_[0] = enable_[1] = 1; }
+    bool IsEnabled(int which) const { return enable_[which] != 0; }
+    // The third and fourth flag bytes.
+    std::uint8_t GetFlagByte(int which) const { return flagBytes_[which]; }
+    void ClearFlagBytes() { flagBytes_[0] = flagBytes_[1] = 0; }
 
 private:
     friend class ActorTable;
@@ -36,6 +50,8 @@ private:
     std::int32_t index_ = 0;
     float heightScale_ = 1.0f;
     std::uint16_t simulationFlags_;
+    std::uint8_t enable_[2] = {0, 0};
+    std::uint8_t flagBytes_[2] = {1, 1};
     ZK::Math::Matrix44 simulationMatrix_;
 };
 

@@ -24,6 +24,7 @@ public:
         last = transform;
         ++calls;
     }
+    void SetVisible(std::int32_t) override {}
 
     ZK::Math::Matrix44 last{};
     int calls = 0;
@@ -91,13 +92,17 @@ TEST_F(PuckTrajectoryTest, OrientationIsWrittenToAndReadFromTheBody)
 {
     CPuckTrajectory puck(46);
     const float h = std::sqrt(0.5f);
-    puck.SetOrientation({h, 0.0f, 0.0f, h});
+    puck.WriteOrientation({h, 0.0f, 0.0f, h});
     ExpectQuaternion(puck.GetOrientation(), h, 0.0f, 0.0f, h);
     ExpectQuaternion(BodyOrientation(puck), h, 0.0f, 0.0f, h);
 
     puck.GetPhysicsBody()->SetOrientation({0.0f, 1.0f, 0.0f, 0.0f});
-    puck.UpdateOrientation();
+    puck.ReadOrientation();
     ExpectQuaternion(puck.GetOrientation(), 0.0f, 1.0f, 0.0f, 0.0f);
+    // The base's slots do the same: the reset of the body reads it back.
+    puck.GetPhysicsBody()->SetOrientation({0.0f, 0.0f, 1.0f, 0.0f});
+    puck.Reset();
+    ExpectQuaternion(puck.GetOrientation(), 0.0f, 0.0f, 1.0f, 0.0f);
 }
 
 TEST_F(PuckTrajectoryTest, SettlingLaysThePuckFlatTheWayItLies)

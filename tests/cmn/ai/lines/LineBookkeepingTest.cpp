@@ -41,10 +41,10 @@ TEST_F(LineBookkeepingTest, LineEnergyIsTheMeanOfItsPlayers)
     Enter(b);
     Enter(c);
     EXPECT_EQ(GetLineAverageEnergy(1, 2), 0.0f);  // no players
-    g_lineTables[1][2][1] = 21;
-    g_lineTables[1][2][3] = 22;
-    g_lineTables[1][2][4] = 35;  // nobody in that place of the table
-    g_lineTables[1][2][0] = 23;  // the goalie entry does not count
+    GetLineTable(1)[2][1] = 21;
+    GetLineTable(1)[2][3] = 22;
+    GetLineTable(1)[2][4] = 35;  // nobody in that place of the table
+    GetLineTable(1)[2][0] = 23;  // the goalie entry does not count
     EXPECT_FLOAT_EQ(GetLineAverageEnergy(1, 2), 0.6f);
 
     // Line 5: the skater slots, without positions 0 and 6.
@@ -109,7 +109,7 @@ TEST_F(LineBookkeepingTest, WhoMayJoinALine)
     AITest::Skater free(4), leaving(5), listed(6), boxed(7), absent(8), major(9), injured(10);
     for (AITest::Skater* p : {&free, &leaving, &listed, &boxed, &absent, &major, &injured}) Enter(*p);
     leaving.SetLineState(2);
-    g_lineTables[0][1][2] = 6;
+    GetLineTable(0)[1][2] = 6;
     g_penaltyBox.inBox[0][7] = 1;
     SetStatusCode(8, 4);
     SetStatusCode(9, 3);
@@ -135,10 +135,10 @@ TEST_F(LineBookkeepingTest, WhoMayJoinALine)
 TEST_F(LineBookkeepingTest, CountsOfLineSlotsAndAvailablePlayers)
 {
     EXPECT_EQ(CountLineSlotsFilled(1), 0);
-    g_lineTables[1][0][1] = 20;
-    g_lineTables[1][3][5] = 21;
-    g_lineTables[1][3][0] = 38;  // a goalie entry
-    g_lineTables[1][4][1] = 22;  // line 4 is not counted
+    GetLineTable(1)[0][1] = 20;
+    GetLineTable(1)[3][5] = 21;
+    GetLineTable(1)[3][0] = 38;  // a goalie entry
+    GetLineTable(1)[4][1] = 22;  // line 4 is not counted
     EXPECT_EQ(CountLineSlotsFilled(1), 2);
 
     EXPECT_TRUE(CountAvailablePlayers(0));
@@ -154,9 +154,9 @@ TEST_F(LineBookkeepingTest, TheFirstLinePlayerNoPairNames)
     std::int32_t pairs[kListedPairCount][2];
     for (auto& pair : pairs) pair[0] = pair[1] = -3;
     EXPECT_EQ(FirstUnlistedLinePlayer(0, pairs), -1);  // empty lines
-    g_lineTables[0][0][0] = 18;
-    g_lineTables[0][0][3] = 2;
-    g_lineTables[0][3][6] = 9;
+    GetLineTable(0)[0][0] = 18;
+    GetLineTable(0)[0][3] = 2;
+    GetLineTable(0)[3][6] = 9;
     EXPECT_EQ(FirstUnlistedLinePlayer(0, pairs), 18);
     pairs[10][1] = 18;
     pairs[66][0] = 2;

@@ -1,9 +1,12 @@
 // The small questions about actors: kinds, mode words and position codes,
 // line and check states, the predicted position, the ice-plane distances and
 // the rink half, on-ice records and human-controlled teams, the forwarding
-// setters, and the officials' scene items.
+// setters, the actor references, the head look and the animation start, and
+// the officials' scene items.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/tables/ActorTables.h"
+#include "cmn/anim/PlayerAnimState.h"
 #include "cmn/ai/positions/PositionRecord.h"
 #include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/ai/tables/OnIceSkater.h"
@@ -138,6 +141,91 @@ TEST(ActorQueries, OnIceRecordsAndHumanTeams)
     EXPECT_FALSE(TeamIsHumanControlled(0));
     EXPECT_TRUE(TeamIsHumanControlled(1));
     EXPECT_EQ(skater.IsTeamHumanControlled(), 2);
+}
+
+TEST(ActorQueries, AReferenceCountsOnlyWhileValidAndOnTheIce)
+{
+    AITest::Skater skater(25);
+    AITest::Skater partner(26);
+    ActorReference reference{0, &skater, &skater};
+    EXPECT_EQ(GetValidActor(reference), nullptr);
+    OnIceSkater record;
+    g_onIceSkaterTable[4] = &record;
+    skater.SetOnIceIndex(4);
+    EXPECT_FALSE(HasOnIceActor(reference));  // on the ice, but not active
+    EXPECT_FALSE(IsOnIceWithPartner(reference));
+    reference.valid = 1;
+    EXPECT_EQ(GetValidActor(reference), &skater);
+    EXPECT_TRUE(HasOnIceActor(reference));
+    EXPECT_TRUE(IsOnIceWithPartner(reference));
+    reference.partner = &partner;
+    EXPECT_FALSE(IsOnIceWithPartner(reference));
+    skater.SetOnIceIndex(-1);
+    EXPECT_FALSE(HasOnIceActor(reference));
+    reference.actor = nullptr;
+    EXPECT_FALSE(HasOnIceActor(reference));
+    g_onIceSkaterTable[4] = nullptr;
+
+    skater.SetPerPlayBytes(1, 0);
+    ResetPlayerWord(&skater);
+    EXPECT_EQ(skater.GetPerPlayByteBefore(), 255);
+    EXPECT_EQ(skater.GetPerPlayByteAfter(), 255);
+}
+
+TEST(ActorQueries, TheHeadLooksAtTheMoveTargetOrThePuckUnlessTheSkaterIsBusy)
+{
+    AITest::KeepGlobal<tPuck*> puckPointer(g_aiPuck);
+    AITest::Puck puck;
+    puck.PlacedBody().Place(100.0f, 0.0f, 2000.0f);
+    g_aiPuck = &puck;
+    AITest::Skater skater(7);
+    AITest::AnimationController controller;
+    PlayerAnimState head;
+    skater.SetAnimationController(&controller);
+    skater.SetHeadLook(&head);
+
+    UpdateLookAtTarget(&skater, false);
+    EXPECT_EQ(head.GetMode(), PlayerAnimState::kModeLookAt);
+    EXPECT_EQ(head.GetLookTarget().x, 100.0f);
+    EXPECT_EQ(head.GetLookTarget().y, PlayerAnimState::kLowestLookTarget);
+    EXPECT_EQ(controller.viewCalls, 1);
+
+    AITest::Skater opponent(27);
+    opponent.PlacedBody().Place(-50.0f, 0.0f, 300.0f);
+    skater.GetTactician()->SetTargetActor(&opponent);
+    UpdateLookAtTarget(&skater, false);
+    EXPECT_EQ(head.GetLookTarget().x, -50.0f);
+
+    // The flag, the puck or the first mode word reset the look.
+    const auto resetsWith = [&](bool flag) {
+        head.LookAt({1.0f, 2.0f, 3.0f});
+        UpdateLookAtTarget(&skater, flag);
+        return head.GetMode() == PlayerAnimState::kModeOff;
+    };
+    EXPECT_TRUE(resetsWith(true));
+    puck.SetCarrierSlot(7);
+    EXPECT_TRUE(resetsWith(false));
+    puck.SetCarrierSlot(-1);
+    skater.SetModeWords(1, 0);
+    EXPECT_TRUE(resetsWith(false));
+    skater.SetModeWords(0, 0);
+    EXPECT_FALSE(resetsWith(false));
+    EXPECT_EQ(controller.viewCalls, 6);
+}
+
+TEST(ActorQueries, PlayingAnAnimationTakesItsArgumentsInTheirOwnOrder)
+{
+    AITest::Skater skater(7);
+    AITest::AnimationController controller;
+    skater.SetAnimationController(&controller);
+    const auto motion = [](tThinkingBiped*) {};
+    PlayActorAnimation(&skater, 963, 1, nullptr, motion, 0.75f, 2.0f, 4.0f);
+    EXPECT_EQ(controller.lastPlay.number, 963);
+    EXPECT_EQ(controller.lastPlay.flags, 1);
+    EXPECT_EQ(controller.rate, 0.75f);
+    EXPECT_EQ(controller.lastPlay.startFrame, 2.0f);
+    EXPECT_EQ(controller.lastPlay.blend, 4.0f);
+    EXPECT_EQ(skater.GetStateMachine()->GetMotionCallback(), +motion);
 }
 
 TEST(ActorQueries, TheForwardingSettersKeepTheVelocityRule)

@@ -2,6 +2,7 @@
 // fields 0, all fields full, the score limits of the ratings), and the skill
 // tests and averages of players and lines.
 #include "cmn/ai/AITestActors.h"
+#include "cmn/ai/AITestTeams.h"
 #include "cmn/ai/lines/LineTables.h"
 #include "cmn/ai/ratings/StyleRatings.h"
 #include "cmn/ai/tables/ActorTables.h"
@@ -23,17 +24,15 @@ protected:
     StyleRatingsTest()
     {
         std::copy(std::begin(g_aiTeamPlayerTable), std::end(g_aiTeamPlayerTable), savedPlayers_);
-        std::memcpy(savedLines_, g_lineTables, sizeof savedLines_);
         std::fill(std::begin(g_aiTeamPlayerTable), std::end(g_aiTeamPlayerTable), nullptr);
     }
     ~StyleRatingsTest() override
     {
         std::copy(std::begin(savedPlayers_), std::end(savedPlayers_), g_aiTeamPlayerTable);
-        std::memcpy(g_lineTables, savedLines_, sizeof savedLines_);
     }
 
     tPlayer* savedPlayers_[2 * kTeamPlayerCount];
-    std::int32_t savedLines_[2][kLineCount][kLineEntryCount];
+    AITest::KeepLineTables keepLines_;
 };
 
 }  // namespace
@@ -123,16 +122,16 @@ TEST_F(StyleRatingsTest, PlayerSkillsAndLineAverages)
 
     g_aiTeamPlayerTable[3] = &other;
     g_aiTeamPlayerTable[21] = &away;
-    std::fill(&g_lineTables[0][0][0], &g_lineTables[0][0][0] + 2 * kLineCount * kLineEntryCount, -1);
+    AITest::KeepLineTables::Empty();
     EXPECT_EQ(GetLineSkillAverage(0, 1), 0.0f);
     // Entries 0 and 6 are not the line's skaters.
-    g_lineTables[0][1][0] = 21;
-    g_lineTables[0][1][6] = 21;
+    GetLineTable(0)[1][0] = 21;
+    GetLineTable(0)[1][6] = 21;
     EXPECT_EQ(GetLineSkillAverage(0, 1), 0.0f);
-    g_lineTables[0][1][2] = 3;
-    g_lineTables[0][1][5] = 21;
+    GetLineTable(0)[1][2] = 3;
+    GetLineTable(0)[1][5] = 21;
     EXPECT_FLOAT_EQ(GetLineSkillAverage(0, 1), 0.71f);
     // A handle without a player counts as empty.
-    g_lineTables[0][1][3] = 7;
+    GetLineTable(0)[1][3] = 7;
     EXPECT_FLOAT_EQ(GetLineSkillAverage(0, 1), 0.71f);
 }

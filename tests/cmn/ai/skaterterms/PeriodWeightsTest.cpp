@@ -1,6 +1,6 @@
 // The game's progress as the decision terms weigh it: the share of the
-// period played, scaled by period, whole in the shootout, and the weight B
-// that leans on it.
+// period played, scaled by period, whole in the shootout, and the weights A
+// and B that lean on it.
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/skaterterms/PeriodWeights.h"
@@ -48,4 +48,15 @@ TEST_F(PeriodWeightsTest, WeightBFallsFromOneTowardsItsTuningValue)
     g_matchRecord.period = 1;
     g_matchRecord.clockSeconds = 0;
     EXPECT_FLOAT_EQ(PeriodWeightB(), 1.0f - 0.9f * 0.8f);
+}
+
+TEST_F(PeriodWeightsTest, WeightAFollowsItsOwnTuningValue)
+{
+    g_aiTuning.periodWeightA = 0.6f;
+    g_aiTuning.periodWeightB = 0.2f;
+    g_matchRecord.period = kPeriodShootout;
+    EXPECT_FLOAT_EQ(PeriodWeightA(), 0.6f);
+    g_matchRecord.period = 2;
+    g_matchRecord.clockSeconds = 600;
+    EXPECT_FLOAT_EQ(PeriodWeightA(), 1.0f - 0.475f * 0.4f);
 }

@@ -15,6 +15,7 @@ namespace {
 
 class RecordingQueue final : public PlayerRequestQueue {
 public:
+    void Reset() override { ++resets; }
     bool CanRequestFirstMotion() const override { return open; }
     void RequestChild(std::int32_t child) override { requested = child; }
     void Update() override { ++updates; }
@@ -22,6 +23,7 @@ public:
     bool open = true;
     std::int32_t requested = -2;
     int updates = 0;
+    int resets = 0;
 };
 
 int g_calls = 0;
@@ -103,7 +105,7 @@ protected:
 
 TEST_F(PlayerAnimationObjectTest, AttachingMakesTheObjectTheInterfaces)
 {
-    object_.AttachInterface(&link_);
+    object_.AttachActor(&link_, nullptr);
     EXPECT_EQ(object_.GetInterface(), &link_);
     EXPECT_EQ(link_.GetLayerCount(), 0);
     EXPECT_EQ(link_.GetDistanceRef(), &object_.GetRootMotion().distance);
@@ -112,7 +114,7 @@ TEST_F(PlayerAnimationObjectTest, AttachingMakesTheObjectTheInterfaces)
 
 TEST_F(PlayerAnimationObjectTest, RootPoseFacesTheHeadingAboutY)
 {
-    object_.AttachInterface(&link_);
+    object_.AttachActor(&link_, nullptr);
     link_.SetRootPose({1.0f, 2.0f, 3.0f}, 3.1415927f);
     const float* p = object_.GetRootPosition();
     const float* r = object_.GetRootRotation();
@@ -126,7 +128,7 @@ TEST_F(PlayerAnimationObjectTest, RootPoseFacesTheHeadingAboutY)
 
 TEST_F(PlayerAnimationObjectTest, RequestChildAsksTheQueueOnlyWhenItCanAndClearsEndReached)
 {
-    object_.AttachInterface(&link_);
+    object_.AttachActor(&link_, nullptr);
     link_.SetFlags(PlayerAnimationInterface::kFlagEndReached | 1);
     queue_.open = false;
     object_.RequestChild(7);
@@ -142,7 +144,7 @@ TEST_F(PlayerAnimationObjectTest, UpdateHoldsTheQueueWhileBitSixteenIsSet)
 {
     object_.Update();  // no interface: nothing
     EXPECT_EQ(queue_.updates, 0);
-    object_.AttachInterface(&link_);
+    object_.AttachActor(&link_, nullptr);
     object_.Update();
     EXPECT_EQ(queue_.updates, 1);
     link_.SetFlags(PlayerAnimationInterface::kFlagHoldRequests);
@@ -152,7 +154,7 @@ TEST_F(PlayerAnimationObjectTest, UpdateHoldsTheQueueWhileBitSixteenIsSet)
 
 TEST_F(PlayerAnimationObjectTest, AdvanceWithoutAListNumberAnswersMinusOne)
 {
-    object_.AttachInterface(&link_);
+    object_.AttachActor(&link_, nullptr);
     EXPECT_EQ(link_.Advance(), -1);
 }
 

@@ -41,7 +41,7 @@ protected:
     {
         std::vector<std::uint8_t> frame(100, 0xEB);
         REPLAY::StreamWriter writer(frame.data(), frame.data() + frame.size());
-        evaluator_->Record(writer);
+        evaluator_->RecordReplay(writer);
         frame.resize(static_cast<std::size_t>(writer.Written()));
         return frame;
     }
@@ -65,7 +65,7 @@ TEST_F(AnchorEvaluators, EachEvaluationMovesTheAnchorOnByTheRootMotionAndKeepsTh
     // "stand" travels 2 along z over its clip: half of it is 1.
     AnimNodeRecord stand = Leaf(10, 1.0f, 0.0f, 0.5f);
     Play({&stand});
-    evaluator_->Evaluate();
+    evaluator_->Update();
     EXPECT_NEAR(evaluator_->GetPosition().z, 1.0f, 1e-5f);
     EXPECT_EQ(evaluator_->GetPosition().w, 1.0f);
     EXPECT_EQ(Translation(CurrentRow(), controller.GetAnchorBone()), (std::array<float, 3>{0.0f, 0.0f, evaluator_->GetPosition().z}));
@@ -77,7 +77,7 @@ TEST_F(AnchorEvaluators, EachEvaluationMovesTheAnchorOnByTheRootMotionAndKeepsTh
     // The next update travels from where the last one left the anchor.
     stand.timeFraction = 0.5f;
     stand.parameterFraction = 1.0f;
-    evaluator_->Evaluate();
+    evaluator_->Update();
     EXPECT_NEAR(evaluator_->GetPosition().z, 2.0f, 1e-5f);
     EXPECT_EQ(controller.GetSlotsInUse(), 1) << "the same clip keeps its slot";
 }
@@ -86,8 +86,8 @@ TEST_F(AnchorEvaluators, TheApplyStepGivesSkinningMatricesAndConvertsAgainOnlyAf
 {
     AnimNodeRecord stand = Leaf(10, 1.0f, 0.0f, 0.5f);
     Play({&stand});
-    evaluator_->Evaluate();
-    evaluator_->Apply();
+    evaluator_->Update();
+    evaluator_->PostUpdate(nullptr, nullptr);
     const ReplayAnchorController& controller = evaluator_->GetController();
     EXPECT_EQ(controller.GetRowMode(controller.GetCurrentRowIndex()), AnimAnchorController::kRowSkinning);
     const std::array<float, 3> head = MatrixTranslation(2);
@@ -96,11 +96,11 @@ TEST_F(AnchorEvaluators, TheApplyStepGivesSkinningMatricesAndConvertsAgainOnlyAf
     EXPECT_NEAR(head[2], 1.0f, 1e-5f) << "carried by the anchor";
 
     rig_.GetPoseMatrices()[2].m[3][0] = 99.0f;
-    evaluator_->Apply();
+    evaluator_->PostUpdate(nullptr, nullptr);
     EXPECT_EQ(MatrixTranslation(2)[0], 99.0f) << "nothing changed, nothing converted";
 
-    evaluator_->Evaluate();
-    evaluator_->Apply();
+    evaluator_->Update();
+    evaluator_->PostUpdate(nullptr, nullptr);
     EXPECT_NEAR(MatrixTranslation(2)[0], 0.0f, 1e-5f);
 }
 
@@ -109,7 +109,7 @@ TEST_F(AnchorEvaluators, AFrameHoldsTheSampleThenTheChannelsAndPlaysBothBack)
     AnimNodeRecord stand = Leaf(10, 0.25f, 0.0f, 0.5f);
     AnimNodeRecord reach = Leaf(11, 0.75f, 0.0f, 0.5f);
     Play({&stand, &reach});
-    evaluator_->Evaluate();
+    evaluator_->Update();
     const std::array<float, 3> recordedHips = Translation(CurrentRow(), 1);
     const ZK::Math::Vector4 positionA = evaluator_->GetPosition();
     const float turnA = evaluator_->GetOrientation().w;
@@ -121,7 +121,7 @@ TEST_F(AnchorEvaluators, AFrameHoldsTheSampleThenTheChannelsAndPlaysBothBack)
     stand.timeFraction = 0.5f;
     stand.parameterFraction = 1.0f;
     Play({&stand, &reach, &lost});
-    evaluator_->Evaluate();
+    evaluator_->Update();
     const ZK::Math::Vector4 positionB = evaluator_->GetPosition();
     const float turnB = evaluator_->GetOrientation().w;
     const std::vector<std::uint8_t> b = RecordFrame();
@@ -131,7 +131,7 @@ TEST_F(AnchorEvaluators, AFrameHoldsTheSampleThenTheChannelsAndPlaysBothBack)
     REPLAY::StreamReader readerB(b.data(), b.data() + b.size());
     ZK::Math::Vector4 position;
     ZK::Math::Quaternion orientation;
-    evaluator_->Playback(readerA, readerB, 0.5f, &position, &orientation);
+    evaluator_->PlayReplay(readerA, readerB, 0.5f, &position, &orientation);
     EXPECT_EQ(readerA.Consumed(), static_cast<int>(a.size()));
     EXPECT_EQ(readerB.Consumed(), static_cast<int>(b.size()));
     // Halfway, within the sample's quarter units.
@@ -147,7 +147,7 @@ TEST_F(AnchorEvaluators, AFrameHoldsTheSampleThenTheChannelsAndPlaysBothBack)
     // Frame A alone, evaluated as the channels say, gives the recorded pose.
     readerA = REPLAY::StreamReader(a.data(), a.data() + a.size());
     readerB = REPLAY::StreamReader(b.data(), b.data() + b.size());
-    evaluator_->Playback(readerA, readerB, 0.0f, &position, &orientation);
+    evaluator_->PlayReplay(readerA, readerB, 0.0f, &position, &orientation);
     ASSERT_EQ(controller.GetActiveCount(), 2);
     AnimBlendOutput replayed{};
     std::vector<AnimNodeRecord> channels{controller.GetChannel(0), controller.GetChannel(1)};
@@ -160,7 +160,7 @@ TEST_F(AnchorEvaluators, AFrameHoldsTheSampleThenTheChannelsAndPlaysBothBack)
     // Skipping passes over both parts of each frame.
     for (const std::vector<std::uint8_t>* frame : {&a, &b}) {
         REPLAY::StreamReader reader(frame->data(), frame->data() + frame->size());
-        evaluator_->Skip(reader);
+        evaluator_->SkipReplay(reader);
         EXPECT_EQ(reader.Consumed(), static_cast<int>(frame->size()));
     }
 }

@@ -14,8 +14,8 @@ namespace {
 
 class Evaluator : public ANIM::TrajectoryEvaluator {
 public:
-    void Evaluate() override {}
-    void Apply() override {}
+    void Update() override {}
+    const ZK::Math::Quaternion* PostUpdate(ZK::Math::Vector4*, ZK::Math::Quaternion*) override { return &orientation_; }
     void Place(float x, float y, float z, float heading)
     {
         position_ = {x, y, z, 1.0f};
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> Sample(Evaluator& evaluator)
 {
     std::vector<std::uint8_t> frame(12, 0xEB);
     REPLAY::StreamWriter writer(frame.data(), frame.data() + frame.size());
-    evaluator.Record(writer);
+    evaluator.RecordReplay(writer);
     frame.resize(static_cast<std::size_t>(writer.Written()));
     return frame;
 }
@@ -74,7 +74,7 @@ TEST(TrajectorySample, PlaybackBlendsPositionsLinearlyAndHeadingsSpherically)
     REPLAY::StreamReader readerB(b.data(), b.data() + b.size());
     ZK::Math::Vector4 position;
     ZK::Math::Quaternion orientation;
-    evaluator.Playback(readerA, readerB, 0.25f, &position, &orientation);
+    evaluator.PlayReplay(readerA, readerB, 0.25f, &position, &orientation);
     EXPECT_FLOAT_EQ(position.x, 10.0f);
     EXPECT_FLOAT_EQ(position.z, 8.0f);
     EXPECT_EQ(position.w, 1.0f);
@@ -84,7 +84,7 @@ TEST(TrajectorySample, PlaybackBlendsPositionsLinearlyAndHeadingsSpherically)
     EXPECT_EQ(readerB.Consumed(), 8);
 
     REPLAY::StreamReader skipped(a.data(), a.data() + a.size());
-    evaluator.Skip(skipped);
+    evaluator.SkipReplay(skipped);
     EXPECT_EQ(skipped.Consumed(), ANIM::kTrajectorySampleSize);
 
     evaluator.Reset();

@@ -1,0 +1,76 @@
+// MatchMilestoneArchive: the match's milestone manager. At each milestone it
+// writes the whole AI state into a state archive, so that the match can be
+// put back to that point and two runs can be compared: a reference archive
+// written at the first milestone, and a current and a previous archive that
+// swap at every later one. One manager lives from match start to match end.
+#pragma once
+
+#include <cstdint>
+
+class DebugArchive;
+
+class MatchMilestoneArchive {
+public:
+    // Bytes of each of the three archives.
+    static constexpr int kArchiveBytes = 512 * 1024;
+
+    // Makes the three archives and opens the archive tables of the records
+    // the milestones write.
+    MatchMilestoneArchive();
+    ~MatchMilestoneArchive() { Destroy(); }
+    MatchMilestoneArchive(const MatchMilestoneArchive&) = delete;
+    MatchMilestoneArchive& operator=(const MatchMilestoneArchive&) = delete;
+
+    // In this order: the game data, the dynamic statistics, the actor data
+    // record, every player (kind 0 or 1) of the slot table in slot order,
+    // then the puck. In read mode the same call restores them.
+    static void ArchiveAll(DebugArchive* archive);
+    // From the second milestone on, the current and previous archives swap
+    // first; the current archive is written, and at the first milestone the
+    // reference archive too. The milestone's tick is the match's frame.
+    void TakeMilestone();
+    // The game data's block into the current archive once there has been a
+    // milestone.
+    void ArchiveGameDataPart(std::int32_t value);
+    // Every team player into the current archive.
+    void ArchivePlayers();
+    // Closes the archive tables and deletes the three archives.
+    void Destroy();
+
+    DebugArchive* GetReferenceArchive() const { return reference_; }
+    DebugArchive* GetCurrentArchive() const { return current_; }
+    DebugArchive* GetPreviousArchive() const { return previous_; }
+    std::int32_t GetMilestoneTick() const { return milestoneTick_; }
+    std::int32_t GetMilestoneCount() const { return milestoneCount_; }
+    bool HasMilestones() const { return hasMilestones_ != 0; }
+    bool IsSwapped() const { return swapped_ != 0; }
+    bool IsReferenceWritten() const { return referenceWritten_ != 0; }
+
+private:
+    friend void ResetForRematch();
+
+    DebugArchive* reference_ = nullptr;
+    DebugArchive* current_ = nullptr;
+    DebugArchive* previous_ = nullptr;
+    std::int32_t milestoneTick_ = 0;
+    std::int32_t milestoneCount_ = 0;
+    std::uint8_t hasMilestones_ = 0;
+    std::uint8_t swapped_ = 0;
+    std::uint8_t referenceWritten_ = 0;
+};
+
+// The match's manager; null outside a match.
+extern MatchMilestoneArchive* g_matchMilestoneArchive;
+
+void CreateMilestoneArchive();
+// Destroys the manager and clears the pointer.
+void DestroyMilestoneArchive();
+
+// After an archive has been read back, brings the match into a consistent
+// state: the bone tables, the physics contacts, every actor's Reset, the
+// face-off player slots, the pair table and the AI globals reset, the
+// players' animations reset.
+void RelinkAfterRestore();
+// Puts the match back to its reference milestone for a rematch: nothing
+// while the milestones are switched off.
+void ResetForRematch();

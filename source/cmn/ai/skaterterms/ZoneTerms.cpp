@@ -1,0 +1,47 @@
+// The zone weights.
+#include "cmn/ai/skaterterms/ZoneTerms.h"
+
+#include "cmn/ai/math/ScalarMath.h"
+#include "cmn/ai/rink/RinkGeometry.h"
+#include "cmn/ai/tuning/AITuning.h"
+
+#include <cassert>
+
+namespace {
+
+// The falloff from the tuning's inner radius; the squared distance is
+// compared with the falloff value itself.
+float ZoneFalloffFraction(float d2)
+{
+    const float r2 = g_aiTuning.zoneInnerRadius * g_aiTuning.zoneInnerRadius;
+    const float falloff = g_aiTuning.zoneFalloff;
+    if (d2 >= falloff) return 1.0f;
+    return MaxF((d2 - r2) / (falloff * falloff - r2), 0.0f);
+}
+
+}  // namespace
+
+float ZoneFalloff(const ZoneRecord& zone, const CAIObject* actor)
+{
+    const float d2 = ActorDistanceSqToPointXZ(actor, zone.point);
+    if (d2 > zone.limit * zone.limit) return 0.0f;
+    return ZoneFalloffFraction(d2);
+}
+
+float ZoneFalloffByIndex(const ZoneRecord& zone, std::int32_t index, const CAIObject* actor)
+{
+    assert(index >= 0 && index < ZoneRecord::kRadiiCount);
+    const float d2 = ActorDistanceSqToPointXZ(actor, zone.point);
+    const ZoneRecord::Radii& radii = zone.radii[index];
+    const float e2 = radii.inner * radii.inner;
+    const float f2 = radii.outer * radii.outer;
+    if (d2 > f2) return MinF((d2 - e2) / (f2 - e2), 1.0f);
+    return ZoneFalloffFraction(d2);
+}
+
+float ZoneWeight(const ZoneRecord& zone, const CAIObject* actor, std::int32_t index)
+{
+    if (index == 0) return ZoneFalloff(zone, actor);
+    if (index >= 1 && index <= ZoneRecord::kRadiiCount) return ZoneFalloffByIndex(zone, index - 1, actor);
+    return 0.0f;
+}

@@ -1,0 +1,31 @@
+// How much a zone of the ice weighs for an actor by its squared distance
+// from the zone's point: a falloff from the tuning's inner radius, cut off
+// at the zone's limit, or by one of the zone's four pairs of radii.
+#pragma once
+
+#include "cmn/core/math/Vector.h"
+
+#include <cstdint>
+
+class CAIObject;
+
+struct ZoneRecord {
+    struct Radii {
+        float inner, outer;
+    };
+    static constexpr std::int32_t kRadiiCount = 4;
+
+    ZK::Math::Vector3 point;
+    float limit;
+    Radii radii[kRadiiCount];
+};
+
+// m = (d2 - r^2) / (L^2 - r^2), at least 0, while d2 < L (r the inner
+// radius and L the falloff of the tuning), else 1; 0 beyond the zone's
+// limit.
+float ZoneFalloff(const ZoneRecord& zone, const CAIObject* actor);
+// Beyond the outer radius of the indexed pair (inner e, outer f):
+// (d2 - e^2) / (f^2 - e^2) capped at 1; else m as above.
+float ZoneFalloffByIndex(const ZoneRecord& zone, std::int32_t index, const CAIObject* actor);
+// Index 0: ZoneFalloff; 1 to 4: ZoneFalloffByIndex (index - 1); else 0.
+float ZoneWeight(const ZoneRecord& zone, const CAIObject* actor, std::int32_t index);

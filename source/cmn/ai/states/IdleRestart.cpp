@@ -1,0 +1,42 @@
+// Idle restarts at the end of a scripted move.
+#include "cmn/ai/states/IdleRestart.h"
+
+#include "cmn/ai/actors/CanSkate.h"
+#include "cmn/ai/control/PlayStateRecord.h"
+#include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/tables/ActorTables.h"
+#include "cmn/ai/tables/OnIceSkater.h"
+
+namespace {
+
+constexpr float kNeutralBlendTime = 1.0f;
+constexpr std::uint8_t kIdleRestartPerPlayByte = 1;
+
+// Players and the referee skate and may hold an on-ice record.
+OnIceSkater* OnIceRecordOf(tThinkingBiped* actor)
+{
+    return actor->GetSlot() <= kRefereeSlot ? static_cast<tCanSkate*>(actor)->GetOnIceRecord() : nullptr;
+}
+
+} // namespace
+
+std::int32_t ResetActorToIdle(tThinkingBiped* actor)
+{
+    if (actor->IsPlayer()) actor->SetPerPlayBytes(kIdleRestartPerPlayByte, kIdleRestartPerPlayByte);
+    if (OnIceRecordOf(actor))
+        actor->GetStateMachine()->RestartIdle();
+    else
+        StartActorAnimation(actor, kNeutralAnimation, kNeutralPlayMode, 1.0f, 0.0f, kNeutralBlendTime, nullptr,
+                            nullptr);
+    PlayStateRecord* control = actor->GetControlRecord();
+    if (control) control->flags = static_cast<std::uint8_t>(control->flags & ~kControlBusy);
+    if (g_pairManager) g_pairManager->ReleaseActor(actor, true);
+    if (control) control->flags = static_cast<std::uint8_t>(control->flags & ~kControlCarrierMove);
+    return actor->GetKind();
+}
+
+void FinishActorMove(tThinkingBiped* actor)
+{
+    if (OnIceSkater* record = OnIceRecordOf(actor)) record->MarkMoveFinished();
+    ResetActorToIdle(actor);
+}

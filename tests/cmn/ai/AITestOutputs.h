@@ -1,0 +1,51 @@
+// What the AI tells the audio and the rendering, recorded for the tests: the
+// audio events with their arguments, the goal-light flags of the two nets
+// and the character effects. Installed for a test's lifetime.
+#pragma once
+
+#include "cmn/ai/outputs/AIAudioOutput.h"
+#include "cmn/ai/outputs/AIRenderOutput.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace AITest {
+
+struct PostedAudioEvent {
+    std::uint32_t id;
+    std::vector<std::int32_t> args;
+};
+
+struct CharacterEffect {
+    std::int32_t kind;
+    std::int32_t slot;
+};
+
+class RecordedOutputs final : public AIAudioOutput, public AIRenderOutput {
+public:
+    RecordedOutputs()
+    {
+        InstallAIAudioOutput(this);
+        InstallAIRenderOutput(this);
+    }
+    ~RecordedOutputs()
+    {
+        InstallAIAudioOutput(nullptr);
+        InstallAIRenderOutput(nullptr);
+    }
+    RecordedOutputs(const RecordedOutputs&) = delete;
+    RecordedOutputs& operator=(const RecordedOutputs&) = delete;
+
+    void PostEvent(std::uint32_t id, std::int32_t count, const std::int32_t* args) override
+    {
+        events.push_back({id, std::vector<std::int32_t>(args, args + count)});
+    }
+    void SetGoalLight(std::int32_t net, bool on) override { goalLightOn[net] = on; }
+    void AddCharacterEffect(std::int32_t kind, std::int32_t slot) override { effects.push_back({kind, slot}); }
+
+    std::vector<PostedAudioEvent> events;
+    bool goalLightOn[2] = {};
+    std::vector<CharacterEffect> effects;
+};
+
+}  // namespace AITest

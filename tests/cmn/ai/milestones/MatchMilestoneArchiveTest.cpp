@@ -1,0 +1,184 @@
+// The match's milestone archives: the first milestone writes the reference
+// and the current archive, later ones swap current and previous; a
+// milestone read back restores the game data, the actor data and the
+// players but no one else; a rematch starts again from the reference; the
+// milestone header record.
+#include "cmn/ai/AITestActors.h"
+#include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/actordata/ActorData.h"
+#include "cmn/ai/history/GameEventHistory.h"
+#include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/milestones/DebugMilestoneHeader.h"
+#include "cmn/ai/milestones/MatchMilestoneArchive.h"
+#include "cmn/ai/tables/ActorTables.h"
+#include "cmn/core/archive/DebugArchive.h"
+#include "cmn/league/gamedata/GameData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// Two skaters, a goalie, the referee and the puck in their slots.
+class MilestoneTest : public ::testing::Test {
+protected:
+    MilestoneTest()
+    {
+        std::memcpy(savedSlots_, g_aiActorSlotTable, sizeof savedSlots_);
+        std::memcpy(savedPlayers_, g_aiTeamPlayerTable, sizeof savedPlayers_);
+        savedPuck_ = g_aiPuck;
+        for (AITest::Skater* player : {&skater_, &goalie_, &opponent_}) {
+            g_aiActorSlotTable[player->GetSlot()] = player;
+            g_aiTeamPlayerTable[player->GetSlot()] = player;
+        }
+        g_aiActorSlotTable[kRefereeSlot] = &referee_;
+        g_aiActorSlotTable[kPuckSlot] = &puck_;
+        g_aiPuck = &puck_;
+        CreateMilestoneArchive();
+    }
+    ~MilestoneTest() override
+    {
+        DestroyMilestoneArchive();
+        std::memcpy(g_aiActorSlotTable, savedSlots_, sizeof savedSlots_);
+        std::memcpy(g_aiTeamPlayerTable, savedPlayers_, sizeof savedPlayers_);
+        g_aiPuck = savedPuck_;
+        g_gameDynamicStats = GameDynamicStats{};
+        ResetActorFrameData(&g_actorData);
+    }
+
+    static void Restore(DebugArchive* archive)
+    {
+        archive->SetMode(DebugArchive::kModeRead, nullptr);
+        MatchMilestoneArchive::ArchiveAll(archive);
+    }
+
+    AITest::KeepGlobal<MatchRecord> keepRecord_{g_matchRecord};
+    AITest::Skater skater_{2};
+    AITest::Skater goalie_{18, 1, kActorKindGoalie};
+    AITest::Skater opponent_{25};
+    AITest::Referee referee_;
+    AITest::Puck puck_;
+    CAIObject* savedSlots_[kActorSlotCount];
+    tPlayer* savedPlayers_[2 * kTeamPlayerCount];
+    tPuck* savedPuck_;
+};
+
+}  // namespace
+
+TEST_F(MilestoneTest, TheFirstMilestoneWritesTheReferenceAndLaterOnesSwapTheArchives)
+{
+    MatchMilestoneArchive* manager = g_matchMilestoneArchive;
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(manager->HasMilestones());
+    g_matchRecord.frameCounter = 300;
+    manager->TakeMilestone();
+    EXPECT_TRUE(manager->HasMilestones());
+    EXPECT_TRUE(manager->IsReferenceWritten());
+    EXPECT_FALSE(manager->IsSwapped());
+    EXPECT_EQ(manager->GetMilestoneTick(), 300);
+    EXPECT_EQ(manager->GetMilestoneCount(), 0);
+    ASSERT_GT(manager->GetCurrentArchive()->Used(), 0);
+    EXPECT_EQ(manager->GetReferenceArchive()->Used(), manager->GetCurrentArchive()->Used());
+    EXPECT_EQ(manager->GetReferenceArchive()->Checksum(), manager->GetCurrentArchive()->Checksum());
+    EXPECT_EQ(manager->GetPreviousArchive()->Used(), 0);
+
+    DebugArchive* first = manager->GetCurrentArchive();
+    const std::uint32_t referenceSum = manager->GetReferenceArchive()->Checksum();
+    skater_.SetEnergy(12.0f);
+    g_matchRecord.frameCounter = 600;
+    manager->TakeMilestone();
+    EXPECT_TRUE(manager->IsSwapped());
+    EXPECT_EQ(manager->GetPreviousArchive(), first);
+    EXPECT_NE(manager->GetCurrentArchive()->Checksum(), first->Checksum());
+    EXPECT_EQ(manager->GetReferenceArchive()->Checksum(), referenceSum);
+    EXPECT_EQ(manager->GetMilestoneTick(), 600);
+}
+
+TEST_F(MilestoneTest, AMilestoneReadBackRestoresTheGameDataTheActorDataAndThePlayers)
+{
+    g_gameDynamicStats.teams[1].values[kTeamStatGoals] = 3;
+    g_actorData.SetIndex(9);
+    g_actorData.GetFrame()->first = 4;  // the per-frame indices are not part of a milestone
+    skater_.SetEnergy(40.0f);
+    goalie_.SetEnergyReserve(2.0f);
+    opponent_.SetArchivedWords(3, 1);
+    referee_.SetEnergy(70.0f);
+    g_matchMilestoneArchive->TakeMilestone();
+
+    g_gameDynamicStats.teams[1].values[kTeamStatGoals] = 0;
+    g_actorData.SetIndex(-1);
+    g_actorData.GetFrame()->first = 5;
+    skater_.SetEnergy(100.0f);
+    goalie_.SetEnergyReserve(15.0f);
+    opponent_.SetArchivedWords(0, 0);
+    referee_.SetEnergy(10.0f);
+    Restore(g_matchMilestoneArchive->GetCurrentArchive());
+
+    EXPECT_EQ(g_gameDynamicStats.teams[1].values[kTeamStatGoals], 3);
+    EXPECT_EQ(g_actorData.GetIndex(), 9);
+    EXPECT_EQ(g_actorData.GetFrame()->first, 5);
+    EXPECT_EQ(skater_.GetEnergy(), 40.0f);
+    EXPECT_EQ(goalie_.GetEnergyReserve(), 2.0f);
+    EXPECT_EQ(opponent_.GetLineChangeState(), 3);
+    EXPECT_EQ(referee_.GetEnergy(), 10.0f);  // the referee is no player: not in a milestone
+}
+
+TEST_F(MilestoneTest, TheGameDataPartAndThePlayersAreAppendedToTheCurrentArchive)
+{
+    MatchMilestoneArchive* manager = g_matchMilestoneArchive;
+    manager->ArchiveGameDataPart(0);  // before the first milestone: nothing
+    EXPECT_EQ(manager->GetCurrentArchive()->Used(), 0);
+    manager->TakeMilestone();
+    const int written = manager->GetCurrentArchive()->Used();
+    manager->ArchiveGameDataPart(0);
+    EXPECT_EQ(manager->GetCurrentArchive()->Used(), written + static_cast<int>(sizeof(GameData)));
+    const int withGameData = manager->GetCurrentArchive()->Used();
+    manager->ArchivePlayers();
+    EXPECT_GT(manager->GetCurrentArchive()->Used(), withGameData);
+}
+
+TEST_F(MilestoneTest, ARematchStartsAgainFromTheReferenceArchive)
+{
+    ResetForRematch();  // no milestone yet: nothing to go back to
+    EXPECT_EQ(g_matchMilestoneArchive->GetCurrentArchive()->Used(), 0);
+
+    skater_.SetEnergy(55.0f);
+    g_matchMilestoneArchive->TakeMilestone();
+    const std::uint32_t referenceSum = g_matchMilestoneArchive->GetReferenceArchive()->Checksum();
+    skater_.SetEnergy(20.0f);
+    g_matchMilestoneArchive->TakeMilestone();
+    g_gameDynamicStats.teams[0].values[kTeamStatShots] = 8;
+    AppendMatchEventRecord(4, 4);
+    AppendMatchEventRecord(5, 5);
+
+    ResetForRematch();
+    DebugArchive* current = g_matchMilestoneArchive->GetCurrentArchive();
+    EXPECT_EQ(current->Checksum(), referenceSum);
+    EXPECT_NE(current, g_matchMilestoneArchive->GetReferenceArchive());
+    EXPECT_EQ(g_gameDynamicStats.teams[0].values[kTeamStatShots], 0);
+    EXPECT_EQ(g_matchRecord.eventCount, 1);
+    EXPECT_EQ(g_matchRecord.events[0][4], 0);
+    Restore(current);
+    EXPECT_EQ(skater_.GetEnergy(), 55.0f);
+}
+
+TEST(DebugMilestoneHeader, TheHeaderIsWrittenUntilItsEntryIsReleased)
+{
+    DebugArchive archive(64, 0);
+    DebugMilestoneHeader header;
+    header.Set(900, 2);
+    header.Archive(&archive);
+    EXPECT_EQ(archive.Used(), 8);
+    EXPECT_EQ(archive.TagDepth(), 0);
+    header.Release();
+    EXPECT_FALSE(header.HasEntry());
+    header.Archive(&archive);
+    EXPECT_EQ(archive.Used(), 8);
+
+    DebugMilestoneHeader back;
+    archive.SetMode(DebugArchive::kModeRead, nullptr);
+    back.Archive(&archive);
+    EXPECT_EQ(back.GetTick(), 900);
+    EXPECT_EQ(back.GetCount(), 2);
+}

@@ -1,0 +1,170 @@
+// Assisted checking with the seeded AI generator (from state 0 its draws of
+// 100 run 0, 25, 71, ...): the check target search, the plain and the capped
+// decision with and without a target, and the busy and threatened cases.
+#include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/AITestTeams.h"
+#include "cmn/ai/pcai/AssistedChecks.h"
+#include "cmn/ai/playerai/PlayerAI.h"
+#include "cmn/ai/random/AIRand.h"
+#include "cmn/ai/tuning/AITuning.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Generator states before the draws 0, 25 and 71 of 100.
+constexpr std::uint32_t kCheckDrawZero = 0u;
+constexpr std::uint32_t kCheckDraw25 = 1u;
+constexpr std::uint32_t kCheckDraw71 = 3141592622u;
+
+class AssistedChecksTest : public AITest::TeamsFixture {
+protected:
+    AssistedChecksTest() : savedRand_(GetAIRandState())
+    {
+        g_aiTuning.checkChance = 50;
+        g_aiTuning.bodyCheckChance = 10;
+        g_aiTuning.assistCheckCap = 20;
+        g_aiTuning.assistCheckSecondCap = 30;
+        g_assistedCheckCounter = 0;
+        for (AITest::Skater* player : {&actor_, &target_}) {
+            player->SetNets(&positiveNet_, &negativeNet_);
+            player->SetAttacksPositiveEnd(true);
+        }
+        actor_.SetPlayerAI(&actorRecord_);
+        target_.SetPlayerAI(&targetRecord_);
+        homeLineup_.SetOnIcePlayer(&actor_, 1);
+        // Attacking +z: deeper is larger z, across is x.
+        actor_.PlacedBody().Place(0.0f, 0.0f, 0.0f);
+        Place(target_, targetRecord_, 600.0f, 500.0f);
+        actorRecord_.UpdateFrames();
+    }
+    ~AssistedChecksTest() override
+    {
+        SeedAIRand(savedRand_);
+        g_assistedCheckCounter = 0;
+    }
+
+    static void Place(AITest::Skater& player, PlayerAI& record, float x, float z)
+    {
+        player.PlacedBody().Place(x, 0.0f, z);
+        player.GetListNode(1).distance = 1000.0f;
+        record.UpdateFrames();
+    }
+    void AddTarget() { homeLineup_.SetOnIcePlayer(&target_, 2); }
+    void Threaten() { actorRecord_.SetThreatOctants(0, 0x01); }
+    static std::int32_t DecideFrom(std::uint32_t state, std::int32_t (*decide)(tCanSkate*), tCanSkate* actor)
+    {
+        SeedAIRand(state);
+        return decide(actor);
+    }
+
+    AITest::KeepGlobal<CAITuning> tuning_{g_aiTuning};
+    std::uint32_t savedRand_;
+    AITest::Net positiveNet_{45, 4166.0f};
+    AITest::Net negativeNet_{44, -4166.0f};
+    AITest::Skater actor_{3};
+    AITest::Skater target_{5};
+    PlayerAI actorRecord_{&actor_};
+    PlayerAI targetRecord_{&target_};
+};
+
+}  // namespace
+
+TEST_F(AssistedChecksTest, TheTargetIsTheLastSkaterThatPassesEveryTest)
+{
+    EXPECT_EQ(FindCheckTarget(&actor_), nullptr);
+    AddTarget();
+    EXPECT_EQ(FindCheckTarget(&actor_), &target_);
+
+    AITest::Skater second(6);
+    PlayerAI secondRecord(&second);
+    second.SetNets(&positiveNet_, &negativeNet_);
+    second.SetPlayerAI(&secondRecord);
+    Place(second, secondRecord, -700.0f, 900.0f);
+    homeLineup_.SetOnIcePlayer(&second, 3);
+    EXPECT_EQ(FindCheckTarget(&actor_), &second);
+
+    struct Case {
+        const char* name;
+        void (*spoil)(AITest::Skater&, PlayerAI&);
+    };
+    const Case cases[] = {
+        {"near the puck", [](AITest::Skater& p, PlayerAI&) { p.GetListNode(1).distance = 480.0f; }},
+        {"frozen", [](AITest::Skater& p, PlayerAI&) { p.SetFrozenTime(5); }},
+        {"a handler pending", [](AITest::Skater&, PlayerAI& r) { r.SetPendingHandler(3); }},
+        {"not deep enough", [](AITest::Skater& p, PlayerAI& r) { Place(p, r, -700.0f, 48.0f); }},
+        {"too close across", [](AITest::Skater& p, PlayerAI& r) { Place(p, r, -480.0f, 900.0f); }},
+    };
+    for (const Case& c : cases) {
+        c.spoil(second, secondRecord);
+        EXPECT_EQ(FindCheckTarget(&actor_), &target_) << c.name;
+        second.SetFrozenTime(0);
+        secondRecord.SetPendingHandler(0);
+        Place(second, secondRecord, -700.0f, 900.0f);
+    }
+}
+
+TEST_F(AssistedChecksTest, APlainDecisionDrawsAgainstTheChances)
+{
+    struct Case {
+        const char* name;
+        bool target, threat;
+        std::uint32_t state;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"a target, draw 25 below 50", true, false, kCheckDraw25, kAssistCheckStarted},
+        {"a target, draw 71", true, false, kCheckDraw71, kAssistCheckNothing},
+        {"a target, draw 71 under threat", true, true, kCheckDraw71, kAssistCheckNothing},
+        {"no target, draw 0 below 10", false, false, kCheckDrawZero, kAssistCheckStarted},
+        {"no target, draw 25", false, false, kCheckDraw25, kAssistCheckNothing},
+        {"no target, draw 25 under threat", false, true, kCheckDraw25, kAssistCheckStarted},
+    };
+    for (const Case& c : cases) {
+        homeLineup_.SetOnIcePlayer(c.target ? &target_ : nullptr, 2);
+        actorRecord_.SetThreatOctants(0, c.threat ? 0x01 : 0x00);
+        EXPECT_EQ(DecideFrom(c.state, AssistCheckDecision, &actor_), c.expected) << c.name;
+    }
+}
+
+TEST_F(AssistedChecksTest, ABusySkaterDecidesNothingAndDrawsNothing)
+{
+    AddTarget();
+    actor_.SetLineChangeState(2);
+    for (auto decide : {AssistCheckDecision, AssistCheckDecisionCapped}) {
+        EXPECT_EQ(DecideFrom(kCheckDrawZero, decide, &actor_), kAssistCheckNothing);
+        EXPECT_EQ(GetAIRandState(), kCheckDrawZero);
+    }
+}
+
+TEST_F(AssistedChecksTest, TheCappedDecisionHoldsBackPastItsCaps)
+{
+    struct Case {
+        const char* name;
+        std::int32_t counter;
+        bool target, threat;
+        std::uint32_t state;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"over the cap", 21, true, false, kCheckDrawZero, kAssistCheckHeld},
+        {"at the cap", 20, true, false, kCheckDrawZero, kAssistCheckStarted},
+        {"above 10 under threat, draw 25 below 30", 11, true, true, kCheckDraw25, kAssistCheckHeld},
+        {"above 10 under threat, draw 71", 11, true, true, kCheckDraw71, kAssistCheckNothing},
+        {"10 under threat", 10, true, true, kCheckDrawZero, kAssistCheckNothing},
+        {"no target", 0, false, false, kCheckDrawZero, kAssistCheckNothing},
+        {"a target, draw 71", 0, true, false, kCheckDraw71, kAssistCheckNothing},
+        {"a target, draw 25", 0, true, false, kCheckDraw25, kAssistCheckStarted},
+    };
+    for (const Case& c : cases) {
+        g_assistedCheckCounter = c.counter;
+        homeLineup_.SetOnIcePlayer(c.target ? &target_ : nullptr, 2);
+        actorRecord_.SetThreatOctants(0, c.threat ? 0x01 : 0x00);
+        EXPECT_EQ(DecideFrom(c.state, AssistCheckDecisionCapped, &actor_), c.expected) << c.name;
+    }
+}
+
+TEST_F(AssistedChecksTest, TheMiniGameCheckAlwaysStarts)
+{
+    EXPECT_EQ(MiniGameCheck(&actor_), kAssistCheckStarted);
+}
