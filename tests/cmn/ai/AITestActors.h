@@ -7,6 +7,7 @@
 #include "cmn/ai/actors/Net.h"
 #include "cmn/ai/actors/Skater.h"
 #include "cmn/ai/actors/Puck.h"
+#include "cmn/ai/bodies/SkelTrajectory.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/anim/PlayerAnimationInterface.h"
@@ -84,9 +85,11 @@ public:
     float lastHeading = 0.0f;
 };
 
-class Body : public CTrajectory {
+// A skeleton body without an owner, so that the code that takes a person's
+// body as a skeleton body may; its update only counts.
+class Body : public CSkelTrajectory {
 public:
-    using CTrajectory::CTrajectory;
+    explicit Body(std::int32_t index) : CSkelTrajectory(index, nullptr, 1.0f) {}
     void Update() override { ++updates; }
     void Place(float x, float y, float z, float facing = 0.0f)
     {

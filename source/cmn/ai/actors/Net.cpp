@@ -14,6 +14,7 @@
 #include "cmn/physics/game/DetailedBody.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 

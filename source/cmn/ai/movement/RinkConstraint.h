@@ -5,7 +5,7 @@
 
 #include "cmn/core/math/Vector.h"
 
-struct CAIPrediction;
+class CAIPrediction;
 class tCanSkate;
 
 // Updates the body; unless the control record says the actor is not held,
