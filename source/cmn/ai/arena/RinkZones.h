@@ -25,7 +25,7 @@ extern RinkDimensions g_rinkDimensions;
 inline constexpr std::int32_t kRinkCentreCell = 4;
 
 // A record of six words that the zone code keeps.
-struct ZoneRecord {
+struct RinkZoneRecord {
     std::int32_t words[6];
 };
 
@@ -52,6 +52,6 @@ bool IsPastBlueLineEdge(float limit, float z, float margin, std::int32_t side);
 // of the blue line, 5-7 between it and the slot depth 2966, 1-4 beyond;
 // -1 on the blue line itself and without an actor or its AI record.
 std::int32_t GetAttackZoneCell(const tCanSkate* actor, std::int32_t team);
-void ClearZoneRecord(ZoneRecord* record);
+void ClearZoneRecord(RinkZoneRecord* record);
 // Cleared, its last word 3.
-void InitZoneRecord(ZoneRecord* record);
+void InitZoneRecord(RinkZoneRecord* record);
