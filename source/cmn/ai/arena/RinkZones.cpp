@@ -33,6 +33,7 @@ float BlueLineReach() { return kZoneBlueLineDepth + kZoneBlueLineHalfWidth * kBl
 }  // namespace
 
 RinkDimensions g_rinkDimensions = {-2040.0f, 2040.0f, -4800.0f, 4800.0f, 4080.0f};
+ExtendedRinkBounds g_extendedRinkBounds = {};
 
 std::int32_t ClassifyRinkZone9(const ZK::Math::Vector3& point)
 {
@@ -96,4 +97,10 @@ void InitZoneRecord(RinkZoneRecord* record)
 {
     ClearZoneRecord(record);
     record->words[5] = 3;
+}
+
+void SetExtendedBounds()
+{
+    constexpr float kExtendedBeyondBoards = 2400.0f;
+    g_extendedRinkBounds = {g_rinkDimensions.xMax + kExtendedBeyondBoards, g_rinkDimensions.zMax + kExtendedBeyondBoards};
 }

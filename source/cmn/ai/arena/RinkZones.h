@@ -21,6 +21,16 @@ struct RinkDimensions {
 // until then.
 extern RinkDimensions g_rinkDimensions;
 
+// How far beyond the boards the AI still follows a body (a puck or a knocked
+// object): the side and end boards, each 2400 further out. Set by
+// SetExtendedBounds from the rink's dimensions.
+struct ExtendedRinkBounds {
+    float x;
+    float z;
+};
+extern ExtendedRinkBounds g_extendedRinkBounds;
+void SetExtendedBounds();
+
 // The centre of the ice; cells 0, 2, 6 and 8 are the corners.
 inline constexpr std::int32_t kRinkCentreCell = 4;
 

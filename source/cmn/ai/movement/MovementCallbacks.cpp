@@ -7,9 +7,11 @@
 #include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/math/ScalarMath.h"
 #include "cmn/ai/movement/RinkConstraint.h"
+#include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skaterplay/PendingMove.h"
 #include "cmn/ai/states/ActorAnimationStart.h"
+#include "cmn/ai/states/IdleRestart.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/SteerToHeading.h"
 #include "cmn/ai/tuning/AITuning.h"
@@ -28,6 +30,14 @@ constexpr std::int32_t kStopPlayMode = 2;
 constexpr float kStopFirstHandOver = 15.0f;
 constexpr std::int32_t kStopControlState = 8;
 
+// The scripted animation flag cleared and the actor back to idle.
+void EndScriptedAction(tThinkingBiped* actor)
+{
+    PlayStateRecord* control = actor->GetControlRecord();
+    if (control) control->flags = static_cast<std::uint8_t>(control->flags & ~kControlScriptedAnimation);
+    ResetActorToIdle(actor);
+}
+
 tCanSkate* SkatingActor(tThinkingBiped* actor) { return actor->GetTactician()->GetSkatingOwner(); }
 
 CSkelTrajectory* SkeletonBody(tCanSkate* skater) { return static_cast<CSkelTrajectory*>(skater->GetBody()); }
@@ -36,12 +46,6 @@ float CurrentFrame(const tCanSkate* skater)
 {
     const PlayerAnimationInterface* controller = skater->GetAnimationController();
     return controller ? controller->GetCurrentFrame() : 0.0f;
-}
-
-bool AnimationEndsWithin(const tCanSkate* skater, float frames)
-{
-    const PlayerAnimationInterface* controller = skater->GetAnimationController();
-    return controller && controller->GetCurrentFrameCount() - controller->GetCurrentFrame() <= frames;
 }
 
 void SlowDownBy(tThinkingBiped* actor, float factor)
@@ -124,7 +128,7 @@ void StepBrakingStop(tCanSkate* skater, std::int32_t number)
     const float lead = g_aiTuning.moveEndLeadTime;
     switch (number) {
     case 244:
-        if (AnimationEndsWithin(skater, kStopFirstHandOver)) StartStopAnimation(skater, 247, BrakeStep);
+        if (skater->AnimationEndsWithin(kStopFirstHandOver)) StartStopAnimation(skater, 247, BrakeStep);
         return;
     case 248:
     case 279:
@@ -136,14 +140,14 @@ void StepBrakingStop(tCanSkate* skater, std::int32_t number)
     case 280:
     case 283:
     case 287:
-        if (AnimationEndsWithin(skater, lead)) StartStopAnimation(skater, number + 1, BrakeStep);
+        if (skater->AnimationEndsWithin(lead)) StartStopAnimation(skater, number + 1, BrakeStep);
         return;
     case 247:
     case 250:
     case 281:
     case 284:
     case 288:
-        if (AnimationEndsWithin(skater, lead)) EndStopSequence(skater);
+        if (skater->AnimationEndsWithin(lead)) EndStopSequence(skater);
         return;
     default: return;
     }
@@ -217,7 +221,7 @@ void ScaledMoveStep(tThinkingBiped* actor)
     body->SetSpeedScale(1.0f);
     body->StepTurn();
     ConstrainActorToRink(skater);
-    if (AnimationEndsWithin(skater, g_aiTuning.moveEndLeadTime)) ResetActorControl(skater);
+    if (skater->AnimationEndsWithin(g_aiTuning.moveEndLeadTime)) ResetActorControl(skater);
 }
 
 void BrakeStep(tThinkingBiped* actor)
@@ -289,7 +293,7 @@ void StopSequenceStep(tThinkingBiped* actor)
         StepBrakingStop(skater, number);
         return;
     }
-    if (!AnimationEndsWithin(skater, g_aiTuning.moveEndLeadTime)) return;
+    if (!skater->AnimationEndsWithin(g_aiTuning.moveEndLeadTime)) return;
     if (const std::int32_t next = NextCoastingStop(number)) StartStopAnimation(skater, next, CoastStep);
 }
 
@@ -302,6 +306,38 @@ std::int32_t ResetActorControl(tThinkingBiped* actor)
     if (PendingMove* move = GetPendingMove(actor)) ClearPendingMove(move);
     return actor->GetKind();
 }
+
+void EndActionOnAnimationEnd(tThinkingBiped* actor)
+{
+    if (actor->AnimationEndsWithin(g_aiTuning.animationEndTime)) EndScriptedAction(actor);
+}
+
+void EndActionAndStateOnAnimationEnd(tThinkingBiped* actor)
+{
+    if (!actor->AnimationEndsWithin(g_aiTuning.animationEndTime)) return;
+    EndScriptedAction(actor);
+    if (PlayStateRecord* control = actor->GetControlRecord()) control->state = 0;
+}
+
+void ReleasePairOnAnimationEnd(tThinkingBiped* actor)
+{
+    if (!actor->AnimationEndsWithin(g_aiTuning.animationEndTime)) return;
+    const float left = actor->GetAnimationTimeLeft();
+    if (g_pairManager) g_pairManager->ReleaseActor(actor, false);
+    ResetActorToIdle(actor);
+    actor->GetStateMachine()->SetAnimStartTime(left);
+}
+
+void ClearControlOnAnimationEnd(tThinkingBiped* actor)
+{
+    if (!actor->AnimationEndsWithin(g_aiTuning.animationEndTime)) return;
+    if (PlayStateRecord* control = actor->GetControlRecord()) ClearControlTarget(control);
+    ResetActorToIdle(actor);
+}
+
+void MarkActorFlagA(tThinkingBiped* actor) { actor->SetActorFlag(0, 1); }
+
+void MarkActorFlagB(tThinkingBiped* actor) { actor->SetActorFlag(1, 1); }
 
 void LoopAnimationCallback(tThinkingBiped* actor)
 {

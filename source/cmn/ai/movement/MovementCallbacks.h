@@ -68,6 +68,21 @@ void IdleStep(tThinkingBiped* actor);
 // The end of a move: control flag 4 cleared, the idle movement restarted and
 // a skater's pending move cleared. Answers the actor's kind.
 std::int32_t ResetActorControl(tThinkingBiped* actor);
+// Once the animation ends within the tuning's end time: the scripted
+// animation flag cleared and the actor back to idle; the second also sets the
+// control state 0.
+void EndActionOnAnimationEnd(tThinkingBiped* actor);
+void EndActionAndStateOnAnimationEnd(tThinkingBiped* actor);
+// Once the animation ends within the end time: the pairing released, the
+// actor back to idle, and the frames left kept as the state machine's
+// animation start time.
+void ReleasePairOnAnimationEnd(tThinkingBiped* actor);
+// Once the animation ends within the end time: the control record's target
+// and its two slot bytes (255) cleared, then the actor back to idle.
+void ClearControlOnAnimationEnd(tThinkingBiped* actor);
+// Set the actor's first or second mark to 1.
+void MarkActorFlagA(tThinkingBiped* actor);
+void MarkActorFlagB(tThinkingBiped* actor);
 
 // The idle loop: once the animation has reached its end, animation 526
 // starts again in play mode 9 with this callback, the scripted-animation

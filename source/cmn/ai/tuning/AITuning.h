@@ -164,6 +164,14 @@ struct CAITuning {
     float ChoreoSkatingCPUTeamBaseSpeedMod(std::int32_t team) const;
     // The pass-intercept value for the team's side of the matchup.
     float PassIntercept(std::int32_t team) const;
+    // The end callbacks of scripted moves act once the animation ends within
+    // this many frames.
+    float animationEndTime;
+    // The momentum meter's level modifier, the base of the hit changes and
+    // the change of a check.
+    float meterLevel;
+    float meterHitBase;
+    float meterCheckChange;
 };
 
 extern CAITuning g_aiTuning;
