@@ -90,9 +90,3 @@ void MarkActorFlagB(tThinkingBiped* actor);
 void LoopAnimationCallback(tThinkingBiped* actor);
 inline constexpr std::int32_t kIdleLoopAnimation = 526;
 inline constexpr std::int32_t kIdleLoopPlayMode = 9;
-
-// The moves a skater starts from its move tables. As yet both only keep the
-// actor on the ice; the root motion, the turn and the end of the move come
-// with the skeleton body's steps.
-void TimedMoveStep(tThinkingBiped* actor);
-void ScaledMoveStep(tThinkingBiped* actor);
