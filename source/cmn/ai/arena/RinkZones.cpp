@@ -91,9 +91,9 @@ std::int32_t GetAttackZoneCell(const tCanSkate* actor, std::int32_t team)
     return -1;
 }
 
-void ClearZoneRecord(ZoneWordRecord* record) { *record = {}; }
+void ClearZoneRecord(RinkZoneRecord* record) { *record = {}; }
 
-void InitZoneRecord(ZoneWordRecord* record)
+void InitZoneRecord(RinkZoneRecord* record)
 {
     ClearZoneRecord(record);
     record->words[5] = 3;

@@ -35,7 +35,7 @@ void SetExtendedBounds();
 inline constexpr std::int32_t kRinkCentreCell = 4;
 
 // A record of six words that the zone code keeps.
-struct ZoneWordRecord {
+struct RinkZoneRecord {
     std::int32_t words[6];
 };
 
@@ -62,6 +62,6 @@ bool IsPastBlueLineEdge(float limit, float z, float margin, std::int32_t side);
 // of the blue line, 5-7 between it and the slot depth 2966, 1-4 beyond;
 // -1 on the blue line itself and without an actor or its AI record.
 std::int32_t GetAttackZoneCell(const tCanSkate* actor, std::int32_t team);
-void ClearZoneRecord(ZoneWordRecord* record);
+void ClearZoneRecord(RinkZoneRecord* record);
 // Cleared, its last word 3.
-void InitZoneRecord(ZoneWordRecord* record);
+void InitZoneRecord(RinkZoneRecord* record);

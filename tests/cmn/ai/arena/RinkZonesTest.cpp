@@ -82,7 +82,7 @@ TEST(RinkZones, MarginsAndBlueLineEdges)
     EXPECT_TRUE(IsPastBlueLineEdge(1300.0f, 1299.0f, 10.0f, 2));
     EXPECT_FALSE(IsPastBlueLineEdge(1300.0f, 1300.0f, 10.0f, 7));
 
-    ZoneWordRecord record{{1, 2, 3, 4, 5, 6}};
+    RinkZoneRecord record{{1, 2, 3, 4, 5, 6}};
     InitZoneRecord(&record);
     EXPECT_EQ(record.words[0], 0);
     EXPECT_EQ(record.words[5], 3);

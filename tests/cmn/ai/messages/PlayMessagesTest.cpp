@@ -68,17 +68,17 @@ TEST(PlayMessagesTest, EachKindAnswersItsCategoryAndLogicalSize)
 TEST(PlayMessagesTest, ASecondFormClonesIntoItsRecordedFormWithTheRecordedFields)
 {
     const ClonePtr clone19(CAIMessage19Posting(41, 42).Clone());
-    const auto& cloned19 = *clone19;
+    const CAIMessage& cloned19 = *clone19;
     EXPECT_EQ(typeid(cloned19), typeid(CAIMessage19));
     EXPECT_EQ(static_cast<CAIMessage19&>(*clone19).GetWord(), 41);
 
     const ClonePtr clone52(CAIMessage52Posting(kFourBytes, kThreeWords).Clone());
-    const auto& cloned52 = *clone52;
+    const CAIMessage& cloned52 = *clone52;
     EXPECT_EQ(typeid(cloned52), typeid(CAIMessage52));
     EXPECT_EQ(static_cast<CAIMessage52&>(*clone52).GetByte(3), 4);
 
     const ClonePtr clone16(CAIMessage16Posting(kPairWords, -7).Clone());
-    const auto& cloned16 = *clone16;
+    const CAIMessage& cloned16 = *clone16;
     EXPECT_EQ(typeid(cloned16), typeid(CAIMessage16));
     EXPECT_EQ(static_cast<CAIMessage16&>(*clone16).GetPairWord(1), 12);
     EXPECT_EQ(static_cast<CAIMessage16&>(*clone16).GetValue(), -7);
