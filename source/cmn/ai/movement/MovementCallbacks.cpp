@@ -346,7 +346,3 @@ void LoopAnimationCallback(tThinkingBiped* actor)
     actor->StartAnimation(kIdleLoopAnimation, kIdleLoopPlayMode, nullptr, &LoopAnimationCallback, 1.0f, 0.0f);
     SetControlFlag(actor, kControlScriptedAnimation, true);
 }
-
-void TimedMoveStep(tThinkingBiped* actor) { ConstrainActorToRink(SkatingActor(actor)); }
-
-void ScaledMoveStep(tThinkingBiped* actor) { ConstrainActorToRink(SkatingActor(actor)); }

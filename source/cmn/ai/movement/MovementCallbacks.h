@@ -4,8 +4,8 @@
 // always a skating one (a player or the referee) whose body is a
 // CSkelTrajectory. "Root motion" is the body's update from the animation
 // (CSkelTrajectory::UpdateFromAnimation); "the move" is the skater's pending
-// move, which only skaters have; an animation "ends within" n frames when its
-// frame count less its current frame is at most n.
+// move, which only skaters have; an animation "ends within" n frames as
+// tThinkingBiped::AnimationEndsWithin tells.
 #pragma once
 
 #include <cstdint>
@@ -90,9 +90,3 @@ void MarkActorFlagB(tThinkingBiped* actor);
 void LoopAnimationCallback(tThinkingBiped* actor);
 inline constexpr std::int32_t kIdleLoopAnimation = 526;
 inline constexpr std::int32_t kIdleLoopPlayMode = 9;
-
-// The moves a skater starts from its move tables. As yet both only keep the
-// actor on the ice; the root motion, the turn and the end of the move come
-// with the skeleton body's steps.
-void TimedMoveStep(tThinkingBiped* actor);
-void ScaledMoveStep(tThinkingBiped* actor);

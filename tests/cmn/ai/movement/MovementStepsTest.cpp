@@ -19,10 +19,11 @@
 
 namespace {
 
-// An animation whose length the test sets, with its root motion.
+// A playing animation whose length the test sets, with its root motion.
 class TimedAnimation : public AITest::AnimationController {
 public:
-    float GetCurrentFrameCount() const override { return frameCount; }
+    TimedAnimation() { listNumber = 100; }
+    float GetCurrentDuration() const override { return frameCount; }
     const float* GetDistanceRef() const override { return &distance; }
     void SetRate(float r) override { rate = r; }
 
