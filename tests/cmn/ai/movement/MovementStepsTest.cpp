@@ -19,15 +19,13 @@
 
 namespace {
 
-// A playing animation whose length the test sets, with its root motion.
+// An animation whose length the test sets, with its root motion.
 class TimedAnimation : public AITest::AnimationController {
 public:
-    TimedAnimation() { listNumber = 100; }
-    float GetCurrentDuration() const override { return frameCount; }
+    TimedAnimation() { duration = 30.0f; }
     const float* GetDistanceRef() const override { return &distance; }
     void SetRate(float r) override { rate = r; }
 
-    float frameCount = 30.0f;
     float distance = 0.0f;
     float rate = 0.0f;
 };
@@ -116,6 +114,7 @@ TEST_F(MovementStepsTest, ATimedMoveEndsOnItsEndFrameAndTurnsOnlyPastItsBlend)
 TEST_F(MovementStepsTest, AScaledMoveTakesTheActorsSizeAndEndsWithinTheLeadTime)
 {
     skater_.SetSizeFactor(1.25f);
+    skater_.animation.listNumber = 300;
     skater_.animation.distance = 4.0f;
     Control()->flags = kControlScriptedAnimation;
     skater_.animation.frame = 26;  // four frames left
