@@ -6,13 +6,10 @@
 #include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/CoachRecord.h"
+#include "cmn/league/gamedata/GameData.h"
 
-bool IsSkillsMiniGame()
-{
-    return false;
-}
+bool IsSkillsMiniGame() { return g_gameData.match.gameMode == kGameModeSkillsMiniGame; }
 
-void UpdatePeriodProgress(int) {}
 void RestoreAllPlayersEnergy()
 {
     for (tPlayer* player : g_aiTeamPlayerTable) {

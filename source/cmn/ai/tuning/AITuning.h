@@ -126,6 +126,12 @@ struct CAITuning {
     float eventFactor[7];
     // The state code of a receiver whose countdown ran out.
     std::int32_t lostControlCode;
+    // How many AI frames a stoppage waits before play moves on: after a goal
+    // or a period end, after the special restart, and otherwise the first
+    // value when both teams have a human controller, else the second.
+    std::int32_t stoppageWaitGoal;
+    std::int32_t stoppageWaitSpecial;
+    std::int32_t stoppageWait[2];
 
     // The team's base skating speed.
     float ChoreoSkatingCPUTeamBaseSpeedMod(std::int32_t team) const;
