@@ -147,7 +147,6 @@ public:
     void SetEngagedWord(std::int32_t word) { archived_.engagedWord = word; }
     void SetLineState(std::int32_t state) { archived_.lineState = state; }
     void SetOnIceIndex(std::int32_t index) { onIceIndex_ = index; }
-    void SetControllerIndex(std::int8_t index) { controllerIndex_ = index; }
     void SetResetFlag(std::int32_t flag) { archivedPlayer_.resetFlag = flag; }
     std::int32_t GetResetFlag() const { return archivedPlayer_.resetFlag; }
     // The nearest wall as this AI frame's cached query found it.
