@@ -8,6 +8,7 @@
 #include "cmn/ai/actors/Skater.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/SkelTrajectory.h"
+#include "cmn/ai/actors/Referee.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/anim/PlayerAnimationInterface.h"
@@ -163,14 +164,9 @@ private:
     tNet* own_ = nullptr;
 };
 
-class Referee : public tCanSkate {
+class Referee : public tReferee {
 public:
-    Referee() : tCanSkate(40), bodyOwned_(40)
-    {
-        kind_ = kActorKindReferee;
-        body_ = &bodyOwned_;
-    }
-    bool HandTest() const override { return false; }
+    Referee() : bodyOwned_(kSlot) { body_ = &bodyOwned_; }
     tNet* GetAttackedNet() const override { return nullptr; }
     tNet* GetOwnNet() const override { return nullptr; }
     std::int32_t GetRole() const override { return 0; }

@@ -3,10 +3,14 @@
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 
 #include "cmn/ai/actors/ActorCollision.h"
+#include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/arena/RinkZones.h"
 #include "cmn/ai/match/MatchSettings.h"
+#include "cmn/ai/puck/PuckReception.h"
+#include "cmn/ai/puck/PuckTouches.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/CoachRecord.h"
 #include "cmn/ai/tuning/AITuning.h"
 #include "cmn/core/math/Angle.h"
@@ -100,6 +104,10 @@ void SetUpRinkGeometry(int rinkKind)
 void CreateActors()
 {
     InstallActorCollisionQueries();
+    g_puckReception.Clear();
+    ClearPuckTouchers();
+    g_aiPuck = new tPuck();
+    g_aiActorSlotTable[kPuckSlot] = g_aiPuck;
 }
 void AttachActorsToReplay() {}
 void SetActorAppearances() {}

@@ -19,7 +19,8 @@ void CreateSkaterPlayObject();
 // centres, and the boards mesh built from them (after the physics library
 // has started: the mesh lives in its memory).
 void SetUpRinkGeometry(int rinkKind);
-// Every actor of the match with its decision trees and state machines.
+// Every actor of the match with its decision trees and state machines. As
+// yet the puck, with its reception and the teams' touchers cleared.
 void CreateActors();
 // Links the actor records to the AI replay recorder's objects.
 void AttachActorsToReplay();
