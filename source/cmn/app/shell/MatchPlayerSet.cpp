@@ -182,6 +182,14 @@ void MatchPlayerSet::ShowAll()
     for (int i = 0; i < players_.Count(); ++i) players_.GetAt(i)->Show();
 }
 
+std::vector<PlayerAnimation*> MatchPlayerSet::GetCharacters() const
+{
+    std::vector<PlayerAnimation*> characters;
+    characters.reserve(static_cast<std::size_t>(players_.Count()));
+    for (int i = 0; i < players_.Count(); ++i) characters.push_back(players_.GetAt(i)->GetCharacter());
+    return characters;
+}
+
 REPLAY::ReplayActor* MatchPlayerSet::Player(int index) const
 {
     const PlayerViewUpdate* player = players_.GetAt(index);

@@ -10,6 +10,8 @@
 #include "cmn/app/replay/AiReplay.h"
 #include "cmn/app/shell/PlayerViewUpdate.h"
 
+#include <vector>
+
 struct SessionServices;
 
 namespace Dravo {
@@ -38,6 +40,8 @@ public:
     void              HideAll();
     void              ShowAll();
     const SYSTEM::ObjectList<PlayerViewUpdate>& GetPlayers() const { return players_; }
+    // Each view's character in list order (null for a view without one).
+    std::vector<PlayerAnimation*> GetCharacters() const;
     Dravo::Database*  GetFaceDatabase() const { return faceDatabase_; }
 
     int               PlayerCount() const override { return players_.Count(); }
