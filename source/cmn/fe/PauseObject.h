@@ -1,7 +1,8 @@
 // PauseObject: the in-game pause menu's script object. So far it carries the
 // pending-pause flag, which asks the menu to open on its next update,
 // whether its resume timer runs, which a match starts as it begins, the
-// controller of the user who paused and whether the menu is open.
+// controller of the user who paused, whether the menu is open and the
+// callback of the intermission's end.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,17 @@ public:
     static void       Destroy();
 
     void              StartResumeTimer() { resumeTimerRunning = 1; }
+    // The callback (with its data) that fires when the intermission
+    // presentation ends; null removes it.
+    using Callback = void (*)(void* data);
+    void              SetCallback(Callback routine, void* data)
+    {
+        callback = routine;
+        callbackData = data;
+    }
+
+    Callback          callback = nullptr;
+    void*             callbackData = nullptr;
 
     std::uint8_t      pendingPause = 0;
     std::uint8_t      resumeTimerRunning = 0;

@@ -16,7 +16,7 @@ void ResetPlayStateRecords();
 // Once, with the match's players.
 void CreateContextualShots();
 
-// Play states and face-offs.
+// Play states and face-offs: the play-state machine's update.
 void PlayStateStep();
 // Decision trees, state machines, collisions and the physics step.
 void ActorFrame();

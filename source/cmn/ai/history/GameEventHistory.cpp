@@ -111,3 +111,20 @@ void GameEventHistory::Reset()
     Clear();
     enabled_ = 1;
 }
+
+namespace {
+
+constexpr std::int32_t kRecentPlayerEventWindow = 90;
+
+bool IsPlayerEventKind(std::int32_t kind) { return kind == 35 || kind == 34 || kind == 61; }
+
+}  // namespace
+
+const CAIMessage* FindRecentPlayerEvent(const tPlayer*)
+{
+    const std::int32_t limit = g_matchRecord.frameCounter - kRecentPlayerEventWindow;
+    for (const CAIMessage* entry = g_gameEventHistory.Head(); entry && entry->GetTick() >= limit;
+         entry = entry->GetOlder())
+        if (IsPlayerEventKind(entry->GetKind())) return entry;
+    return nullptr;
+}

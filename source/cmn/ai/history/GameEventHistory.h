@@ -61,3 +61,10 @@ private:
 
 // The match's history; reset at match start and cleared at teardown.
 extern GameEventHistory g_gameEventHistory;
+
+class tPlayer;
+
+// The latest entry of kind 35, 34 or 61 recorded within the last 90 ticks,
+// or null. As yet the messages of these kinds do not name their player, so
+// the search does not tell the players apart.
+const CAIMessage* FindRecentPlayerEvent(const tPlayer* player);

@@ -1,20 +1,18 @@
 // What the match's set-up, simulation steps and teardown ask of the AI
-// foundation beyond the match record: the period's progress, the players'
+// foundation beyond the match record and the play flow: the players'
 // energy, the actors' per-frame data and step, the teams' countdowns and the
 // release of the match's AI. As yet most of what these work on is not built:
 // those calls mark their places.
 #pragma once
 
-// Whether the match is the skills mini-game (game mode 10). As yet the
-// match record keeps no game mode: false.
+// Whether the match is the skills mini-game (game mode 10).
 bool IsSkillsMiniGame();
-// Stores the share of the period already played (the argument is 0).
-void UpdatePeriodProgress(int unused);
 // Energy 100 and second fatigue value 15 for all 40 team players.
 void RestoreAllPlayersEnergy();
 // Clears the whole AI record of the match.
 void ResetAIRecord();
 // The ten release routines of the match's AI objects, in their fixed order.
+// As yet the puck and the boards mesh.
 void ReleaseMatchAI();
 void ReleaseMatchAIRecords();
 void ResetAIGlobals();

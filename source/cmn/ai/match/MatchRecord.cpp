@@ -260,3 +260,8 @@ std::int32_t CombineTeamFlags(std::int32_t team)
     if (other) return 1;
     return 3;
 }
+
+std::int32_t PickByHumanTeams(const std::int32_t (&values)[2])
+{
+    return TeamHasHumanController(0) != 0 && TeamHasHumanController(1) != 0 ? values[0] : values[1];
+}

@@ -141,3 +141,5 @@ std::int32_t GetShootoutAttemptMark(std::int32_t team, std::int32_t index);
 // 0 only this team has a human controller, 1 only the other, 2 both, 3
 // neither.
 std::int32_t CombineTeamFlags(std::int32_t team);
+// The first value when both teams have a human controller, else the second.
+std::int32_t PickByHumanTeams(const std::int32_t (&values)[2]);

@@ -76,3 +76,19 @@ private:
 };
 
 void CopyMessageHeader(CAIMessage& target, const CAIMessage& source);
+
+// The base of a message class of a fixed kind, category and logical size:
+// Derived is the recorded form, which every Clone copies, also from a
+// posting form derived from it.
+template <typename Derived, std::uint16_t Kind, std::int32_t Category, std::int32_t Size>
+class CAIMessageOf : public CAIMessage {
+public:
+    static constexpr std::uint16_t kKind = Kind;
+
+    std::int32_t GetCategory() const override { return Category; }
+    std::int32_t GetSize() const override { return Size; }
+    CAIMessage* Clone() const override { return CloneAs<Derived>(static_cast<const Derived&>(*this)); }
+
+protected:
+    CAIMessageOf() : CAIMessage(Kind) {}
+};

@@ -10,14 +10,9 @@
 #include <cstdint>
 
 // Kind 3, never recorded.
-class CAIMessage3 : public CAIMessage {
+class CAIMessage3 : public CAIMessageOf<CAIMessage3, 3, 0, CAIMessage::kHeaderSize> {
 public:
-    static constexpr std::uint16_t kKind = 3;
-
-    CAIMessage3() : CAIMessage(kKind) {}
-    std::int32_t GetCategory() const override { return 0; }
-    std::int32_t GetSize() const override { return kHeaderSize; }
-    CAIMessage* Clone() const override { return CloneAs<CAIMessage3>(*this); }
+    CAIMessage3() = default;
 };
 
 class CAIMessage3Posting : public CAIMessage3 {
@@ -42,17 +37,12 @@ private:
 };
 
 // Kind 16: two words copied from a pair record and a 16-bit value.
-class CAIMessage16 : public CAIMessage {
+class CAIMessage16 : public CAIMessageOf<CAIMessage16, 16, 3, 40> {
 public:
-    static constexpr std::uint16_t kKind = 16;
-
     CAIMessage16(const std::int32_t (&pair)[2], std::int16_t value)
-        : CAIMessage(kKind), pair_{pair[0], pair[1]}, value_(value)
+        : pair_{pair[0], pair[1]}, value_(value)
     {
     }
-    std::int32_t GetCategory() const override { return 3; }
-    std::int32_t GetSize() const override { return 40; }
-    CAIMessage* Clone() const override { return CloneAs<CAIMessage16>(*this); }
 
     std::int32_t GetPairWord(std::int32_t n) const { return pair_[n]; }
     std::int16_t GetValue() const { return value_; }
@@ -69,14 +59,9 @@ public:
 };
 
 // Kind 19: one word.
-class CAIMessage19 : public CAIMessage {
+class CAIMessage19 : public CAIMessageOf<CAIMessage19, 19, 2, 32> {
 public:
-    static constexpr std::uint16_t kKind = 19;
-
-    explicit CAIMessage19(std::int32_t word) : CAIMessage(kKind), word_(word) {}
-    std::int32_t GetCategory() const override { return 2; }
-    std::int32_t GetSize() const override { return 32; }
-    CAIMessage* Clone() const override { return CloneAs<CAIMessage19>(*this); }
+    explicit CAIMessage19(std::int32_t word) : word_(word) {}
 
     std::int32_t GetWord() const { return word_; }
 
@@ -95,19 +80,13 @@ private:
 
 // Kind 25: a packed byte (bits 0-1 a 2-bit value, 2-6 a 5-bit value, bit 7
 // a flag) and a flag byte.
-class CAIMessage25 : public CAIMessage {
+class CAIMessage25 : public CAIMessageOf<CAIMessage25, 25, 3, 32> {
 public:
-    static constexpr std::uint16_t kKind = 25;
-
     CAIMessage25(std::uint8_t twoBits, std::uint8_t fiveBits, bool flag, std::uint8_t flagByte)
-        : CAIMessage(kKind),
-          packed_(static_cast<std::uint8_t>((twoBits & 0x03u) | (fiveBits & 0x1Fu) << 2 | (flag ? 0x80u : 0u))),
+        : packed_(static_cast<std::uint8_t>((twoBits & 0x03u) | (fiveBits & 0x1Fu) << 2 | (flag ? 0x80u : 0u))),
           flagByte_(flagByte)
     {
     }
-    std::int32_t GetCategory() const override { return 3; }
-    std::int32_t GetSize() const override { return 32; }
-    CAIMessage* Clone() const override { return CloneAs<CAIMessage25>(*this); }
 
     std::uint8_t GetPacked() const { return packed_; }
     std::uint8_t GetTwoBits() const { return packed_ & 0x03u; }
@@ -121,17 +100,12 @@ private:
 };
 
 // Kind 52: four bytes.
-class CAIMessage52 : public CAIMessage {
+class CAIMessage52 : public CAIMessageOf<CAIMessage52, 52, 4, 32> {
 public:
-    static constexpr std::uint16_t kKind = 52;
-
     explicit CAIMessage52(const std::uint8_t (&bytes)[4])
-        : CAIMessage(kKind), bytes_{bytes[0], bytes[1], bytes[2], bytes[3]}
+        : bytes_{bytes[0], bytes[1], bytes[2], bytes[3]}
     {
     }
-    std::int32_t GetCategory() const override { return 4; }
-    std::int32_t GetSize() const override { return 32; }
-    CAIMessage* Clone() const override { return CloneAs<CAIMessage52>(*this); }
 
     std::uint8_t GetByte(std::int32_t n) const { return bytes_[n]; }
 

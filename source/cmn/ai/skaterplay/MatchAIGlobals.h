@@ -1,7 +1,8 @@
 // The match AI's shared globals, cleared with the match AI state. So far the
 // actor in control of the puck and the last one, the face-off record, the
 // pending-call marker, the puck-zone record, the puck-control record, the
-// match situation word, the game mode record and the carrier's reaction table.
+// match situation word and record, the game mode record and the carrier's
+// reaction table.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,14 @@ struct PuckControlRecord {
     std::int32_t z;
     std::uint8_t team;
 };
+// The match's situation as the play events copy it: the manpower flag counts
+// while the record's flag is set and the difference is not 0.
+struct MatchSituationRecord {
+    std::uint8_t flag;
+    std::int8_t difference;
+    std::uint8_t manpowerFlag;
+    std::uint8_t situation;
+};
 // The special game mode is on while the flag is set and the word is 1.
 struct GameModeRecord {
     std::uint8_t flag;
@@ -55,6 +64,7 @@ struct MatchAIGlobals {
     PuckControlRecord puckControl;
     // 2 holds off the delayed-penalty advantage.
     std::int32_t situationWord;
+    MatchSituationRecord situationRecord;
     GameModeRecord modeRecord;
     // The puck carrier's reaction moves; null until loaded.
     const ReactionTable* reactionTable;

@@ -1,17 +1,25 @@
-// Skater play's match calls (places only, as yet, but the rink set-up and the
-// tuning values no table gives).
+// Skater play's match calls (places only, as yet, but the rink set-up, the
+// coach records and the tuning values no table gives).
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 
 #include "cmn/ai/actors/ActorCollision.h"
+#include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/arena/RinkZones.h"
 #include "cmn/ai/match/MatchSettings.h"
+#include "cmn/ai/puck/PuckReception.h"
+#include "cmn/ai/puck/PuckTouches.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/tables/ActorTables.h"
+#include "cmn/ai/team/CoachRecord.h"
 #include "cmn/ai/tuning/AITuning.h"
 #include "cmn/core/math/Angle.h"
 #include "cmn/physics/MeshTree.h"
 
+#include <cstdint>
 #include <utility>
+
+#include <cstdint>
 
 namespace {
 
@@ -65,6 +73,11 @@ void BuildBoardsMesh()
 // Tuning values that no table of the set-up gives.
 constexpr float kEnergyRecovery = 10.0f;
 constexpr float kPeriodWeightB = 0.5f;
+// Stoppage waits in AI frames (30 a second).
+constexpr std::int32_t kStoppageWaitGoal = 150;
+constexpr std::int32_t kStoppageWaitSpecial = 60;
+constexpr std::int32_t kStoppageWaitBothHuman = 45;
+constexpr std::int32_t kStoppageWaitOther = 75;
 constexpr std::int32_t kFightPenaltyCount = 600;
 constexpr std::int32_t kCoachModeTime = 90;
 constexpr std::int32_t kFightCooldown = 15;
@@ -88,23 +101,33 @@ void SetUpRinkGeometry(int rinkKind)
     BuildBoardsMesh();
 }
 
-
 void CreateActors()
 {
     InstallActorCollisionQueries();
+    g_puckReception.Clear();
+    ClearPuckTouchers();
+    g_aiPuck = new tPuck();
+    g_aiActorSlotTable[kPuckSlot] = g_aiPuck;
 }
 void AttachActorsToReplay() {}
 void SetActorAppearances() {}
 void CreateAIEventDispatcher() {}
 void ResetMatchAIState() { g_matchAIGlobals = {}; }
 void CreateMatchPositionRecords() {}
-void CreateTeamObjects() {}
+void CreateTeamObjects()
+{
+    for (std::int32_t team = 0; team < 2; ++team) g_coaches[team].Init(team);
+}
 void ResetFormation(int) {}
 void InitCheckReactions() {}
 void SetUpAITuning()
 {
     g_aiTuning.energyRecovery = kEnergyRecovery;
     g_aiTuning.periodWeightB = kPeriodWeightB;
+    g_aiTuning.stoppageWaitGoal = kStoppageWaitGoal;
+    g_aiTuning.stoppageWaitSpecial = kStoppageWaitSpecial;
+    g_aiTuning.stoppageWait[0] = kStoppageWaitBothHuman;
+    g_aiTuning.stoppageWait[1] = kStoppageWaitOther;
     g_aiTuning.fightPenaltyCount = kFightPenaltyCount;
     g_aiTuning.coachModeTime = kCoachModeTime;
     g_aiTuning.fightCooldown = kFightCooldown;
@@ -126,6 +149,10 @@ bool IsStoppageOverridden()
 }
 
 void CallStoppage(int) {}
+
+bool IsRestartPending() { return false; }
+
+void SetUpOvertime() {}
 
 namespace AIRules {
 

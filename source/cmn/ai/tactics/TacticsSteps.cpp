@@ -1,7 +1,17 @@
-// The team tactics' match calls (places only, as yet).
+// The team tactics' match calls (places only, as yet, but the restart of
+// the match flow).
 #include "cmn/ai/tactics/TacticsSteps.h"
 
-void RestartMatchFlow() {}
+#include "cmn/ai/match/MatchAI.h"
+#include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/tactics/MatchFlowSteps.h"
+
+void RestartMatchFlow()
+{
+    RestoreAllPlayersEnergy();
+    BlowWhistle();
+    StartMatchAI();
+}
 
 bool IsReplayRestart()
 {

@@ -2,11 +2,12 @@
 // game flow's restart, the player slots and formation spots, the multiplayer
 // AI set up with the match's players, and the per-step tactics, situation,
 // referee, positioning, contextual shots and user control scan. As yet the
-// game flow and the teams are not built: the calls mark their places, and no
-// replay restarts the flow.
+// teams are not built: those calls mark their places, and no replay
+// restarts the flow.
 #pragma once
 
-// Resets the AI flow state and restarts play.
+// The players' energy restored, the whistle blown and the match AI started
+// again from the match start state.
 void RestartMatchFlow();
 // Whether the match restarts from a replay, which puts the game flow
 // straight into its state 2 instead.

@@ -1,6 +1,7 @@
 // CTeamAI: the team-level AI record, one per team. So far its team index, its
 // strength (the skaters it has on the ice, 5 at full strength and never fewer
-// than 3; the penalty bookkeeping changes it), its goalies and its rush flag.
+// than 3; the penalty bookkeeping changes it), its goalies, its rush flag,
+// its pass count and its two counters.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,11 @@ public:
     // Above 0 while the team rushes up the ice.
     std::int32_t GetRushFlag() const { return rushFlag_; }
     void SetRushFlag(std::int32_t flag) { rushFlag_ = flag; }
+    // The team's passes, and its two counters that play events copy.
+    std::int32_t GetPassCount() const { return passCount_; }
+    void SetPassCount(std::int32_t count) { passCount_ = count; }
+    std::int16_t GetCounter(std::int32_t n) const { return counters_[n]; }
+    void SetCounter(std::int32_t n, std::int16_t value) { counters_[n] = value; }
 
 private:
     std::uint8_t team_;
@@ -41,4 +47,6 @@ private:
     tPlayer* secondGoalie_ = nullptr;
     std::uint8_t goaliePulled_ = 0;
     std::int32_t rushFlag_ = 0;
+    std::int32_t passCount_ = 0;
+    std::int16_t counters_[2] = {};
 };

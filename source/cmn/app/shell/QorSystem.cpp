@@ -16,6 +16,7 @@
 #include "cmn/app/shell/DisplayRect.h"
 #include "cmn/app/shell/GameAllocators.h"
 #include "cmn/app/shell/MessagePump.h"
+#include "cmn/app/shell/PlayFlowInstall.h"
 #include "cmn/behaviour/Engine.h"
 #include "cmn/core/Codec.h"
 #include "cmn/core/ContainerPool.h"
@@ -119,12 +120,14 @@ QorSystem::QorSystem(const GameSetUpRecord& setUp, const QorServices& services, 
     SYSTEM::SetMessagePump(PumpMessages);
     SYSTEM::SetDisplayRectSource(GetDisplayRect);
     INPUT::InstallInputServices();
+    InstallPlayFlowServices();
     SetTextCharSource(GetChar);
 }
 
 QorSystem::~QorSystem()
 {
     SetTextCharSource(nullptr);
+    RemovePlayFlowServices();
     SYSTEM::SetInputServices({});
     SYSTEM::SetDisplayRectSource(nullptr);
     SYSTEM::SetMessagePump(nullptr);

@@ -7,6 +7,7 @@
 #include "cmn/ai/goalie/GoaliePlay.h"
 #include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/match/PlayFlow.h"
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 #include "cmn/ai/tactics/TacticsSteps.h"
 #include "cmn/anim/BoneTable.h"
@@ -161,7 +162,7 @@ const SessionServices g_defaultSessionServices = {
     .releaseCollisionShapeLibrary = ReleaseCollisionBodies,
     .shutdownPhysics = Physics::Shutdown,
     .releaseStepRecords = ReleaseStepRecords,
-    .updatePeriodProgress = UpdatePeriodProgress,
+    .updatePeriodProgress = [](int ending) { UpdatePeriodProgress(ending); },
     .isPlayLive = IsPlayLive,
     .isPlayStopped = IsPlayStopped,
     .isShootout = IsShootout,

@@ -34,12 +34,21 @@ struct GameTeamPlayer {
 struct GameTeamBlock {
     std::uint8_t lineSlots[kLineSlotCount];
     GameTeamPlayer players[kGameTeamPlayerCount];
+    // Side value 17: the team's status in its competition, loaded from the
+    // league data when a competition game is set up; 0 in other games.
+    std::int32_t competitionStatus;
 };
+
+// Game modes the match tells apart.
+inline constexpr std::uint8_t kGameModeThirdPeriodStart = 9;
+inline constexpr std::uint8_t kGameModeSkillsMiniGame = 10;
 
 // The match area: the rules and settings of the game.
 struct GameMatchArea {
     // Match setting 2, the game type: the league type 1 to 6 stored as 0 to 5.
     std::uint8_t leagueType;
+    // Match setting 3, the game mode (values 1-11 stored as 0-10).
+    std::uint8_t gameMode;
     // Match setting 1, the seed of the match's random generator.
     std::uint32_t randomSeed;
     // The rules word; rule 10, the overtime rule ("tieBreakType"), is bits
