@@ -1,7 +1,8 @@
-// What the play-state machine and the stoppage flow ask of the layers above
-// the AI: the cut-scene scripts manager, the overlay manager, the cameras and
-// the presentation, the pause object, game audio, game rendering, the input
-// key map and the debug options. Those layers are built on the AI, so the
+// What the play-state machine, the stoppage flow and the milestones ask of
+// the layers above the AI: the cut-scene scripts manager, the overlay
+// manager, the cameras and the presentation, the pause object, the replay
+// viewport, game audio, game rendering, the input key map and the debug
+// options. Those layers are built on the AI, so the
 // game installs their routines here before a match (and tests install
 // fakes); a routine that is not installed is skipped, and a query that is
 // not installed answers as an idle presentation would.
@@ -41,6 +42,10 @@ struct PlayFlowServices {
     void (*freezeCamera)() = nullptr;
     void (*unfreezeCamera)() = nullptr;
     void (*focusCameraOnPair)(const CAIObject* first, const CAIObject* second) = nullptr;
+    void (*setPresentationPlayValue)(std::int32_t value) = nullptr;
+    void (*refreshSceneAndOverlays)() = nullptr;
+    // The main replay viewport brings its picture up to date.
+    void (*markReplayViewportForRefresh)() = nullptr;
 
     // Pause object: its controller refresh, and the callback that fires when
     // the intermission presentation ends.
@@ -50,11 +55,15 @@ struct PlayFlowServices {
     // Game audio: an audio event, and the commentary of a game that is over.
     void (*postAudioEvent)(std::uint32_t id) = nullptr;
     void (*endOfGameCommentary)() = nullptr;
+    // Over the number of frames, when music plays.
+    void (*fadeOutMusic)(std::int32_t frames) = nullptr;
 
     // Game rendering.
     void (*setPeriodProgress)(float fraction) = nullptr;
     void (*clearIceEffects)() = nullptr;
     void (*clearRenderModeBits)() = nullptr;
+    // Everything shown is brought up to date on the next frame.
+    void (*raiseRenderRefresh)() = nullptr;
     void (*resetNetPresentation)() = nullptr;
     void (*setSkaterEffectsEnabled)(bool on) = nullptr;
     void (*setGoalLight)(std::int32_t net, bool on) = nullptr;

@@ -12,8 +12,7 @@
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/PlayFlow.h"
 #include "cmn/ai/match/ShootoutAttempt.h"
-#include "cmn/ai/outputs/AIAudioOutput.h"
-#include "cmn/ai/outputs/AIRenderOutput.h"
+#include "cmn/ai/match/PlayFlowServices.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactics/TacticsSteps.h"
@@ -172,7 +171,9 @@ void RelinkAfterRestore()
     ListActiveGoalieFirst(1);
     if (AnimList* names = AnimList::Current()) names->ResetPlayerAnimations();
     ResetAIGlobals();
-    GetAIRenderOutput()->RaiseRefreshFlag();
+    CallPlayFlowService(&PlayFlowServices::setPresentationPlayValue, 0);
+    CallPlayFlowService(&PlayFlowServices::markReplayViewportForRefresh);
+    CallPlayFlowService(&PlayFlowServices::raiseRenderRefresh);
 }
 
 void ResetForRematch()
@@ -187,7 +188,9 @@ void ResetForRematch()
     g_matchRecord.eventCount = 0;
     MemZero(g_matchRecord.events, sizeof g_matchRecord.events);
     AppendMatchEventRecord(0, 0);
+    CallPlayFlowService(&PlayFlowServices::resetScripts);
     g_gameEventHistory.Reset();
-    GetAIAudioOutput()->FadeOutMusic(kRematchMusicFade);
-    GetAIRenderOutput()->ClearRenderModeBits();
+    CallPlayFlowService(&PlayFlowServices::fadeOutMusic, kRematchMusicFade);
+    CallPlayFlowService(&PlayFlowServices::clearRenderModeBits);
+    CallPlayFlowService(&PlayFlowServices::refreshSceneAndOverlays);
 }

@@ -6,11 +6,11 @@
 // milestone header record.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
-#include "cmn/ai/AITestOutputs.h"
 #include "cmn/ai/actordata/ActorData.h"
 #include "cmn/ai/history/GameEventHistory.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/PlayFlow.h"
+#include "cmn/ai/match/PlayFlowServices.h"
 #include "cmn/ai/milestones/DebugMilestoneHeader.h"
 #include "cmn/ai/milestones/MatchMilestoneArchive.h"
 #include "cmn/ai/tables/ActorTables.h"
@@ -22,8 +22,43 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// What the milestones asked of the layers above.
+struct MilestoneServiceCalls {
+    std::int32_t scriptResets = 0;
+    std::int32_t renderModeClears = 0;
+    std::int32_t renderRefreshes = 0;
+    std::int32_t viewportRefreshes = 0;
+    std::int32_t sceneRefreshes = 0;
+    std::vector<std::int32_t> musicFades;
+    std::vector<std::int32_t> playValues;
+};
+
+MilestoneServiceCalls g_milestoneServiceCalls;
+
+// Installs routines that record their calls, for the test's lifetime.
+class RecordedMilestoneServices {
+public:
+    RecordedMilestoneServices()
+    {
+        g_milestoneServiceCalls = {};
+        PlayFlowServices services;
+        services.resetScripts = [] { ++g_milestoneServiceCalls.scriptResets; };
+        services.clearRenderModeBits = [] { ++g_milestoneServiceCalls.renderModeClears; };
+        services.raiseRenderRefresh = [] { ++g_milestoneServiceCalls.renderRefreshes; };
+        services.markReplayViewportForRefresh = [] { ++g_milestoneServiceCalls.viewportRefreshes; };
+        services.refreshSceneAndOverlays = [] { ++g_milestoneServiceCalls.sceneRefreshes; };
+        services.fadeOutMusic = [](std::int32_t frames) { g_milestoneServiceCalls.musicFades.push_back(frames); };
+        services.setPresentationPlayValue = [](std::int32_t value) { g_milestoneServiceCalls.playValues.push_back(value); };
+        SetPlayFlowServices(services);
+    }
+    ~RecordedMilestoneServices() { SetPlayFlowServices({}); }
+    RecordedMilestoneServices(const RecordedMilestoneServices&) = delete;
+    RecordedMilestoneServices& operator=(const RecordedMilestoneServices&) = delete;
+};
 
 // Two skaters, a goalie, the referee and the puck in their slots.
 class MilestoneTest : public ::testing::Test {
@@ -189,10 +224,14 @@ TEST_F(MilestoneTest, ARematchStartsAgainFromTheReferenceArchive)
     AppendMatchEventRecord(4, 4);
     AppendMatchEventRecord(5, 5);
 
-    AITest::RecordedOutputs outputs;
+    RecordedMilestoneServices services;
     ResetForRematch();
-    EXPECT_EQ(outputs.musicFades, std::vector<std::int32_t>{30});
-    EXPECT_EQ(outputs.renderModeClears, 1);
+    const MilestoneServiceCalls& calls = g_milestoneServiceCalls;
+    EXPECT_EQ(calls.scriptResets, 1);
+    EXPECT_EQ(calls.musicFades, std::vector<std::int32_t>{30});
+    EXPECT_EQ(calls.renderModeClears, 1);
+    EXPECT_EQ(calls.sceneRefreshes, 1);
+    EXPECT_EQ(calls.renderRefreshes, 0);
     DebugArchive* current = g_matchMilestoneArchive->GetCurrentArchive();
     EXPECT_EQ(current->Checksum(), referenceSum);
     EXPECT_NE(current, g_matchMilestoneArchive->GetReferenceArchive());
@@ -217,10 +256,14 @@ TEST_F(MilestoneTest, AfterARestoreTheActorsAreResetForTheFaceoffWithTheGoalieIn
     listed[1] = 19;
     g_playFlow.state = 4;
     skater_.SetFrozenTime(40);
-    AITest::RecordedOutputs outputs;
+    RecordedMilestoneServices services;
 
     RelinkAfterRestore();
-    EXPECT_EQ(outputs.refreshes, 1);
+    const MilestoneServiceCalls& calls = g_milestoneServiceCalls;
+    EXPECT_EQ(calls.playValues, std::vector<std::int32_t>{0});
+    EXPECT_EQ(calls.viewportRefreshes, 1);
+    EXPECT_EQ(calls.renderRefreshes, 1);
+    EXPECT_EQ(calls.scriptResets, 0);
     EXPECT_EQ(g_playFlow.state, 3);
     EXPECT_EQ(skater_.GetFrozenTime(), 0);
     EXPECT_EQ(listed[0], 19);
