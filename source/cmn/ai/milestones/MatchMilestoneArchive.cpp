@@ -14,6 +14,7 @@
 #include "cmn/ai/match/ShootoutAttempt.h"
 #include "cmn/ai/match/PlayFlowServices.h"
 #include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactics/TacticsSteps.h"
 #include "cmn/ai/team/CoachRecord.h"
@@ -163,6 +164,7 @@ void RelinkAfterRestore()
     Physics::ClearContacts();
     for (CAIObject* actor : g_aiActorSlotTable)
         if (actor) actor->Reset();
+    g_matchAIGlobals.puckControl = PuckControlRecord{};
     g_playFlow.state = kRestoredPlayState;
     ClearPlayerSlots();
     if (g_pairManager) g_pairManager->ResetAll();

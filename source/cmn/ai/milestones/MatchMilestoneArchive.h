@@ -77,7 +77,7 @@ void DestroyMilestoneArchive();
 
 // After an archive has been read back, brings the match into a consistent
 // state: the bone tables and the physics contacts reset, every actor's
-// Reset, play back in its face-off state, the face-off player slots and the
+// Reset, the puck-control record cleared, play back in its face-off state, the face-off player slots and the
 // pair table cleared, a penalty shot's shooter and goalie put back, each
 // team's listed goalies following the one in its net, the players'
 // animations and the AI globals reset, the presentation's play value 0, and

@@ -13,6 +13,7 @@
 #include "cmn/ai/match/PlayFlowServices.h"
 #include "cmn/ai/milestones/DebugMilestoneHeader.h"
 #include "cmn/ai/milestones/MatchMilestoneArchive.h"
+#include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/CoachRecord.h"
 #include "cmn/ai/team/TeamAI.h"
@@ -254,7 +255,9 @@ TEST_F(MilestoneTest, AfterARestoreTheActorsAreResetForTheFaceoffWithTheGoalieIn
     std::uint8_t* listed = &g_gameData.teams[0].lineSlots[kLineSlotStartingGoalie];
     listed[0] = 18;
     listed[1] = 19;
+    AITest::KeepGlobal<MatchAIGlobals> globals(g_matchAIGlobals);
     g_playFlow.state = 4;
+    g_matchAIGlobals.puckControl = {900, 1};
     skater_.SetFrozenTime(40);
     RecordedMilestoneServices services;
 
@@ -265,6 +268,8 @@ TEST_F(MilestoneTest, AfterARestoreTheActorsAreResetForTheFaceoffWithTheGoalieIn
     EXPECT_EQ(calls.renderRefreshes, 1);
     EXPECT_EQ(calls.scriptResets, 0);
     EXPECT_EQ(g_playFlow.state, 3);
+    EXPECT_EQ(g_matchAIGlobals.puckControl.z, 0);
+    EXPECT_EQ(g_matchAIGlobals.puckControl.team, 0);
     EXPECT_EQ(skater_.GetFrozenTime(), 0);
     EXPECT_EQ(listed[0], 19);
     EXPECT_EQ(listed[1], 18);
