@@ -23,7 +23,7 @@ class CoachRecordTest : public ::testing::Test {
 protected:
     CoachRecordTest()
         : keepRecord_(g_matchRecord), keepTuning_(g_aiTuning), keepGlobals_(g_matchAIGlobals),
-          keepShot_(*g_shotLaunch), keepPuck_(g_aiActorSlotTable[kPuckSlot])
+          keepShot_(*g_shotLaunch)
     {
         g_matchRecord = {};
         CreateTeamObjects();
@@ -38,7 +38,6 @@ private:
     AITest::KeepGlobal<CAITuning> keepTuning_;
     AITest::KeepGlobal<MatchAIGlobals> keepGlobals_;
     AITest::KeepGlobal<CShotLaunch> keepShot_;
-    AITest::KeepGlobal<CAIObject*> keepPuck_;
 };
 
 }  // namespace
@@ -166,10 +165,8 @@ TEST_F(CoachRecordTest, AClearingOfTheSpecialActorsMarksTheFrameAndBarsThePullTi
 
 TEST_F(CoachRecordTest, ThePullIsDueOnceThePullActorIsFurtherFromThePuckThanTheReach)
 {
-    AITest::Puck puck;
-    g_aiActorSlotTable[kPuckSlot] = &puck;
     AITest::Skater goalie(18);
-    goalie.PlacedBody().Place(0.0f, 0.0f, 4000.0f);
+    goalie.GetListNode(tPlayer::kListByPuck).distance = 4000.0f;
     home_.SetPullActor(&goalie);
     home_.SetDirectionA();  // reach 4032 at a pull time of 180
 
