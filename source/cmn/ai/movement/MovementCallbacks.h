@@ -4,8 +4,8 @@
 // always a skating one (a player or the referee) whose body is a
 // CSkelTrajectory. "Root motion" is the body's update from the animation
 // (CSkelTrajectory::UpdateFromAnimation); "the move" is the skater's pending
-// move, which only skaters have; an animation "ends within" n frames when its
-// frame count less its current frame is at most n.
+// move, which only skaters have; an animation "ends within" n frames as
+// tThinkingBiped::AnimationEndsWithin tells.
 #pragma once
 
 #include <cstdint>
