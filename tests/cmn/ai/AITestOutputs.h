@@ -1,6 +1,6 @@
 // What the AI tells the audio and the rendering, recorded for the tests: the
-// audio events with their arguments, the goal-light flags of the two nets
-// and the character effects. Installed for a test's lifetime.
+// audio events with their arguments, the flags of the six goal lights and
+// the character effects. Installed for a test's lifetime.
 #pragma once
 
 #include "cmn/ai/outputs/AIAudioOutput.h"
@@ -40,11 +40,11 @@ public:
     {
         events.push_back({id, std::vector<std::int32_t>(args, args + count)});
     }
-    void SetGoalLight(std::int32_t net, bool on) override { goalLightOn[net] = on; }
+    void SetGoalLight(std::int32_t light, bool on) override { goalLightOn[light] = on; }
     void AddCharacterEffect(std::int32_t kind, std::int32_t slot) override { effects.push_back({kind, slot}); }
 
     std::vector<PostedAudioEvent> events;
-    bool goalLightOn[2] = {};
+    bool goalLightOn[6] = {};
     std::vector<CharacterEffect> effects;
 };
 
