@@ -24,6 +24,7 @@
 #include "cmn/league/gamedata/GameData.h"
 #include "cmn/render/actortable/ActorRecord.h"
 
+#include <cassert>
 #include <cmath>
 
 PlayFlow g_playFlow = {kPlayStateNone, 0, kStoppageAfterInit, 0, -1, 0, -1, 0, 0, kGameEndContinue, 0, 0, 0, {0, 0}, 0};
@@ -271,6 +272,7 @@ std::int32_t CompetitionStatus(std::int32_t team) { return g_gameData.teams[team
 
 void SetPlayState(std::int32_t state)
 {
+    assert(state >= kPlayStateNone && state < kPlayStateCount);
     PlayFlow& flow = g_playFlow;
     RunPlayStateHandler(kExitHandlers, flow.state);
     flow.state = state;
