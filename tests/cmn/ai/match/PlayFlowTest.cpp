@@ -6,11 +6,13 @@
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/history/GameEventHistory.h"
+#include "cmn/ai/goalie/PlayStateHooks.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/PlayFlow.h"
 #include "cmn/ai/match/PlayFlowServices.h"
 #include "cmn/ai/match/RefereeCallRecord.h"
 #include "cmn/ai/messages/AIMessage.h"
+#include "cmn/ai/messages/PendingCueMessage.h"
 #include "cmn/ai/penalties/PenaltyCalls.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
@@ -42,6 +44,7 @@ struct FlowFakes {
     std::int32_t remainingWait = 0;
     bool scriptHold = false;
     float periodProgress = -1.0f;
+    std::int32_t lineChange = -1;
 };
 
 FlowFakes* g_flowFakes = nullptr;
@@ -67,6 +70,7 @@ PlayFlowServices FakeServices()
     s.betweenPlays = [] { Note("between plays"); };
     s.showPenalty = [](std::int32_t index) { Note(nullptr); g_flowFakes->penaltiesShown.push_back(index); };
     s.faceoffBegan = [] { Note("faceoff began"); };
+    s.presentationLineChange = [](std::int32_t value) { g_flowFakes->lineChange = value; };
     s.startEndOfGamePresentation = [] { Note("end of game"); };
     s.startAfterFightPresentation = [] { Note("after fight"); };
     s.freezeCamera = [] { Note("freeze"); };
@@ -144,6 +148,7 @@ protected:
     AITest::KeepGlobal<CAITuning> tuning_{g_aiTuning};
     AITest::KeepGlobal<PenaltyCallList> calls_{g_penaltyCallList};
     AITest::KeepGlobal<RefereeCallRecord> refCall_{g_refereeCallRecord};
+    AITest::KeepGlobal<std::uint8_t> playPhase_{g_playPhase};
 };
 
 }  // namespace
@@ -391,6 +396,37 @@ TEST_F(PlayFlowTest, ThePeriodProgressIsThePlayedShareOfThePeriod)
     g_playFlow.state = kPlayStateBetweenPlays;  // waiting for the next period
     UpdatePeriodProgress(0);
     EXPECT_FLOAT_EQ(fakes.periodProgress, 0.0f);
+}
+
+TEST_F(PlayFlowTest, TheFlowsSmallRecordsKeepTheirOwnRules)
+{
+    ResetPlayFlow();
+    SetTeamLineFlag(1, 8);
+    SetTeamLineFlag(2, 9);  // not a team: ignored
+    EXPECT_EQ(GetTeamLineFlag(-1), 8);
+    EXPECT_EQ(GetTeamLineFlag(0), 0);
+
+    std::int32_t& lineChange = fakes.lineChange;
+    g_playPhase = 1;
+    RequestLineChangeAtRestart(3);
+    EXPECT_EQ(lineChange, -1);  // not while a special play holds the phase
+    g_playPhase = 0;
+    g_playFlow.gameEndState = kGameEndOver;
+    RequestLineChangeAtRestart(3);
+    EXPECT_EQ(lineChange, -1);
+    g_playFlow.gameEndState = kGameEndContinue;
+    RequestLineChangeAtRestart(3);
+    EXPECT_EQ(lineChange, 3);
+    EXPECT_NE(g_playFlow.flags & kFlowLineChangeRequested, 0u);
+
+    // A cue pending over the intermission is posted as play resumes.
+    SetPendingCue(1, 4);
+    g_playFlow.intermission = kIntermissionFinished;
+    SetPlayState(kPlayStateBetweenPlays);
+    EXPECT_EQ(RecordedKinds(), std::vector<std::int32_t>{CAIMessage23::kKind});
+    EXPECT_EQ(g_playFlow.pendingCue, 0);
+    EXPECT_EQ(g_playFlow.pendingCueTeam, -1);
+    EXPECT_EQ(g_playFlow.flags & kFlowLineChangeRequested, 0u);
 }
 
 TEST(PlayFlowGameEndTest, TheGameEndDecisionFollowsThePeriodTheClockTheScoreAndTheOvertimeRule)
