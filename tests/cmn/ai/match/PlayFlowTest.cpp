@@ -68,6 +68,7 @@ PlayFlowServices FakeServices()
     s.setScriptHold = [](bool hold) { Note(nullptr); g_flowFakes->scriptHold = hold; };
     s.beforeFaceoff = [] { Note("before faceoff"); };
     s.betweenPlays = [] { Note("between plays"); };
+    s.showShootoutBoard = [] { Note("shootout board"); };
     s.showPenalty = [](std::int32_t index) { Note(nullptr); g_flowFakes->penaltiesShown.push_back(index); };
     s.faceoffBegan = [] { Note("faceoff began"); };
     s.presentationLineChange = [](std::int32_t value) { g_flowFakes->lineChange = value; };
@@ -305,6 +306,32 @@ TEST_F(PlayFlowTest, TheShootoutFollowsATiedOvertimeAndSetsUpEachAttempt)
     EXPECT_EQ(GetShootoutRound(), 1);
     EXPECT_EQ(GetShootoutTeam(), 1);
     EXPECT_EQ(g_playFlow.gameEndState, kGameEndShootoutNext);
+}
+
+TEST_F(PlayFlowTest, BetweenShootoutAttemptsTheNextIsSetUpAndTheBoardShown)
+{
+    StartToFaceoffScene();
+    g_gameData.match.rules = 2u << 20;
+    g_matchRecord.period = kPeriodOvertime;
+    g_matchRecord.clockSeconds = 0;
+    SetScore(2, 2);
+    fakes.noScriptsOption = true;
+    RunStoppageFlow(kStoppagePeriodEnd);  // the shootout follows
+    const auto boardShown = [this] {
+        return std::count(fakes.calls.begin(), fakes.calls.end(), std::string("shootout board"));
+    };
+    EXPECT_EQ(boardShown(), 0);
+    g_playFlow.intermission = kIntermissionNone;  // straight on, without the intermission
+    fakes.scriptDone = false;
+    Step(10);
+    EXPECT_EQ(g_playFlow.state, kPlayStateBetweenPlays);
+    fakes.scriptDone = true;
+    Step();
+    EXPECT_EQ(g_playFlow.state, kPlayStateFaceoffScene);  // through state 1 to the attempt's face-off
+
+    RunStoppageFlow(7);  // the first attempt is over
+    EXPECT_EQ(GetShootoutRound(), 1);
+    EXPECT_EQ(boardShown(), 1);
 }
 
 TEST_F(PlayFlowTest, ALongStoppageTakesThePuckFromAFrozenSkater)
