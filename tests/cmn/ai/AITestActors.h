@@ -7,6 +7,8 @@
 #include "cmn/ai/actors/Net.h"
 #include "cmn/ai/actors/Skater.h"
 #include "cmn/ai/actors/Puck.h"
+#include "cmn/ai/bodies/SkelTrajectory.h"
+#include "cmn/ai/actors/Referee.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/anim/PlayerAnimationInterface.h"
@@ -84,9 +86,11 @@ public:
     float lastHeading = 0.0f;
 };
 
-class Body : public CTrajectory {
+// A body the test places and moves: a skeleton body, as a person has (the
+// puck and the plain actors take it as it is).
+class Body : public CSkelTrajectory {
 public:
-    using CTrajectory::CTrajectory;
+    explicit Body(std::int32_t index) : CSkelTrajectory(index, nullptr, 1.0f) {}
     void Update() override { ++updates; }
     void Place(float x, float y, float z, float facing = 0.0f)
     {
@@ -124,6 +128,7 @@ public:
     void SetPlayerAI(PlayerAI* record) { playerAI_ = record; }
     void SetAttribute(std::int32_t row, std::int32_t n, std::int32_t value) { attributes_[row][n] = value; }
     void SetFrozenTime(std::int32_t ticks) { frozenTime_ = ticks; }
+    void SetControllerIndex(std::int8_t index) { controllerIndex_ = index; }
     void SetLineChangeState(std::int32_t state) { archived_.lineChangeState = state; }
     void SetRadius(float radius) { radius_ = radius; }
     void SetSizeFactor(float factor) { sizeFactor_ = factor; }
@@ -146,9 +151,10 @@ public:
     void SetResetFlag(std::int32_t flag) { archivedPlayer_.resetFlag = flag; }
     std::int32_t GetResetFlag() const { return archivedPlayer_.resetFlag; }
     // The nearest wall as this AI frame's cached query found it.
-    void CacheNearestSurface(float distance)
+    void CacheNearestSurface(float distance, const ZK::Math::Vector3& point = {})
     {
         nearestSurface_.distance = distance;
+        nearestSurface_.point = point;
         nearestSurfaceFrame_ = g_matchRecord.frameCounter;
     }
 
@@ -158,14 +164,9 @@ private:
     tNet* own_ = nullptr;
 };
 
-class Referee : public tCanSkate {
+class Referee : public tReferee {
 public:
-    Referee() : tCanSkate(40), bodyOwned_(40)
-    {
-        kind_ = kActorKindReferee;
-        body_ = &bodyOwned_;
-    }
-    bool HandTest() const override { return false; }
+    Referee() : bodyOwned_(kSlot) { body_ = &bodyOwned_; }
     tNet* GetAttackedNet() const override { return nullptr; }
     tNet* GetOwnNet() const override { return nullptr; }
     std::int32_t GetRole() const override { return 0; }

@@ -86,9 +86,6 @@ private:
     ACTOR_GLOB global_;
 };
 
-// The archive tag of the record's class.
-using AD = ActorData;
-
 // Clears the five blocks, empties both lists, count 0, the three words -1,
 // 0, 0, index -1, both parts reset and both per-frame indices -1.
 void ResetActorFrameData(ActorData* record);

@@ -11,11 +11,18 @@ constexpr int kActorGlobEntryCount = ACTOR_GLOB::kWordCount;
 
 ArchiveField* ACTOR_GLOB::ArchiveEntries()
 {
-    static ArchiveField entries[kActorGlobEntryCount];
-    for (int i = 0; i < kActorGlobEntryCount; ++i)
-        entries[i] = {sizeof(std::int32_t), static_cast<std::uint16_t>(offsetof(ACTOR_GLOB, words_) + i * sizeof(std::int32_t)),
-                      kArchiveKindInt32};
-    return entries;
+    struct Entries {
+        ArchiveField field[kActorGlobEntryCount];
+        Entries()
+        {
+            for (int i = 0; i < kActorGlobEntryCount; ++i)
+                field[i] = {sizeof(std::int32_t),
+                            static_cast<std::uint16_t>(offsetof(ACTOR_GLOB, words_) + i * sizeof(std::int32_t)),
+                            kArchiveKindInt32};
+        }
+    };
+    static Entries entries;
+    return entries.field;
 }
 
 ACTOR_GLOB::ACTOR_GLOB() : archiveState_(ArchiveEntries(), kActorGlobEntryCount) {}

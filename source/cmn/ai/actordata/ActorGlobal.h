@@ -23,9 +23,6 @@ public:
     void Archive(DebugArchive* archive);
     // Gives the archive state up.
     void CloseArchive() { archiveState_.Release(); }
-    // The words alone, with this part as the archive's block for the
-    // transfer.
-    void TransferMembers(DebugArchive* archive) { archiveState_.Transfer(archive, this); }
 
     std::int32_t GetWord(int i) const { return words_[i]; }
     void SetWord(int i, std::int32_t value) { words_[i] = value; }

@@ -14,6 +14,7 @@
 #include "cmn/core/math/Matrix.h"
 
 class ArchiveMemberTable;
+struct CSkaterMove;
 class OnIceSkater;
 class PlayerAI;
 
@@ -75,6 +76,17 @@ public:
     // The user controller that drives the actor; below 0 the computer does.
     std::int8_t GetControllerIndex() const { return controllerIndex_; }
     bool IsComputerControlled() const { return controllerIndex_ < 0; }
+    // The pickup entry the pickup decision chose; null for none.
+    const CSkaterMove* GetPickupEntry() const { return pickupEntry_; }
+    void SetPickupEntry(const CSkaterMove* entry) { pickupEntry_ = entry; }
+    // The frame a started move waits for (-1 none) and the frame it ends at.
+    std::int32_t GetPendingMoveFrame() const { return pendingMoveFrame_; }
+    std::int32_t GetMoveEndFrame() const { return moveEndFrame_; }
+    void SetMoveFrames(std::int32_t pending, std::int32_t end)
+    {
+        pendingMoveFrame_ = pending;
+        moveEndFrame_ = end;
+    }
     RoleRecord& GetRoleRecord() { return roleRecord_; }
     const RoleRecord& GetRoleRecord() const { return roleRecord_; }
 
@@ -157,6 +169,9 @@ protected:
     SeparatingEdgeCache separatingEdge_{};
     RoleRecord roleRecord_{};
     std::int8_t controllerIndex_ = -1;
+    const CSkaterMove* pickupEntry_ = nullptr;
+    std::int32_t pendingMoveFrame_ = -1;
+    std::int32_t moveEndFrame_ = -1;
     SurfaceHit nearestSurface_{};
     // The match record's frame counter of the cached query; -1 before the
     // first.

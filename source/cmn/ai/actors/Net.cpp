@@ -6,6 +6,7 @@
 #include "cmn/ai/debris/DebrisTable.h"
 #include "cmn/ai/math/ScalarMath.h"
 #include "cmn/ai/random/AIRand.h"
+#include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/app/framework/ReplayStream.h"
 #include "cmn/core/archive/XmlDump.h"
@@ -13,6 +14,7 @@
 #include "cmn/physics/game/DetailedBody.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -42,9 +44,6 @@ constexpr float kNetFootprintLocal[kNetFootprintPoints][2] = {
     {-127.0f, 147.0f}, {-134.0f, 106.0f}, {-141.0f, 65.0f},  {-148.0f, 24.0f},
 };
 
-// The x-z cross product a x b read with the point order above: positive when
-// b lies to the left of a.
-float NetCrossXZ(float ax, float az, float bx, float bz) { return ax * bz - az * bx; }
 
 void WriteNetBytes(REPLAY::StreamWriter& writer, const void* value, int size) { writer.Write(value, size); }
 
@@ -214,11 +213,11 @@ std::int32_t tNet::SegmentCrossesFootprint(const ZK::Math::Vector3& from, const 
         const ZK::Math::Vector4& a = footprint_[i];
         const ZK::Math::Vector4& b = footprint_[(i + 1) % kNetFootprintPoints];
         const float ex = b.x - a.x, ez = b.z - a.z;
-        const float denominator = NetCrossXZ(dx, dz, ex, ez);
+        const float denominator = CrossXZ(dx, dz, ex, ez);
         if (denominator == 0.0f) continue;
         const float ax = a.x - from.x, az = a.z - from.z;
-        const float t = NetCrossXZ(ax, az, ex, ez) / denominator;
-        const float u = NetCrossXZ(ax, az, dx, dz) / denominator;
+        const float t = CrossXZ(ax, az, ex, ez) / denominator;
+        const float u = CrossXZ(ax, az, dx, dz) / denominator;
         if (t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f) return i;
     }
     return -1;
@@ -229,7 +228,7 @@ bool tNet::PointInFootprint(const ZK::Math::Vector3& point) const
     for (std::int32_t i = 0; i < kNetFootprintPoints; ++i) {
         const ZK::Math::Vector4& a = footprint_[i];
         const ZK::Math::Vector4& b = footprint_[(i + 1) % kNetFootprintPoints];
-        if (NetCrossXZ(b.x - a.x, b.z - a.z, point.x - a.x, point.z - a.z) <= 0.0f) return false;
+        if (CrossXZ(b.x - a.x, b.z - a.z, point.x - a.x, point.z - a.z) <= 0.0f) return false;
     }
     return true;
 }

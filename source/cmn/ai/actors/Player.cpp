@@ -3,6 +3,7 @@
 
 #include "cmn/ai/actors/ActorConditions.h"
 #include "cmn/ai/actors/Net.h"
+#include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/archive/ArchiveMemberTable.h"
 #include "cmn/ai/bodies/WorldObjectTable.h"
 #include "cmn/ai/match/MatchAI.h"
@@ -46,7 +47,8 @@ const tPlayer::ListNode& tPlayer::GetListNode(std::int32_t list) const
 
 float tPlayer::GetDistanceToOpponent() const
 {
-    if (IsSkillsMiniGame() && !IsPuckCarrier(this)) {
+    const std::int32_t carrier = g_aiPuck ? g_aiPuck->GetCarrierSlot() : -1;
+    if (IsSkillsMiniGame() && !IsComputerControlled() && carrier >= 0 && carrier != GetSlot()) {
         if (const tNet* net = GetAttackedNet()) return ActorDistanceXZ(this, net);
     }
     return listNodes_[kListByAttackedNet].distance;

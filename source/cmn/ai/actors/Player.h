@@ -70,8 +70,8 @@ public:
     ListNode& GetListNode(std::int32_t list);
     const ListNode& GetListNode(std::int32_t list) const;
     // The distance to the net the team attacks as the list by that distance
-    // keeps it; in the skills mini-game, while the player does not carry the
-    // puck, measured afresh on the ice.
+    // keeps it; in the skills mini-game, for a user-controlled player while
+    // another actor carries the puck, measured afresh on the ice.
     float GetDistanceToOpponent() const;
 
     // Whether the player may take part in play now: not while frozen, while

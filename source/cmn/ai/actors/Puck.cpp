@@ -4,7 +4,6 @@
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/bodies/PuckRender.h"
 #include "cmn/ai/bodies/PuckTrajectory.h"
-#include "cmn/ai/bodies/SkelTrajectory.h"
 #include "cmn/ai/faceoff/FaceoffRecord.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/math/ScalarMath.h"
@@ -15,6 +14,7 @@
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tuning/AITuning.h"
+#include "cmn/anim/BoneTable.h"
 #include "cmn/core/archive/XmlDump.h"
 #include "cmn/physics/game/CollisionBody.h"
 #include "cmn/physics/game/DetailedBody.h"
@@ -158,25 +158,21 @@ void tPuck::SetCarrier(std::int32_t index)
         g_puckReception.Clear();
 }
 
-bool tPuck::GetCarrierPuckPoint(const CAIObject* carrier, Vector3* out) const
+Vector3 tPuck::GetCarrierPuckPoint(const tCanSkate* carrier) const
 {
-    if (!carrier->IsPerson() || !carrier->GetBody()) return false;
-    const auto* skating = static_cast<const tCanSkate*>(carrier);
-    ZK::Math::Vector4 point{};
-    if (!static_cast<CSkelTrajectory*>(carrier->GetBody())->GetBoneTransform(&point, skating->GetRole(),
-                                                                               kCarrierPuckBone))
-        return false;
-    *out = {point.x, point.y, point.z};
-    return true;
+    // Without a pose the puck stays at the carrier's feet.
+    const Vector3& feet = carrier->GetBody()->GetPosition();
+    float point[4] = {feet.x, feet.y, feet.z, 1.0f};
+    const int bone = kCarrierPuckBone;
+    BoneTable::CopyBoneTransforms(point, &bone, 1, carrier->GetSlot(), carrier->GetRole());
+    return {point[0], point[1], point[2]};
 }
 
 void tPuck::FollowCarrier()
 {
     const tCanSkate* carrier = carrierSlot_ < 0 ? nullptr : HandleToSkaterPtr(carrierSlot_);
     if (!carrier || !carrier->GetBody()) return;
-    Vector3 target{};
-    // Without a pose the puck stays at the carrier's feet.
-    if (!GetCarrierPuckPoint(carrier, &target)) target = carrier->GetBody()->GetPosition();
+    Vector3 target = GetCarrierPuckPoint(carrier);
     target.y = std::max(target.y, kRestHeight);
     if (handOffPending_) {
         handOffPending_ = 0;

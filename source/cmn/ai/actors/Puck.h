@@ -106,8 +106,8 @@ public:
 protected:
     static constexpr std::int32_t kPlayMark = 15;
 
-    // The carrier's world point of the puck bone; false without one.
-    bool GetCarrierPuckPoint(const CAIObject* carrier, ZK::Math::Vector3* out) const;
+    // The carrier's live world point of the puck bone.
+    ZK::Math::Vector3 GetCarrierPuckPoint(const tCanSkate* carrier) const;
     void ClearPossession();
 
     PuckHandOff pendingHandOff_{};

@@ -66,6 +66,9 @@ public:
     void LookAtPoint(const ZK::Math::Vector3& point);
     // The current movement state's turning flag.
     bool CallStateSlot8() const;
+    // Two marks that movement callbacks set on the actor (0 or 1 each).
+    std::uint8_t GetActorFlag(std::int32_t which) const { return actorFlags_[which]; }
+    void SetActorFlag(std::int32_t which, std::uint8_t value) { actorFlags_[which] = value; }
     // The team attacks the net at positive z (slot 45) and defends the one at
     // negative z (slot 44).
     bool AttacksPositiveEnd() const { return attacksPositiveEnd_ != 0; }
@@ -82,6 +85,7 @@ protected:
     PlayStateRecord* controlRecord_;
     PlayerAnimationInterface* animController_ = nullptr;
     PlayerAnimState* headLook_ = nullptr;
+    std::uint8_t actorFlags_[2] = {0, 0};
     std::uint8_t attacksPositiveEnd_ = 0;
 };
 

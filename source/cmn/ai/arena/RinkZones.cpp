@@ -33,6 +33,7 @@ float BlueLineReach() { return kZoneBlueLineDepth + kZoneBlueLineHalfWidth * kBl
 }  // namespace
 
 RinkDimensions g_rinkDimensions = {-2040.0f, 2040.0f, -4800.0f, 4800.0f, 4080.0f};
+ExtendedRinkBounds g_extendedRinkBounds = {};
 
 std::int32_t ClassifyRinkZone9(const ZK::Math::Vector3& point)
 {
@@ -90,10 +91,16 @@ std::int32_t GetAttackZoneCell(const tCanSkate* actor, std::int32_t team)
     return -1;
 }
 
-void ClearZoneRecord(ZoneRecord* record) { *record = {}; }
+void ClearZoneRecord(RinkZoneRecord* record) { *record = {}; }
 
-void InitZoneRecord(ZoneRecord* record)
+void InitZoneRecord(RinkZoneRecord* record)
 {
     ClearZoneRecord(record);
     record->words[5] = 3;
+}
+
+void SetExtendedBounds()
+{
+    constexpr float kExtendedBeyondBoards = 2400.0f;
+    g_extendedRinkBounds = {g_rinkDimensions.xMax + kExtendedBeyondBoards, g_rinkDimensions.zMax + kExtendedBeyondBoards};
 }

@@ -21,11 +21,21 @@ struct RinkDimensions {
 // until then.
 extern RinkDimensions g_rinkDimensions;
 
+// How far beyond the boards the AI still follows a body (a puck or a knocked
+// object): the side and end boards, each 2400 further out. Set by
+// SetExtendedBounds from the rink's dimensions.
+struct ExtendedRinkBounds {
+    float x;
+    float z;
+};
+extern ExtendedRinkBounds g_extendedRinkBounds;
+void SetExtendedBounds();
+
 // The centre of the ice; cells 0, 2, 6 and 8 are the corners.
 inline constexpr std::int32_t kRinkCentreCell = 4;
 
 // A record of six words that the zone code keeps.
-struct ZoneRecord {
+struct RinkZoneRecord {
     std::int32_t words[6];
 };
 
@@ -52,6 +62,6 @@ bool IsPastBlueLineEdge(float limit, float z, float margin, std::int32_t side);
 // of the blue line, 5-7 between it and the slot depth 2966, 1-4 beyond;
 // -1 on the blue line itself and without an actor or its AI record.
 std::int32_t GetAttackZoneCell(const tCanSkate* actor, std::int32_t team);
-void ClearZoneRecord(ZoneRecord* record);
+void ClearZoneRecord(RinkZoneRecord* record);
 // Cleared, its last word 3.
-void InitZoneRecord(ZoneRecord* record);
+void InitZoneRecord(RinkZoneRecord* record);

@@ -41,7 +41,7 @@ public:
     // The body's slots for the orientation: the puck reads it from its
     // physics body and writes it there.
     void UpdateOrientation() override { ReadOrientation(); }
-    void SetOrientation(const ZK::Math::Quaternion& q) override { WriteOrientation(q); }
+    void SetReferencePoint(const ZK::Math::Quaternion& q) override { WriteOrientation(q); }
     // The trajectory's orientation becomes the body's.
     void ReadOrientation();
     // Both the trajectory's and the body's orientation become q.

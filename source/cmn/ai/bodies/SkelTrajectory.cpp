@@ -37,6 +37,21 @@ void CSkelTrajectory::Update()
         controller->SetRootPose(p, facing_.Value());
 }
 
+bool CSkelTrajectory::UpdateFromAnimation()
+{
+    const PlayerAnimationInterface* controller = owner_ ? owner_->GetAnimationController() : nullptr;
+    if (!controller) {
+        rootMotionActive_ = 0;
+        return false;
+    }
+    rootMotion_[0] = *controller->GetHeadingChangeRef();
+    rootMotion_[1] = *controller->GetDirectionChangeRef();
+    rootMotion_[2] = *controller->GetDistanceRef();
+    animatedSpeed_ = speedScale_ * rootMotion_[2];
+    rootMotionActive_ = 1;
+    return true;
+}
+
 bool CSkelTrajectory::AdvanceHeading()
 {
     if (!turnActive_) return false;

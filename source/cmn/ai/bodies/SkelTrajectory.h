@@ -41,6 +41,20 @@ public:
     void SetTurnHeadingOffset(CAngle offset) { turnHeadingOffset_ = offset; }
     void SetTurnSpeed(float speed) { turnSpeed_ = speed; }
     float GetSpeedScale() const { return speedScale_; }
+    void SetSpeedScale(float scale) { speedScale_ = scale; }
+    void SetTurnActive(bool active) { turnActive_ = active ? 1 : 0; }
+
+    // The root motion of the owner's animation for this tick: its heading
+    // change, travel direction change and distance, and the animated speed,
+    // the speed scale x the distance. False, with the motion inactive, while
+    // the owner has no animation.
+    bool UpdateFromAnimation();
+    bool IsRootMotionActive() const { return rootMotionActive_ != 0; }
+    const float* GetRootMotion() const { return rootMotion_; }
+    float GetAnimatedSpeed() const { return animatedSpeed_; }
+    // The speed below which (with the tuning's margin) a braking body turns.
+    float GetBrakeLimit() const { return brakeLimit_; }
+    void SetBrakeLimit(float limit) { brakeLimit_ = limit; }
 
     // Update, then the world point of the game bone of the owner's
     // character, the bone taken from the mirrored set when variant is 1;
@@ -60,4 +74,8 @@ protected:
     ZK::Math::Vector3 lastPushedPosition_{-1.0f, -1.0f, -1.0f};
     CAngle lastPushedHeading_;
     tThinkingBiped* owner_;
+    float rootMotion_[3] = {};
+    float animatedSpeed_ = 0.0f;
+    std::int32_t rootMotionActive_ = 0;
+    float brakeLimit_ = -1.0f;
 };

@@ -33,12 +33,13 @@ public:
     virtual ArchiveFieldTable* Archive(DebugArchive* archive);
     // The orientation follows the facing: a turn about the vertical axis.
     virtual void UpdateOrientation();
-    // The four floats before the position, such as a reference point.
-    virtual void SetOrientation(const ZK::Math::Quaternion& orientation) { orientation_ = orientation; }
+    // The reference-point block, the four floats before the position (a
+    // body's orientation).
+    virtual void SetReferencePoint(const ZK::Math::Quaternion& point) { orientation_ = point; }
     // The derived class's own update; every body has one.
     virtual void Update() = 0;
     // Forgets the archive entry without closing it.
-    virtual void DetachArchive() { archiveEntry_ = nullptr; }
+    virtual void ClearArchiveHandle() { archiveEntry_ = nullptr; }
 
     const ZK::Math::Quaternion& GetOrientation() const { return orientation_; }
     const ZK::Math::Vector3& GetPosition() const { return position_; }

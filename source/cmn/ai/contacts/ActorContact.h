@@ -24,3 +24,7 @@ struct CActorContact {
     // 1 when the second actor's slot is the puck's carrier slot.
     std::int32_t secondCarriesPuck;
 };
+
+// The momentum change a contact brings the first actor's team: none for code
+// 0, the check change (type 5) for code 3, else the hit change of type 2.
+void ApplyContactMeterChange(std::int32_t code, const CActorContact& record);

@@ -24,6 +24,13 @@ void ClearControlRecords()
     for (PlayStateRecord& record : g_controlRecords) record = {};
 }
 
+void ClearControlTarget(PlayStateRecord* record)
+{
+    constexpr std::uint8_t kNoSlot = 255;
+    record->target = nullptr;
+    record->slotBytes[0] = record->slotBytes[1] = kNoSlot;
+}
+
 bool IsInControlState7(const tThinkingBiped* actor) { return ControlStateOf(actor) == 7; }
 
 bool IsInControlState8(const tThinkingBiped* actor) { return ControlStateOf(actor) == 8; }

@@ -1,11 +1,12 @@
 // PlayStateRecord: the per-actor control record, one per actor slot in one
 // table of the match, through which the scripted moves, checks and face-offs
-// take an actor over: its control flags and the number of the control state
-// it is in. So far the flags and the state.
+// take an actor over: its control flags, the number of the control state it
+// is in, and the actor and slots it is directed at.
 #pragma once
 
 #include <cstdint>
 
+class CAIObject;
 class tThinkingBiped;
 
 // Control flags.
@@ -21,7 +22,14 @@ inline constexpr std::uint8_t kControlCarrierMove = 0x20;
 struct PlayStateRecord {
     std::uint8_t flags;
     std::int32_t state;
+    // The actor the control is directed at, and two slot bytes (255 for
+    // none).
+    const CAIObject* target;
+    std::uint8_t slotBytes[2];
 };
+
+// No target, both slot bytes 255.
+void ClearControlTarget(PlayStateRecord* record);
 
 inline constexpr std::int32_t kControlRecordCount = 47;
 

@@ -13,7 +13,7 @@ bool IsPlayerRoleIndex(std::int32_t index) { return index >= 0 && index < kPlaye
 }  // namespace
 
 CueRegisters g_cueRegisters{};
-std::int32_t g_playerRoleTable[kPlayerRoleCount] = {};
+PlayerRoleTable g_playerRoleTable = {};
 
 void SetCuePair(std::int32_t a, std::int32_t b, std::int32_t force)
 {

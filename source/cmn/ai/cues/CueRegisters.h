@@ -28,7 +28,9 @@ extern CueRegisters g_cueRegisters;
 inline constexpr std::int32_t kPlayerRoleCount = 134;
 inline constexpr std::int32_t kPlayerRoleUnset = -3;
 
-extern std::int32_t g_playerRoleTable[kPlayerRoleCount];
+// Filled by the role table's builder.
+using PlayerRoleTable = std::int32_t[kPlayerRoleCount];
+extern PlayerRoleTable g_playerRoleTable;
 
 // Nothing when force is 0 and the latch is set; otherwise the pair is
 // stored when neither is -1, and the latch becomes force.

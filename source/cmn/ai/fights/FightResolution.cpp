@@ -14,6 +14,8 @@
 #include "cmn/ai/tuning/AITuning.h"
 #include "cmn/anim/PlayerAnimationInterface.h"
 
+#include <cassert>
+
 namespace {
 
 constexpr const char* kFightRandSource = "source/cmn/ai/fights";
@@ -51,7 +53,12 @@ const FightAction* FightActionEnd()
 
 bool IsFightActionEnd(const FightAction* record) { return record->stateKey == -1; }
 
-PlayerAnimationInterface& FighterAnimation(const tPlayer* actor) { return *actor->GetAnimationController(); }
+// Fighters always play their animations.
+PlayerAnimationInterface& FighterAnimation(const tPlayer* actor)
+{
+    assert(actor->GetAnimationController());
+    return *actor->GetAnimationController();
+}
 
 bool FightFrameInRange(const FightAction& record, std::int32_t frame)
 {
@@ -277,6 +284,7 @@ void FightStrengthDrain(const FightEvent& entry)
 {
     if (g_aiTuning.fightsDisabled) return;
     FighterRecord& fighter = FightEventFighter(entry);
+    assert(fighter.opponent);
     std::int32_t strength = fighter.strength - FightStrengthDraw(*fighter.opponent, entry);
     if (entry.firstPercentage == kFightKnockoutPercentage) strength = 0;
     else if (strength <= 0) strength = 1;

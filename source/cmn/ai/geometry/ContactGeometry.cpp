@@ -90,15 +90,23 @@ bool IsBetweenPoints(const Vector3& a, const Vector3& b, const Vector3& c)
     return aAhead != bAhead && kBetweenEllipseSum * GeometryDiff(a, b).Length() > lengthA + lengthB;
 }
 
+bool SweptSpheresMeet(const Vector3& startA, const Vector3& endA, float radiusA, const Vector3& startB,
+                      const Vector3& endB, float radiusB, float* entry, float* exit)
+{
+    Physics::SphereShape a(radiusA);
+    a.startCentre = SweepPoint(startA);
+    a.endCentre = SweepPoint(endA);
+    Physics::SphereShape b(radiusB);
+    b.startCentre = SweepPoint(startB);
+    b.endCentre = SweepPoint(endB);
+    return Physics::SweptSphereTest(a, b, entry, exit);
+}
+
 bool TestActorsSweptContact(const tThinkingBiped* a, const tThinkingBiped* b, float* entry, float* exit)
 {
-    Physics::SphereShape sphereA(kActorContactRadius);
-    sphereA.startCentre = SweepPoint(a->GetBody()->GetPosition());
-    sphereA.endCentre = SweepPoint(a->GetTactician()->GetTarget());
-    Physics::SphereShape sphereB(kActorContactRadius);
-    sphereB.startCentre = SweepPoint(b->GetBody()->GetPosition());
-    sphereB.endCentre = SweepPoint(b->GetTactician()->GetTarget());
-    return Physics::SweptSphereTest(sphereA, sphereB, entry, exit);
+    return SweptSpheresMeet(a->GetBody()->GetPosition(), a->GetTactician()->GetTarget(), kActorContactRadius,
+                            b->GetBody()->GetPosition(), b->GetTactician()->GetTarget(), kActorContactRadius, entry,
+                            exit);
 }
 
 void ResolveActorPairVelocity(CAIObject* a, CAIObject* b, const Vector3& normal, float k)

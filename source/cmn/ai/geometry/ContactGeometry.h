@@ -32,10 +32,14 @@ bool SegmentsIntersectXZ(const ZK::Math::Vector3& a1, const ZK::Math::Vector3& a
 // distance sum is 1.3 |a - b|, and a and b lie on opposite sides of c; true
 // at once when c is within 0.0001 of both.
 bool IsBetweenPoints(const ZK::Math::Vector3& a, const ZK::Math::Vector3& b, const ZK::Math::Vector3& c);
+// Two spheres moving from their start to their end centres touch during the
+// step (the physics library's swept test); the fractions of the step at
+// which contact begins and ends go to entry and exit when given.
+bool SweptSpheresMeet(const ZK::Math::Vector3& startA, const ZK::Math::Vector3& endA, float radiusA,
+                      const ZK::Math::Vector3& startB, const ZK::Math::Vector3& endB, float radiusB, float* entry,
+                      float* exit);
 // Each actor as a sphere of radius 90 moving from its body position to the
-// target point of its action record, through the physics library's swept
-// test; the fractions of the step at which contact begins and ends go to
-// entry and exit when given.
+// target point of its action record.
 bool TestActorsSweptContact(const tThinkingBiped* a, const tThinkingBiped* b, float* entry, float* exit);
 // Only when a moves into b (or into a wall or net, b null) along the normal
 // faster than b moves away: both leave with one common normal speed, their

@@ -30,3 +30,13 @@ std::int32_t FindListEntryByFlags(const FixedList8& row, std::int32_t flags)
     }
     return kNoListEntryValue;
 }
+
+FixedList8 g_fixedListTable[kFixedListTeams][kFixedListKinds];
+
+void ClearAllFixedLists()
+{
+    for (auto& team : g_fixedListTable)
+        for (FixedList8& row : team) row.Clear();
+}
+
+void ResetMatchLists() { ClearAllFixedLists(); }

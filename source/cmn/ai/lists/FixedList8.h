@@ -52,3 +52,13 @@ inline constexpr std::int32_t kNoListEntryValue = 290;
 
 // The value of the row's first entry whose flags are the given ones.
 std::int32_t FindListEntryByFlags(const FixedList8& row, std::int32_t flags);
+
+// The match's table of lists: a row per team and kind (the seven kinds of the
+// check reactions).
+inline constexpr std::int32_t kFixedListTeams = 2;
+inline constexpr std::int32_t kFixedListKinds = 7;
+extern FixedList8 g_fixedListTable[kFixedListTeams][kFixedListKinds];
+// Every row of the table cleared.
+void ClearAllFixedLists();
+// The lists of the match reset between matches: so far the table's rows.
+void ResetMatchLists();

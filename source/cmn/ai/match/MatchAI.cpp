@@ -1,8 +1,10 @@
 // The AI foundation's match calls (places only, as yet, but the players'
-// energy and the teams' countdowns).
+// energy, the teams' countdowns and the release of the puck and the boards
+// mesh).
 #include "cmn/ai/match/MatchAI.h"
 
 #include "cmn/ai/actors/Player.h"
+#include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/CoachRecord.h"
@@ -19,7 +21,13 @@ void RestoreAllPlayersEnergy()
     }
 }
 void ResetAIRecord() {}
-void ReleaseMatchAI() { DestroyBoardsMesh(); }
+void ReleaseMatchAI()
+{
+    g_aiActorSlotTable[kPuckSlot] = nullptr;
+    delete g_aiPuck;
+    g_aiPuck = nullptr;
+    DestroyBoardsMesh();
+}
 void ReleaseMatchAIRecords() {}
 void ResetAIGlobals() {}
 

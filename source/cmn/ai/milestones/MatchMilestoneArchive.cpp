@@ -10,9 +10,15 @@
 #include "cmn/ai/history/GameEventHistory.h"
 #include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/match/PlayFlow.h"
+#include "cmn/ai/match/ShootoutAttempt.h"
+#include "cmn/ai/outputs/AIAudioOutput.h"
+#include "cmn/ai/outputs/AIRenderOutput.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactics/TacticsSteps.h"
+#include "cmn/ai/team/CoachRecord.h"
+#include "cmn/ai/team/TeamAI.h"
 #include "cmn/anim/AnimList.h"
 #include "cmn/anim/BoneTable.h"
 #include "cmn/core/MemHelpers.h"
@@ -30,6 +36,22 @@ namespace {
 // slot 0; the archive that starts as the previous one has slot 1.
 constexpr int kMilestoneSlotCurrent = 0;
 constexpr int kMilestoneSlotPrevious = 1;
+// A rematch lets the music run out over this many frames.
+constexpr std::int32_t kRematchMusicFade = 30;
+// A restored match waits for its face-off.
+constexpr std::int32_t kRestoredPlayState = 3;
+
+// The team's listed goalies (starter first) follow the one its team AI has
+// in the net.
+void ListActiveGoalieFirst(std::int32_t team)
+{
+    const CTeamAI* teamAI = GetTeamAI(team);
+    const tPlayer* active = teamAI ? teamAI->GetActiveGoalie() : nullptr;
+    if (!active) return;
+    std::uint8_t* listed = &g_gameData.teams[team].lineSlots[kLineSlotStartingGoalie];
+    const std::int32_t index = active->GetSlot() - team * kTeamPlayerCount;
+    if (listed[0] != index) std::swap(listed[0], listed[1]);
+}
 
 }  // namespace
 
@@ -41,6 +63,7 @@ MatchMilestoneArchive::MatchMilestoneArchive()
     GameData::OpenArchive();
     GameDynamicStats::OpenArchive();
     g_actorData.RegisterArchiveTables();
+    Coach::RegisterArchiveTable();
     ADFRAME::RegisterArchiveTable();
     CAIPrediction::RegisterArchiveTable();
     CTactician::RegisterArchiveTable();
@@ -53,6 +76,7 @@ void MatchMilestoneArchive::ArchiveAll(DebugArchive* archive)
     GameData::Archive(archive);
     GameDynamicStats::Archive(archive);
     g_actorData.Archive(archive);
+    for (Coach& coach : g_coaches) coach.Archive(archive);
     for (CAIObject* actor : g_aiActorSlotTable)
         if (actor && actor->IsPlayer()) actor->Archive(archive);
     if (g_aiPuck) g_aiPuck->Archive(archive);
@@ -87,11 +111,31 @@ void MatchMilestoneArchive::ArchivePlayers()
         if (player) player->Archive(current_);
 }
 
+void MatchMilestoneArchive::ArchiveTeamLine(std::int32_t team)
+{
+    Coach* coach = GetCoach(team);
+    if (hasMilestones_ && coach) coach->ArchiveMembers(current_);
+}
+
+void MatchMilestoneArchive::ArchiveTeamState(std::int32_t team, std::int32_t)
+{
+    Coach* coach = GetCoach(team);
+    if (hasMilestones_ && coach) coach->ArchiveHead(current_);
+}
+
+void MatchMilestoneArchive::ArchiveStoppage()
+{
+    if (!IsPlayStopped()) return;
+    ArchiveTeamState(0, 0);
+    ArchiveTeamState(1, 0);
+}
+
 void MatchMilestoneArchive::Destroy()
 {
     GameData::CloseArchive();
     GameDynamicStats::CloseArchive();
     g_actorData.ReleaseArchiveTables();
+    Coach::ReleaseArchiveTable();
     ADFRAME::ReleaseArchiveTable();
     CAIPrediction::ReleaseArchiveTable();
     CTactician::ReleaseArchiveTable();
@@ -120,10 +164,15 @@ void RelinkAfterRestore()
     Physics::ClearContacts();
     for (CAIObject* actor : g_aiActorSlotTable)
         if (actor) actor->Reset();
+    g_playFlow.state = kRestoredPlayState;
     ClearPlayerSlots();
     if (g_pairManager) g_pairManager->ResetAll();
+    if (IsPenaltyShotOrShootout() && !IsShootout()) RestoreShootoutAttempt();
+    ListActiveGoalieFirst(0);
+    ListActiveGoalieFirst(1);
     if (AnimList* names = AnimList::Current()) names->ResetPlayerAnimations();
     ResetAIGlobals();
+    GetAIRenderOutput()->RaiseRefreshFlag();
 }
 
 void ResetForRematch()
@@ -139,4 +188,6 @@ void ResetForRematch()
     MemZero(g_matchRecord.events, sizeof g_matchRecord.events);
     AppendMatchEventRecord(0, 0);
     g_gameEventHistory.Reset();
+    GetAIAudioOutput()->FadeOutMusic(kRematchMusicFade);
+    GetAIRenderOutput()->ClearRenderModeBits();
 }

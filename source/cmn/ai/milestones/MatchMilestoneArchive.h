@@ -22,8 +22,9 @@ public:
     MatchMilestoneArchive& operator=(const MatchMilestoneArchive&) = delete;
 
     // In this order: the game data, the dynamic statistics, the actor data
-    // record, every player (kind 0 or 1) of the slot table in slot order,
-    // then the puck. In read mode the same call restores them.
+    // record, the two coach records, every player (kind 0 or 1) of the slot
+    // table in slot order, then the puck. In read mode the same call
+    // restores them.
     static void ArchiveAll(DebugArchive* archive);
     // From the second milestone on, the current and previous archives swap
     // first; the current archive is written, and at the first milestone the
@@ -34,6 +35,14 @@ public:
     void ArchiveGameDataPart(std::int32_t value);
     // Every team player into the current archive.
     void ArchivePlayers();
+    // Once there has been a milestone, the team's coach record into the
+    // current archive: its lines (the members from the line flag on), or its
+    // state (the first three members).
+    void ArchiveTeamLine(std::int32_t team);
+    void ArchiveTeamState(std::int32_t team, std::int32_t value);
+    // While play is stopped, once there has been a milestone: both teams'
+    // states.
+    void ArchiveStoppage();
     // Closes the archive tables and deletes the three archives.
     void Destroy();
 
@@ -67,10 +76,15 @@ void CreateMilestoneArchive();
 void DestroyMilestoneArchive();
 
 // After an archive has been read back, brings the match into a consistent
-// state: the bone tables, the physics contacts, every actor's Reset, the
-// face-off player slots, the pair table and the AI globals reset, the
-// players' animations reset.
+// state: the bone tables and the physics contacts reset, every actor's
+// Reset, play back in its face-off state, the face-off player slots and the
+// pair table cleared, a penalty shot's shooter and goalie put back, each
+// team's listed goalies following the one in its net, the players'
+// animations and the AI globals reset, and the rendering refreshed.
 void RelinkAfterRestore();
-// Puts the match back to its reference milestone for a rematch: nothing
-// while the milestones are switched off.
+// Puts the match back to its reference milestone for a rematch (nothing
+// before it is written): the physics contacts cleared, the current archive a
+// fresh copy of the reference, the game's statistics, events and event
+// history started again, the music faded out and the render mode bits
+// cleared.
 void ResetForRematch();

@@ -1,7 +1,9 @@
 // The teams' momentum meters.
 #include "cmn/ai/momentum/TeamMomentum.h"
 
+#include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/MatchSettings.h"
+#include "cmn/ai/tuning/AITuning.h"
 #include "cmn/ai/momentum/MomentumScale.h"
 
 #include <algorithm>
@@ -41,6 +43,27 @@ std::int32_t AddTeamMomentum(std::int32_t team, std::int32_t delta)
     std::int32_t& otherMeter = MomentumMeter(other);
     if (otherMeter > threshold) otherMeter = threshold + kMomentumSurgeBonus;
     return other;
+}
+
+void ApplyMeterChange(std::int32_t type, std::int32_t team)
+{
+    constexpr std::int32_t kBothMetersChange = 6;
+    constexpr std::int32_t kBothMetersDrop = -500;
+    if (IsShootout()) return;
+    float bonus = 0.0f;
+    switch (type) {
+    case 1: bonus = g_aiTuning.meterHitBase / 10.0f; break;
+    case 2: bonus = g_aiTuning.meterHitBase / 5.0f; break;
+    case 3: bonus = g_aiTuning.meterHitBase / 2.0f; break;
+    case 4: bonus = g_aiTuning.meterHitBase; break;
+    case 5: bonus = g_aiTuning.meterCheckChange; break;
+    case kBothMetersChange:
+        AddTeamMomentum(0, kBothMetersDrop);
+        AddTeamMomentum(1, kBothMetersDrop);
+        return;
+    default: return;
+    }
+    AddTeamMomentum(1 - team, static_cast<std::int32_t>(g_aiTuning.meterLevel + bonus));
 }
 
 void ResetTeamMomentum()

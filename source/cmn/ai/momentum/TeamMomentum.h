@@ -22,6 +22,12 @@ std::int32_t AddTeamMomentum(std::int32_t team, std::int32_t delta);
 
 // Both meters 0.
 void ResetTeamMomentum();
+// The momentum change of an event of the type for the team: the other team's
+// meter gains the level modifier and the type's bonus (types 1 to 4 a tenth,
+// a fifth, a half and the whole of the hit base, type 5 the check change);
+// type 6 takes 500 from both meters. Nothing in the shootout, nor for the
+// goal (type 0), whose change comes with the scoring code.
+void ApplyMeterChange(std::int32_t type, std::int32_t team);
 std::int32_t GetTeamMomentum(std::int32_t team);
 void SetTeamMomentum(std::int32_t team, std::int32_t value);
 void ClearTeamMomentum(std::int32_t team);

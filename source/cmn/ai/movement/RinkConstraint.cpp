@@ -1,6 +1,7 @@
 // The rink constraint.
 #include "cmn/ai/movement/RinkConstraint.h"
 
+#include "cmn/ai/actors/AIObject.h"
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/arena/RinkZones.h"
 #include "cmn/ai/bodies/Trajectory.h"
@@ -25,4 +26,12 @@ void ConstrainActorToRink(tCanSkate* actor)
     p.x = HoldWithin(p.x, g_rinkDimensions.xMax - radius);
     p.z = HoldWithin(p.z, kRinkHalfLength - radius);
     body->SetPosition(p);
+}
+
+ZK::Math::Vector3 ClampPredictionToRink(const CAIPrediction* prediction, float ticks)
+{
+    ZK::Math::Vector3 p = prediction->target->PredictPosition(ticks);
+    p.x = HoldWithin(p.x, g_rinkDimensions.xMax);
+    p.z = HoldWithin(p.z, kRinkHalfLength);
+    return p;
 }

@@ -1,7 +1,7 @@
 // AIRenderOutput: what the match AI asks of the game rendering, which
 // installs it: the nets' goal lights (render flags bits 4 and 5 for nets 0
-// and 1) and effects of the effect ring on a character, which the rendering
-// places at its points. Until the rendering installs one, nothing is shown.
+// and 1), effects of the effect ring on a character, which the rendering
+// places at its points, and its render mode bits and refresh flag. Until the rendering installs one, nothing is shown.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,9 @@ public:
     virtual void SetGoalLight(std::int32_t net, bool on) = 0;
     // An effect of the kind at the character of the actor slot.
     virtual void AddCharacterEffect(std::int32_t kind, std::int32_t slot) = 0;
+    virtual void ClearRenderModeBits() = 0;
+    // The rendering brings everything it shows up to date on its next frame.
+    virtual void RaiseRefreshFlag() = 0;
 
 protected:
     ~AIRenderOutput() = default;

@@ -33,6 +33,10 @@ public:
     // 0 to 15; what kind of situation the player's place on the rink makes.
     std::int32_t GetAreaCode() const { return areaCode_; }
     void SetAreaCode(std::int32_t code) { areaCode_ = code; }
+    // Non-zero while the player's play is of the special kind that lowers
+    // his depth option's weight.
+    std::uint8_t GetPlayKind() const { return playKind_; }
+    void SetPlayKind(std::uint8_t kind) { playKind_ = kind; }
     // Bit n for the 45-degree sector n around the player (from its heading)
     // where an opponent stands: set 0 within 192, set 1 within 720 (goalie)
     // or 864, set 2 within 1344 (goalie) or 1920.
@@ -53,5 +57,6 @@ private:
     float mirroredX_ = 0.0f;
     float mirroredZ_ = 0.0f;
     std::int32_t areaCode_ = 0;
+    std::uint8_t playKind_ = 0;
     std::uint8_t threatOctants_[kThreatOctantSets] = {};
 };

@@ -27,8 +27,7 @@ float EndSign(const CAIObject* reference)
 
 }  // namespace
 
-PositionBehaviourFn g_positionBehaviourTable[kPositionBehaviourCount] = {NoPositionBehaviour, nullptr,
-                                                                         HoldPositionFacingPuck};
+PositionBehaviourTable g_positionBehaviourTable = {NoPositionBehaviour, nullptr, HoldPositionFacingPuck};
 
 bool NoPositionBehaviour(tCanSkate* /*actor*/) { return false; }
 

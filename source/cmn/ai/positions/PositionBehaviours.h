@@ -18,7 +18,8 @@ inline constexpr std::int32_t kHoldPositionBehaviourIndex = 2;
 inline constexpr std::int32_t kPositionBehaviourCount = 3;
 
 // Entry 1 is null until the skater code installs its move-to-spot behaviour.
-extern PositionBehaviourFn g_positionBehaviourTable[kPositionBehaviourCount];
+using PositionBehaviourTable = PositionBehaviourFn[kPositionBehaviourCount];
+extern PositionBehaviourTable g_positionBehaviourTable;
 
 // Answers false.
 bool NoPositionBehaviour(tCanSkate* actor);

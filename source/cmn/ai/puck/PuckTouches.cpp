@@ -6,7 +6,15 @@
 #include "cmn/ai/match/PlayFlow.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 
-PuckTouchers g_puckTouchers[2] = {{{-1, -1, -1}}, {{-1, -1, -1}}};
+namespace {
+
+constexpr PuckTouchers kNoPuckTouchers = {{-1, -1, -1}};
+
+}  // namespace
+
+PuckTouchers g_puckTouchers[2] = {kNoPuckTouchers, kNoPuckTouchers};
+
+void ClearPuckTouchers() { g_puckTouchers[0] = g_puckTouchers[1] = kNoPuckTouchers; }
 
 void RecordPuckTouch(const CAIObject* actor, bool newPossession)
 {
@@ -15,7 +23,7 @@ void RecordPuckTouch(const CAIObject* actor, bool newPossession)
     if (!actor->IsPlayer()) return;
     PuckTouchers& team = g_puckTouchers[actor->GetTeam()];
     const CAIObject* controller = g_matchAIGlobals.puckController;
-    if (newPossession && (!controller || controller->GetTeam() != actor->GetTeam())) team = {{-1, -1, -1}};
+    if (newPossession && (!controller || controller->GetTeam() != actor->GetTeam())) team = kNoPuckTouchers;
     std::int32_t* slots = team.slots;
     const std::int32_t slot = actor->GetSlot();
     if (slots[0] == slot) return;

@@ -16,6 +16,9 @@ struct PuckTouchers {
 
 extern PuckTouchers g_puckTouchers[2];
 
+// Both teams' lists empty, as at match start.
+void ClearPuckTouchers();
+
 // While play is live or in the face-off state: the actor becomes the last
 // toucher and, unless it is the referee, the first of its team's list (a
 // new possession after the other team had the puck, or after nobody did,

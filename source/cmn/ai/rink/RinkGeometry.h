@@ -37,6 +37,9 @@ float ActorDistanceSqToPointXZ(const CAIObject* actor, const ZK::Math::Vector3& 
 float ActorDistanceSqXZ(const CAIObject* actor, const CAIObject* other);
 // sqrt(x^2 + y^2) of a two-float vector.
 float VectorLength2(const ZK::Math::Vector2& v);
+// The ice-plane cross product of (ax, az) and (bx, bz): positive when b lies
+// counter-clockwise of a, seen with x to the right and z up.
+inline float CrossXZ(float ax, float az, float bx, float bz) { return ax * bz - az * bx; }
 // a + (b - a) t.
 ZK::Math::Vector3 Lerp3(const ZK::Math::Vector3& a, const ZK::Math::Vector3& b, float t);
 // Per component: to - min((to - from) factor, maxStep).

@@ -7,6 +7,7 @@
 #include "cmn/ai/arena/RinkZones.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/contacts/InteractionPoint.h"
+#include "cmn/ai/geometry/ContactGeometry.h"
 #include "cmn/ai/goalie/GoalieSectorRecord.h"
 #include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/math/ScalarMath.h"
@@ -49,6 +50,14 @@ std::int32_t ShotSpeedFromDraw(float base, float lowestShare, const tPlayer* sho
     return truncated;
 }
 
+// A shot may rise to clear the glass, but only to the top of the boards
+// where it flies at the benches' side board near centre ice.
+constexpr float kShotLiftHeight = 552.0f;
+constexpr float kShotLiftBoardsHeight = 168.0f;
+constexpr float kShotLiftReach = 9600.0f;
+constexpr float kShotLiftBenchZ = 1680.0f;
+constexpr float kShotLiftMargin = 1.6f;
+
 bool IsFrontSector(std::int32_t sector) { return sector >= 0 && (sector <= 2 || sector == 7); }
 
 }  // namespace
@@ -73,6 +82,24 @@ std::int32_t ComputeShotSpeed(std::int32_t type, const tPlayer* shooter)
 std::int32_t ComputeSlapShotSpeed(const tPlayer* shooter)
 {
     return ShotSpeedFromDraw(g_aiTuning.shotSpeedByType[kSlapShotType - 1], kSlapShotSpeedLowestShare, shooter);
+}
+
+float CapShotLift(float heading, float lift)
+{
+    assert(g_aiPuck);
+    const ZK::Math::Vector3& puck = g_aiPuck->GetBody()->GetPosition();
+    float sine = 0.0f, cosine = 0.0f;
+    SinCosF(heading, &sine, &cosine);
+    const ZK::Math::Vector3 far{puck.x + kShotLiftReach * sine, puck.y, puck.z + kShotLiftReach * cosine};
+    const float boardX = g_rinkDimensions.xMax;
+    float height = kShotLiftHeight;
+    if (far.x > 0.0f && SegmentsIntersectXZ(puck, far, ZK::Math::Vector3{boardX, 0.0f, -kShotLiftBenchZ},
+                                            ZK::Math::Vector3{boardX, 0.0f, kShotLiftBenchZ})) {
+        height = kShotLiftBoardsHeight;
+    }
+    // The tuning keeps gravity as a positive fall per step squared.
+    const float limit = std::sqrt(2.0f * g_aiTuning.gravity * height) - kShotLiftMargin;
+    return MinF(lift, limit);
 }
 
 bool IsInNetMouth(float x, float z)

@@ -1,16 +1,22 @@
-// Skater play's match calls (places only, as yet, but the rink set-up and the
-// tuning values no table gives).
+// Skater play's match calls (places only, as yet, but the rink set-up, the
+// coach records and the tuning values no table gives).
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 
 #include "cmn/ai/actors/ActorCollision.h"
+#include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/arena/RinkZones.h"
 #include "cmn/ai/match/MatchSettings.h"
+#include "cmn/ai/puck/PuckReception.h"
+#include "cmn/ai/puck/PuckTouches.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/tables/ActorTables.h"
+#include "cmn/ai/team/CoachRecord.h"
 #include "cmn/ai/tuning/AITuning.h"
 #include "cmn/core/math/Angle.h"
 #include "cmn/physics/MeshTree.h"
 
+#include <cstdint>
 #include <utility>
 
 #include <cstdint>
@@ -95,17 +101,23 @@ void SetUpRinkGeometry(int rinkKind)
     BuildBoardsMesh();
 }
 
-
 void CreateActors()
 {
     InstallActorCollisionQueries();
+    g_puckReception.Clear();
+    ClearPuckTouchers();
+    g_aiPuck = new tPuck();
+    g_aiActorSlotTable[kPuckSlot] = g_aiPuck;
 }
 void AttachActorsToReplay() {}
 void SetActorAppearances() {}
 void CreateAIEventDispatcher() {}
 void ResetMatchAIState() { g_matchAIGlobals = {}; }
 void CreateMatchPositionRecords() {}
-void CreateTeamObjects() {}
+void CreateTeamObjects()
+{
+    for (std::int32_t team = 0; team < 2; ++team) g_coaches[team].Init(team);
+}
 void ResetFormation(int) {}
 void InitCheckReactions() {}
 void SetUpAITuning()

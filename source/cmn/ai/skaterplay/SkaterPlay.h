@@ -19,7 +19,8 @@ void CreateSkaterPlayObject();
 // centres, and the boards mesh built from them (after the physics library
 // has started: the mesh lives in its memory).
 void SetUpRinkGeometry(int rinkKind);
-// Every actor of the match with its decision trees and state machines.
+// Every actor of the match with its decision trees and state machines. As
+// yet the puck, with its reception and the teams' touchers cleared.
 void CreateActors();
 // Links the actor records to the AI replay recorder's objects.
 void AttachActorsToReplay();
@@ -27,7 +28,8 @@ void SetActorAppearances();
 void CreateAIEventDispatcher();
 void ResetMatchAIState();
 void CreateMatchPositionRecords();
-// The two team objects with their two companion objects.
+// The two team objects with their two companion objects: the coach records
+// and frames, initialised for the match.
 void CreateTeamObjects();
 // The team's face-off formation, reset with its coach frame.
 void ResetFormation(int team);

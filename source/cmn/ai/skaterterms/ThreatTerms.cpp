@@ -10,10 +10,12 @@
 #include "cmn/ai/math/ScalarMath.h"
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/queries/ActorQueries.h"
+#include "cmn/ai/skatertree/IsSkaterInTheOffZone.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/ai/team/TeamAI.h"
 #include "cmn/ai/team/TeamLineup.h"
+#include "cmn/ai/tuning/AITuning.h"
 
 #include <cassert>
 #include <initializer_list>
@@ -28,6 +30,7 @@ constexpr std::uint8_t kThreatBehind = 0x38;
 constexpr std::uint8_t kThreatImmediate = 0xC7;
 
 constexpr float kManpowerStep = 0.35f;
+constexpr float kTermsBlueLine = 1324.0f;
 constexpr float kTermsGoalLine = 4176.0f;
 constexpr float kStickRangeZLimit = 4128.0f;
 
@@ -57,6 +60,14 @@ std::int32_t OctantToAttackedNet(const tPlayer* actor)
     const tNet* net = actor->GetAttackedNet();
     assert(net);
     return GetOctantToPoint(actor, net->GetBody()->GetPosition());
+}
+
+// The shot-side offset of a point at distance d.
+void OffsetShotSide(const tPlayer* actor, float d, ZK::Math::Vector3* point)
+{
+    const float offset = 168.0f + d * 0.00034722223f * 1056.0f;
+    const bool towardsNegative = actor->HandTest() != actor->AttacksPositiveEnd();
+    point->x += towardsNegative ? -offset : offset;
 }
 
 }  // namespace
@@ -160,6 +171,62 @@ std::int32_t ChooseApproachCode(const tPlayer* actor)
     assert(g_aiPuck);
     const std::int32_t octant = GetOctantToPoint(actor, g_aiPuck->GetBody()->GetPosition());
     return octant <= 3 || octant == 7 ? kApproachPuckAhead : kApproachNone;
+}
+
+void EvaluateDepthOption(const tPlayer* actor, DepthOption* option)
+{
+    const PlayerAI* record = actor->GetPlayerAI();
+    assert(record);
+    const float depth = record->GetOwnFrameZ();
+    if (depth < kTermsBlueLine) {
+        option->kind = depth < 0.0f ? 1 : 2;
+        option->weight = record->GetPlayKind() ? 0.1f : 0.22f;
+        return;
+    }
+    const float x = MaxF(actor->GetDistanceToOpponent() - 768.0f, 0.0f);
+    option->weight = 0.0f;
+    if (IsPuckCarrier(actor)) {
+        const ZK::Math::Vector3& p = actor->GetBody()->GetPosition();
+        const std::int32_t towardsLine = GetOctantToPoint(actor, {p.x, 0.0f, SignF(p.z) * kTermsBlueLine});
+        const bool justEntered = IsSkaterInTheOffZone().Evaluate(actor) > 0.9f &&
+                                 AbsF(p.z) - kTermsBlueLine < 576.0f &&
+                                 (towardsLine == 0 || towardsLine == 1 || towardsLine == 7);
+        if (!justEntered) option->weight = x * 0.00013888889f;
+    }
+    const float t = x * 0.00026041668f - 0.375f;
+    const bool hold = x < 768.0f || MeanRating(actor, {4, 5}) - t > t + MeanRating(actor, {6, 7});
+    option->kind = hold ? 1 : 2;
+}
+
+float InterceptChance(const tPlayer* actor, const tCanSkate* target)
+{
+    const float w = g_aiTuning.interceptWeight;
+    float chance = g_aiTuning.PassIntercept(target->GetTeam()) * (w + (1.0f - actor->GetAttributeFactor(8)) * (1.0f - w));
+    if (!actor->IsComputerControlled()) chance *= 0.67f;
+    if (!target->IsComputerControlled()) chance *= 1.5f;
+    return Clamp(chance, 0.0f, 1.0f);
+}
+
+void ShotSideOffset(const tPlayer* actor, ZK::Math::Vector3* point)
+{
+    ShotSideOffsetAtDistance(actor, actor->GetDistanceToOpponent(), point);
+}
+
+void ShotSideOffsetFromPuck(const tPlayer* actor, ZK::Math::Vector3* point)
+{
+    assert(g_aiPuck);
+    const CAIObject* carrier = GetActorBySlot(g_aiPuck->GetCarrierSlot());
+    const CAIObject* source = carrier ? carrier : g_aiPuck;
+    *point = source->GetBody()->GetPosition();
+    OffsetShotSide(actor, ActorDistanceXZ(actor, source), point);
+}
+
+void ShotSideOffsetAtDistance(const tPlayer* actor, float distance, ZK::Math::Vector3* point)
+{
+    const tNet* net = actor->GetAttackedNet();
+    assert(net);
+    *point = net->GetBody()->GetPosition();
+    OffsetShotSide(actor, distance, point);
 }
 
 std::int32_t CountNearbyAttackers(const tCanSkate* actor)

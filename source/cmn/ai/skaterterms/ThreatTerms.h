@@ -1,11 +1,14 @@
 // The small scoring terms and tests that a skater's decisions weigh: how
 // threatening his surroundings are, how the manpower and the play style bend
 // the choice, how his situation on the rink counts, how fast and how far he
-// is, and blends of his ratings. Pure functions of the actors, the match and
+// is, blends of his ratings, his chance of an interception, his depth option
+// and the side he aims a shot at. Pure functions of the actors, the match and
 // the tuning. An actor's AI record is its PlayerAI record: depth and lateral
 // position in its own frame, its situation kind (the rink area code) and its
 // threat sectors (the first two sets are the two threat masks).
 #pragma once
+
+#include "cmn/core/math/Vector.h"
 
 #include <cstdint>
 
@@ -61,6 +64,33 @@ bool ShotRangeTest(bool flag, const tPlayer* actor);
 // By the distance to the opponent: up to 768 close, up to 1440 near, else
 // puck ahead when the puck lies in octant 0 to 3 or 7, else none.
 std::int32_t ChooseApproachCode(const tPlayer* actor);
+// The chance that the actor intercepts a pass to the target: the pass-
+// intercept value of the target's side x (w + (1 - rating 8) x (1 - w)) with
+// the intercept weight w, x 0.67 when a person controls the actor and x 1.5
+// when one controls the target; within [0, 1].
+float InterceptChance(const tPlayer* actor, const tCanSkate* target);
+// The kind (1 or 2) and weight of the actor's depth option.
+struct DepthOption {
+    std::int32_t kind;
+    float weight;
+};
+// Below depth 0 kind 1, below 1324 kind 2, both weighing 0.22 (0.1 with the
+// record's play kind set). Deeper, with x = the distance to the opponent -
+// 768 (at least 0): the puck carrier weighs x x 0.00013888889, but 0 while he
+// stands in the offensive zone within 576 of the blue line facing it (octant
+// 0, 1 or 7); anyone else 0. Kind 1 when x < 768 or the mean of ratings 4 and
+// 5 less t exceeds t plus the mean of ratings 6 and 7 (t = x x 0.00026041668
+// - 0.375), else 2.
+void EvaluateDepthOption(const tPlayer* actor, DepthOption* option);
+// Where beside a point the actor aims a shot: the point's x moves by 168 +
+// d x 0.00034722223 x 1056 towards -x when the actor's hand test differs
+// from his attack-end flag, else towards +x. The first form takes the point
+// and d from the net he attacks and his distance to it, the second from the
+// puck (its carrier while one has it) and his distance to that, the third
+// from the net and the given distance.
+void ShotSideOffset(const tPlayer* actor, ZK::Math::Vector3* point);
+void ShotSideOffsetFromPuck(const tPlayer* actor, ZK::Math::Vector3* point);
+void ShotSideOffsetAtDistance(const tPlayer* actor, float distance, ZK::Math::Vector3* point);
 // How many skaters on the ice for the actor's team are within 864 of their
 // opponent with a depth below 4176.
 std::int32_t CountNearbyAttackers(const tCanSkate* actor);

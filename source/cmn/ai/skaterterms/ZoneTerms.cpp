@@ -21,27 +21,27 @@ float ZoneFalloffFraction(float d2)
 
 }  // namespace
 
-float ZoneFalloff(const ZoneWeightRecord& zone, const CAIObject* actor)
+float ZoneFalloff(const ZoneFalloffRecord& zone, const CAIObject* actor)
 {
     const float d2 = ActorDistanceSqToPointXZ(actor, zone.point);
     if (d2 > zone.limit * zone.limit) return 0.0f;
     return ZoneFalloffFraction(d2);
 }
 
-float ZoneFalloffByIndex(const ZoneWeightRecord& zone, std::int32_t index, const CAIObject* actor)
+float ZoneFalloffByIndex(const ZoneFalloffRecord& zone, std::int32_t index, const CAIObject* actor)
 {
-    assert(index >= 0 && index < ZoneWeightRecord::kRadiiCount);
+    assert(index >= 0 && index < ZoneFalloffRecord::kRadiiCount);
     const float d2 = ActorDistanceSqToPointXZ(actor, zone.point);
-    const ZoneWeightRecord::Radii& radii = zone.radii[index];
+    const ZoneFalloffRecord::Radii& radii = zone.radii[index];
     const float e2 = radii.inner * radii.inner;
     const float f2 = radii.outer * radii.outer;
     if (d2 > f2) return MinF((d2 - e2) / (f2 - e2), 1.0f);
     return ZoneFalloffFraction(d2);
 }
 
-float ZoneWeight(const ZoneWeightRecord& zone, const CAIObject* actor, std::int32_t index)
+float ZoneWeight(const ZoneFalloffRecord& zone, const CAIObject* actor, std::int32_t index)
 {
     if (index == 0) return ZoneFalloff(zone, actor);
-    if (index >= 1 && index <= ZoneWeightRecord::kRadiiCount) return ZoneFalloffByIndex(zone, index - 1, actor);
+    if (index >= 1 && index <= ZoneFalloffRecord::kRadiiCount) return ZoneFalloffByIndex(zone, index - 1, actor);
     return 0.0f;
 }

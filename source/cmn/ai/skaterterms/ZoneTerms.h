@@ -9,7 +9,7 @@
 
 class CAIObject;
 
-struct ZoneWeightRecord {
+struct ZoneFalloffRecord {
     struct Radii {
         float inner, outer;
     };
@@ -23,9 +23,9 @@ struct ZoneWeightRecord {
 // m = (d2 - r^2) / (L^2 - r^2), at least 0, while d2 < L (r the inner
 // radius and L the falloff of the tuning), else 1; 0 beyond the zone's
 // limit.
-float ZoneFalloff(const ZoneWeightRecord& zone, const CAIObject* actor);
+float ZoneFalloff(const ZoneFalloffRecord& zone, const CAIObject* actor);
 // Beyond the outer radius of the indexed pair (inner e, outer f):
 // (d2 - e^2) / (f^2 - e^2) capped at 1; else m as above.
-float ZoneFalloffByIndex(const ZoneWeightRecord& zone, std::int32_t index, const CAIObject* actor);
+float ZoneFalloffByIndex(const ZoneFalloffRecord& zone, std::int32_t index, const CAIObject* actor);
 // Index 0: ZoneFalloff; 1 to 4: ZoneFalloffByIndex (index - 1); else 0.
-float ZoneWeight(const ZoneWeightRecord& zone, const CAIObject* actor, std::int32_t index);
+float ZoneWeight(const ZoneFalloffRecord& zone, const CAIObject* actor, std::int32_t index);

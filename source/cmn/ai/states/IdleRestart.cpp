@@ -11,6 +11,8 @@ namespace {
 
 constexpr float kNeutralBlendTime = 1.0f;
 constexpr std::uint8_t kIdleRestartPerPlayByte = 1;
+// The scripted moves end this close to the end of their animation.
+constexpr float kIdleRestartBlendTime = 3.0f;
 
 // Players and the referee skate and may hold an on-ice record.
 OnIceSkater* OnIceRecordOf(tThinkingBiped* actor)
@@ -33,6 +35,11 @@ std::int32_t ResetActorToIdle(tThinkingBiped* actor)
     if (g_pairManager) g_pairManager->ReleaseActor(actor, true);
     if (control) control->flags = static_cast<std::uint8_t>(control->flags & ~kControlCarrierMove);
     return actor->GetKind();
+}
+
+void ResetActorToIdleWhenAnimationEnds(tThinkingBiped* actor)
+{
+    if (actor->AnimationEndsWithin(kIdleRestartBlendTime)) ResetActorToIdle(actor);
 }
 
 void FinishActorMove(tThinkingBiped* actor)

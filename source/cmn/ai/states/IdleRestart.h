@@ -16,6 +16,9 @@ inline constexpr std::int32_t kNeutralPlayMode = 8;
 // and carrier-move control flags are cleared and the pairing released
 // unless it is still active. Answers the actor's kind.
 std::int32_t ResetActorToIdle(tThinkingBiped* actor);
+// The end callback of a scripted move: ResetActorToIdle once the animation
+// ends within the idle blend time (3.0).
+void ResetActorToIdleWhenAnimationEnds(tThinkingBiped* actor);
 // Marks the actor's on-ice record finished with its move, then
 // ResetActorToIdle.
 void FinishActorMove(tThinkingBiped* actor);

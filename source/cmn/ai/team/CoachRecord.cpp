@@ -52,10 +52,10 @@ ArchiveField* CoachFrame::ArchiveEntries()
     return entries;
 }
 
-void CoachFrame::Reset(std::int32_t team)
+void CoachFrame::Reset()
 {
     std::memset(data_, 0, sizeof data_);
-    ResetFormation(team);
+    ResetFormation(this == &g_coachFrames[1] ? 1 : 0);
 }
 
 void CoachFrame::Archive(DebugArchive* archive)
@@ -81,7 +81,7 @@ void Coach::Init(std::int32_t team)
     lineFlag_ = kCoachInitialLineFlag;
     frame_ = &g_coachFrames[team];
     opponent_ = &g_coaches[1 - team];
-    frame_->Reset(team);
+    frame_->Reset();
 }
 
 ArchiveField* Coach::ArchiveEntries()

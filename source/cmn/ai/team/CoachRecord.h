@@ -31,8 +31,8 @@ public:
     CoachFrame& operator=(const CoachFrame&) = delete;
 
     // Clears the frame data, keeping the archive handle, then resets the
-    // team's formation.
-    void Reset(std::int32_t team);
+    // formation of the frame's team.
+    void Reset();
     // The tag "CoachFrame" over the data; nothing while not registered.
     void Archive(DebugArchive* archive);
     void RegisterArchiveTable() { archiveTable_.Register(); }
@@ -128,6 +128,9 @@ public:
     void SetGoalsAgainst(std::int16_t goals) { goalsAgainst_ = goals; }
     void SetActive(bool active) { active_ = active ? 1 : 0; }
     std::uint8_t GetLineFlag() const { return lineFlag_; }
+    // Team state the archive keeps with the record.
+    std::uint8_t GetFlagD() const { return flagD_; }
+    std::int32_t GetStateD() const { return stateD_; }
     CAIObject* GetSpecialActor(std::int32_t n) const { return specialActors_[n]; }
     void SetSpecialActor(std::int32_t n, CAIObject* actor) { specialActors_[n] = actor; }
     std::int32_t GetPullTime() const { return pullTime_; }
@@ -165,14 +168,15 @@ private:
     std::uint8_t flagC_ = 0;
     std::uint8_t active_ = 0;
     std::int8_t modeTimer_ = 0;
-    std::uint8_t flagD_ = 0;
+    // Archived as it stands; no accessor reads it yet.
+    [[maybe_unused]] std::uint8_t flagD_ = 0;
     std::uint8_t team_ = 0;
     std::int32_t pullTime_ = 0;
     tPlayer* pullActor_ = nullptr;
     std::int32_t shotCountdown_ = 0;
     std::int32_t penaltyCount_ = 0;
     float value_ = 0.0f;
-    std::int32_t stateD_ = 0;
+    [[maybe_unused]] std::int32_t stateD_ = 0;
     std::int32_t countdownB_ = 0;
     std::int32_t countdownA_ = 0;
     std::int32_t mode_ = 0;

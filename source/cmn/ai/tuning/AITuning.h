@@ -3,12 +3,25 @@
 // directly, filled once at match start by the AI tuning set-up and then
 // partly overwritten by the gameplay sliders. So far the values of the puck's
 // flight and lofted launches, of the puck reception, of injuries, of movement
-// goals, of the small movement callbacks, of the players' energy, of the line
-// choice, of the coaches, of fights, of move tables, of shot speeds and of the
-// skaters' decision terms and assisted checks.
+// goals, of the movement callbacks and turn choice, of the players' energy,
+// of the line choice, of the coaches, of fights, of move tables, of shot
+// speeds and of the skaters' decision terms and assisted checks.
 #pragma once
 
 #include <cstdint>
+
+// One of the turn choice's sector tables: the width of the front lane, the
+// limit beyond which a point counts as behind, and four sectors of the side,
+// each a centre and a width in degrees.
+struct TurnSectorTable {
+    struct Sector {
+        float centre;
+        float width;
+    };
+    float width;
+    Sector limit;
+    Sector sectors[4];
+};
 
 struct CAITuning {
     // The puck's fall, quarter-inches per AI step squared.
@@ -48,6 +61,20 @@ struct CAITuning {
     // How much a pair's skill still counts against its energy late in the
     // game: the line choice weighs energy by 1 - progress x (1 - this).
     float periodWeightB;
+    // The movement callbacks: how many frames before its end a move counts
+    // as over, the margin over a body's brake limit below which a braking
+    // body turns instead, the per-frame speed factor of coasting and
+    // braking, the pivot's turn in degrees a frame, the glide turn speed in
+    // feet a frame, and the speed of a glide once its target is reached.
+    float moveEndLeadTime;
+    float brakeLimitMargin;
+    float speedDecayFactor;
+    float pivotRateDegrees;
+    float glideTurnSpeed;
+    float defaultGlideSpeed;
+    // The turn choice's tables: in front of a net and elsewhere once more
+    // than 9 ticks have passed since the face-off, and before that.
+    TurnSectorTable turnSectors[3];
     // The coach's penalty count after a fight, and the steps of its mode 1
     // (taken as a signed byte).
     std::int32_t fightPenaltyCount;
@@ -137,6 +164,14 @@ struct CAITuning {
     float ChoreoSkatingCPUTeamBaseSpeedMod(std::int32_t team) const;
     // The pass-intercept value for the team's side of the matchup.
     float PassIntercept(std::int32_t team) const;
+    // The end callbacks of scripted moves act once the animation ends within
+    // this many frames.
+    float animationEndTime;
+    // The momentum meter's level modifier, the base of the hit changes and
+    // the change of a check.
+    float meterLevel;
+    float meterHitBase;
+    float meterCheckChange;
 };
 
 extern CAITuning g_aiTuning;

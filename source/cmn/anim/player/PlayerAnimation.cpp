@@ -190,6 +190,12 @@ void PlayerAnimation::SetRootPose(const float* position, float heading)
     poseReady_ = false;
 }
 
+void PlayerAnimation::FollowPose(const float* position, const float* rotation)
+{
+    position_ = {position[0], position[1], position[2], position[3]};
+    orientation_ = {rotation[0], rotation[1], rotation[2], rotation[3]};
+}
+
 void PlayerAnimation::TakeRoot(const Vector4& position, const Quaternion& rotation)
 {
     rootPosition_[0] = position.x;

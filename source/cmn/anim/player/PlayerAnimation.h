@@ -123,6 +123,9 @@ public:
     // The newest instance's blend time becomes x + 1.
     void PresetBlendTime(float x);
     void SetRootPose(const float* position, float heading);
+    // The object's own position (x, y, z, w) and rotation (x, y, z, w), which
+    // PostUpdate hands back to the controller: its scene node's.
+    void FollowPose(const float* position, const float* rotation);
     // One node at frame / its frame count, into the controller's current
     // row as world matrices.
     void PoseAtFrame(const Dravo::AnimNode* node, float frame, bool mirror);

@@ -4,6 +4,7 @@
 
 #include "cmn/anim/Database.h"
 #include "cmn/anim/Handle.h"
+#include "cmn/anim/player/PlayerAnimationPoses.h"
 #include "cmn/app/framework/AnimSystem.h"
 #include "cmn/app/framework/PlayerMotion.h"
 #include "cmn/app/shell/SessionServices.h"
@@ -95,12 +96,14 @@ void* MatchPlayerSet::ReadBank(const char* name, std::uint32_t* size)
 void MatchPlayerSet::Load(SYSTEM::System& owner, bool miniGame)
 {
     players_.DeleteAll();
-    PlayerDescription description = {&owner, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    PlayerDescription description{};
+    description.owner = &owner;
     if (ANIM::AnimSystem* system = ANIM::AnimSystem::Instance()) {
         description.bodySkeleton = LoadPlayerSkeleton(*system, kBodySkeleton);
         description.faceSkeleton = LoadPlayerSkeleton(*system, kFaceSkeleton);
         description.handSkeleton = LoadPlayerSkeleton(*system, kHandSkeleton);
         ANIM::MotionSet* motion = ANIM::GetPlayerMultiActorMotion();
+        description.motion = motion;
         std::uint32_t size = 0;
         bodyBank_ = ReadBank(kBodyBank, &size);
         system->LoadBank(bodyBank_, size);
@@ -126,10 +129,13 @@ void MatchPlayerSet::Load(SYSTEM::System& owner, bool miniGame)
                 delete player;
                 continue;
             }
+            // A view's place in the list is its actor's slot.
+            SetPlayerAnimationForSlot(players_.Count() - 1, player->GetCharacter());
             player->Show();
         }
     }
 
+    InstallPlayerAnimationPoses();
     services_.setUpAITuning();
     services_.setUpMultiPlayerAI();
     services_.readWrapAroundsBlock();
@@ -145,6 +151,7 @@ void MatchPlayerSet::Load(SYSTEM::System& owner, bool miniGame)
 // The views go first: their characters are built over what the system holds.
 MatchPlayerSet::~MatchPlayerSet()
 {
+    UninstallPlayerAnimationPoses();
     players_.DeleteAll();
     delete aiReplay_;
     aiReplay_ = nullptr;

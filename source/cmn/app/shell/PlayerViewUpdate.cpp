@@ -2,7 +2,11 @@
 // following the pose.
 #include "cmn/app/shell/PlayerViewUpdate.h"
 
+#include "cmn/anim/player/PlayerCharacter.h"
+#include "cmn/app/framework/AnimSystem.h"
 #include "cmn/render/PlayerRenderObject.h"
+
+#include <new>
 
 namespace {
 
@@ -14,11 +18,21 @@ PlayerViewUpdate::PlayerViewUpdate(const PlayerDescription& description)
     : ListenerObject(*description.owner, "PlayerViewUpdate", 0), pose_(CreatePlayerRenderObject(description.name))
 {
     if (pose_) pose_->Bind(description.name, description.index);
+    if (!description.motion) return;
+    AnimRig* body = description.bodySkeleton ? &description.bodySkeleton->GetRig() : nullptr;
+    auto* matrices = pose_ ? static_cast<ZK::Math::Matrix44*>(pose_->GetPoseMatrices()) : nullptr;
+    character_ = new (std::nothrow) PlayerCharacter(*description.motion, body, matrices);
 }
 
 PlayerViewUpdate::~PlayerViewUpdate()
 {
+    delete character_;
     delete pose_;
+}
+
+PlayerAnimation* PlayerViewUpdate::GetCharacter() const
+{
+    return character_ ? &character_->GetAnimation() : nullptr;
 }
 
 void PlayerViewUpdate::Show()
@@ -47,8 +61,8 @@ void PlayerViewUpdate::Notify(SYSTEM::RenderMember&)
 {
     if (!pose_) return;
     pose_->Update();
-    character_.SetHighlighted(pose_->IsFaceShown());
+    if (character_) character_->SetHighlighted(pose_->IsFaceShown());
     if (!pose_->IsEnabled() && !refresh_) return;
     refresh_ = false;
-    character_.FollowPose(pose_->GetNodePosition(), pose_->GetNodeRotation());
+    if (character_) character_->FollowPose(pose_->GetNodePosition(), pose_->GetNodeRotation());
 }

@@ -1,15 +1,18 @@
 // PlayerViewUpdate: one player's view in a match. It owns the player's pose
 // object, the render side's object that binds the player to the scene's
-// registered values, and the player's character, which it keeps following
-// the pose every time a render member of its system is brought up to date.
+// registered values, and the player's character with its animation object,
+// which it keeps following the pose every time a render member of its
+// system is brought up to date.
 #pragma once
 
-#include "cmn/anim/PlayerCharacter.h"
 #include "cmn/app/framework/UpdateObject.h"
 
+class PlayerAnimation;
+class PlayerCharacter;
 class PlayerRenderObject;
 
 namespace ANIM {
+class MotionSet;
 class SkeletonHolder;
 }
 namespace Dravo {
@@ -20,7 +23,8 @@ class ReplayActor;
 }
 
 // What a view is made from: where it lives, the entry's registry folder
-// format and index, and what its character is built over.
+// format and index, and what its character is built over (no motion set:
+// no character).
 struct PlayerDescription {
     SYSTEM::System*   owner;
     const char*       name;
@@ -31,12 +35,14 @@ struct PlayerDescription {
     Dravo::Handle*    faceAnim;
     Dravo::Handle*    leftHand;
     Dravo::Handle*    rightHand;
+    ANIM::MotionSet*  motion;
 };
 
 class PlayerViewUpdate final : public SYSTEM::ListenerObject {
 public:
     // In the owner's listener list at priority 0. The pose object is the
-    // render side's for the entry's name, bound to the entry.
+    // render side's for the entry's name, bound to the entry; the character
+    // animates the body skeleton into the pose object's pose matrices.
     explicit          PlayerViewUpdate(const PlayerDescription& description);
                       ~PlayerViewUpdate() override;
 
@@ -45,7 +51,9 @@ public:
     void              Hide();
     bool              IsShown() const { return shown_; }
 
-    PlayerCharacter&  GetCharacter() { return character_; }
+    // The player's animation object; null without a character.
+    PlayerAnimation*  GetCharacter() const;
+    PlayerCharacter*  GetPlayerCharacter() const { return character_; }
     // The pose's scene node, null without a pose object.
     const float*      GetNodePosition() const;
     const float*      GetNodeRotation() const;
@@ -63,7 +71,7 @@ public:
 
 private:
     PlayerRenderObject* pose_;
-    PlayerCharacter   character_;
+    PlayerCharacter*  character_ = nullptr;
     bool              shown_ = false;
     bool              refresh_ = true;
     REPLAY::ReplayActor* actor_ = nullptr;

@@ -18,7 +18,13 @@ CollisionBox::CollisionBox(const Matrix44& local, const Vector3& halfExtents, Co
 
 CollisionBox::~CollisionBox()
 {
+    CollisionBox::ReleaseData();
+}
+
+void CollisionBox::ReleaseData()
+{
     delete inner_;
+    inner_ = nullptr;
 }
 
 void CollisionBox::UpdateBounds()

@@ -11,6 +11,8 @@ public:
     // Owns the inner shape (which may be null).
     CollisionBox(const ZK::Math::Matrix44& local, const ZK::Math::Vector3& halfExtents, CollisionShape* inner);
     ~CollisionBox() override;
+    // The inner child deleted.
+    void ReleaseData() override;
 
     // Moves the inner shape by the box's world matrix.
     void UpdateBounds() override;

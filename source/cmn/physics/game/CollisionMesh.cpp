@@ -16,10 +16,10 @@ CollisionMesh::CollisionMesh()
 
 CollisionMesh::~CollisionMesh()
 {
-    ReleasePayload();
+    CollisionMesh::ReleaseData();
 }
 
-void CollisionMesh::ReleasePayload()
+void CollisionMesh::ReleaseData()
 {
     if (data_ && data_ != payload_) data_->ReleaseUse();
     if (payload_) payload_->ReleaseUse();
@@ -29,7 +29,7 @@ void CollisionMesh::ReleasePayload()
 bool CollisionMesh::Setup(MeshData* payload, const Vector3& scale)
 {
     if (payload) payload->AddUse();
-    ReleasePayload();
+    ReleaseData();
     payload_ = payload;
     scale_ = scale;
     const bool uniform = scale.x == scale.y && scale.x == scale.z;

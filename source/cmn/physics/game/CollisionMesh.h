@@ -31,8 +31,10 @@ public:
     const ZK::Math::Matrix44& InversePlacement() const { return inversePlacement_; }
     const ZK::Math::Vector3& Scale() const { return scale_; }
 
+    // Gives back the payload's use and a scaled copy of its own.
+    void ReleaseData() override;
+
 private:
-    void ReleasePayload();
 
     MeshData* payload_ = nullptr;   // the unscaled payload, shared
     MeshData* data_ = nullptr;      // payload_, or a scaled copy of it

@@ -41,8 +41,12 @@ public:
     // Derived data (the squares, the embedded sweeps, a box's inner child)
     // is finished here; the bounds are then valid until the next Update.
     virtual void UpdateBounds();
-    // Frees the data the shape owns, its children included.
+    // Frees the data the shape owns, its children included (ReleaseData).
     virtual ~CollisionShape();
+    // Frees the data the shape owns (its children, its own arrays, its use
+    // of a shared payload) and leaves the shape empty; nothing in the base.
+    // Releasing twice frees nothing more.
+    virtual void ReleaseData() {}
     // A new, independent shape of the same kind scaled component-wise by
     // the factor, sharing name, material and part id; null when the kind
     // makes none or memory runs out.

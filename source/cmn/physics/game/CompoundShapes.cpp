@@ -22,8 +22,15 @@ ShapeGroup::ShapeGroup(CollisionShapeKind kind, int count)
 
 ShapeGroup::~ShapeGroup()
 {
+    ShapeGroup::ReleaseData();
+}
+
+void ShapeGroup::ReleaseData()
+{
     for (int i = 0; i < count_; ++i) delete children_[i];
     CollisionFree(children_);
+    children_ = nullptr;
+    count_ = 0;
 }
 
 void ShapeGroup::SetChild(int i, CollisionShape* child)
@@ -107,7 +114,14 @@ SkeletonShape::SkeletonShape(int count)
 
 SkeletonShape::~SkeletonShape()
 {
+    SkeletonShape::ReleaseData();
+}
+
+void SkeletonShape::ReleaseData()
+{
+    ShapeGroup::ReleaseData();
     CollisionFree(bones_);
+    bones_ = nullptr;
 }
 
 ShapeGroup* SkeletonShape::CreateEmpty() const

@@ -14,6 +14,8 @@ public:
 
     // Takes the child (which may be null) and becomes its parent.
     void SetChild(int i, CollisionShape* child);
+    // Every child deleted and the room for them freed: no children left.
+    void ReleaseData() override;
 
     // Every child instanced with the same scale; null when one fails.
     CollisionShape* CreateInstance(const ZK::Math::Vector3& scale) const override;
@@ -51,6 +53,8 @@ class SkeletonShape final : public ShapeGroup {
 public:
     explicit SkeletonShape(int count);
     ~SkeletonShape() override;
+    // The children and the bone indices freed.
+    void ReleaseData() override;
 
     // False when memory for the bone indices ran out.
     bool HasBones() const { return bones_ || ChildCount() == 0; }

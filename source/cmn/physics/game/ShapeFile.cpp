@@ -85,7 +85,7 @@ private:
     // The record at the record-relative offset stored in the word at field.
     bool ChildRecord(std::size_t record, std::size_t field, std::size_t* child) const;
 
-    CollisionShape* ParseRecord(std::size_t record);
+    CollisionShape* ParseShapeRecord(std::size_t record);
     CollisionShape* ParseChild(std::size_t record, std::size_t field);
     CollisionShape* ParseCone(std::size_t record, const char* name);
     CollisionShape* ParseGroup(std::size_t record);
@@ -155,16 +155,16 @@ CollisionShape* ShapeFileParser::ParseFile()
     std::uint32_t root = 0;
     if (!Has(0, kShapeFileHeaderSize) || !Word(8, &pool) || !Word(12, &root)) return nullptr;
     pool_ = pool;
-    return ParseRecord(root);
+    return ParseShapeRecord(root);
 }
 
 CollisionShape* ShapeFileParser::ParseChild(std::size_t record, std::size_t field)
 {
     std::size_t child = 0;
-    return ChildRecord(record, field, &child) ? ParseRecord(child) : nullptr;
+    return ChildRecord(record, field, &child) ? ParseShapeRecord(child) : nullptr;
 }
 
-CollisionShape* ShapeFileParser::ParseRecord(std::size_t record)
+CollisionShape* ShapeFileParser::ParseShapeRecord(std::size_t record)
 {
     std::uint32_t tag = 0;
     std::uint32_t nameOffset = 0;
@@ -359,7 +359,7 @@ CollisionShape* ShapeFileParser::ParseBox(std::size_t record, const char* name)
     for (int i = 0; i < 16; ++i)
         if (!Float(record + 16 + 4 * static_cast<std::size_t>(i), &local.m[i / 4][i % 4])) return nullptr;
     if (!Point(record + 80, &halfExtents) || !Claim(kBoxInnerRecord - kShapeRecordHeaderSize)) return nullptr;
-    CollisionShape* inner = ParseRecord(record + kBoxInnerRecord);
+    CollisionShape* inner = ParseShapeRecord(record + kBoxInnerRecord);
     if (!inner) return nullptr;
     auto* box = new (std::nothrow) CollisionBox(local, halfExtents, inner);
     if (!box) {

@@ -36,8 +36,14 @@ SphereGroup::SphereGroup() : CollisionShape(kShapeKindSphereGroup) {}
 
 SphereGroup::~SphereGroup()
 {
+    SphereGroup::ReleaseData();
+}
+
+void SphereGroup::ReleaseData()
+{
     ReleaseSpheres();
     if (payload_) payload_->ReleaseUse();
+    payload_ = nullptr;
 }
 
 void SphereGroup::ReleaseSpheres()

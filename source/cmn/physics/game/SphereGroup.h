@@ -44,6 +44,9 @@ public:
     // Every sphere with the same arguments; the bounds are their union.
     void Update(const ZK::Math::Matrix44* matrices, int count, bool keepPrevious) override;
 
+    // The spheres freed and the payload's use given back.
+    void ReleaseData() override;
+
     int SphereCount() const { return sphereCount_; }
     CollisionSphere& Sphere(int i) { return spheres_[i]; }
 

@@ -1,12 +1,19 @@
 // The surface material table and its look-ups.
 #include "cmn/physics/game/SurfaceMaterial.h"
 
+#include <array>
 #include <cassert>
 #include <cstring>
 
 namespace {
 
-constexpr SurfaceMaterial kSurfaceMaterials[kSurfaceMaterialCount] = {
+struct MaterialRow {
+    const char* name;
+    float friction;
+    float restitution;
+};
+
+constexpr MaterialRow kMaterialRows[kSurfaceMaterialCount] = {
     {"test", 0.05f, 0.02f},
     {"Skate", 0.8f, 0.1f},
     {"Helmet", 0.8f, 0.1f},
@@ -35,6 +42,13 @@ constexpr SurfaceMaterial kSurfaceMaterials[kSurfaceMaterialCount] = {
     {"NetMesh", 0.9f, 0.05f},
     {"NetBottom", 0.8f, 0.2f},
 };
+
+constexpr std::array<SurfaceMaterial, kSurfaceMaterialCount> kSurfaceMaterials = [] {
+    std::array<SurfaceMaterial, kSurfaceMaterialCount> table{};
+    for (std::int32_t i = 0; i < kSurfaceMaterialCount; ++i)
+        table[i].Set(kMaterialRows[i].name, kMaterialRows[i].friction, kMaterialRows[i].restitution);
+    return table;
+}();
 
 constexpr SurfaceMaterial kBlankMaterials[kSurfaceMaterialCount] = {};
 

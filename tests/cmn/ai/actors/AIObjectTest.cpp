@@ -1,7 +1,8 @@
 // The actor base classes: the team that a slot gives, the three resets of
-// CAIObject, the role queries of the skating actors and the kinds of the
-// net and the puck.
+// CAIObject, the role queries and hand tests of the skating actors and the
+// kinds of the goalie, the referee, the net and the puck.
 #include "cmn/ai/AITestActors.h"
+#include "cmn/ai/goalie/Goalie.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,29 @@ TEST(CAIObject, ResetsSetTheirPatterns)
     for (float angle : actor.GetPrediction().angles) EXPECT_EQ(angle, 0.0f);
 }
 
+namespace {
+
+class TestGoalie final : public tGoalie {
+public:
+    TestGoalie(std::uint8_t slot, std::int32_t role) : tGoalie(slot) { handBit_ = role; }
+    tNet* GetAttackedNet() const override { return nullptr; }
+    tNet* GetOwnNet() const override { return nullptr; }
+};
+
+}  // namespace
+
 TEST(CAIObject, SkatingRolesFollowTheHandBit)
 {
+    // A goalie's hand test is its role-1 test; the referee's always no.
+    const TestGoalie catchesLeft(18, 1), catchesRight(39, 0);
+    EXPECT_EQ(catchesLeft.GetKind(), kActorKindGoalie);
+    EXPECT_TRUE(catchesLeft.HandTest());
+    EXPECT_FALSE(catchesRight.HandTest());
+    const AITest::Referee referee;
+    EXPECT_EQ(referee.GetKind(), kActorKindReferee);
+    EXPECT_EQ(referee.GetSlot(), 40);
+    EXPECT_FALSE(referee.HandTest());
+
     const AITest::Skater left(3, 0), right(4, 1);
     EXPECT_TRUE(left.IsRoleZero());
     EXPECT_FALSE(left.IsRoleOne());

@@ -1,22 +1,28 @@
 // The puck actor: its reset onto the face-off spot, launches flat and
 // lofted, the resting count, carrier and reception, hand-offs, following
-// the carrier, showing the puck, and the tests of its state and controller.
+// the carrier, showing the puck, the tests of its state and controller, and
+// its life from the match's actor creation to the AI's release.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/PuckRender.h"
 #include "cmn/ai/bodies/PuckTrajectory.h"
+#include "cmn/ai/bodies/TestPoses.h"
 #include "cmn/ai/faceoff/FaceoffRecord.h"
+#include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/puck/PuckReception.h"
+#include "cmn/ai/puck/PuckTouches.h"
 #include "cmn/ai/random/AIRand.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/skaterplay/SkaterPlay.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tuning/AITuning.h"
 #include "cmn/physics/game/CollisionBody.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using ZK::Math::Vector3;
@@ -241,6 +247,21 @@ TEST_F(PuckTest, TheBodyFollowsTheCarrierAtMost192AStep)
     EXPECT_EQ(puck_.AcceptHandOff(handOff, &away_), &away_);
     puck_.FollowCarrier();
     EXPECT_EQ(Velocity().x, 0.0f);
+
+    // With a pose the puck is at the carrier's blade, game bone 24.
+    TestPoses poses;
+    ZK::Math::Matrix44 pose[1];
+    ZK::Math::Matrix44::SetIdentity(&pose[0]);
+    const Vector3 at{420.0f, 2.0f, 30.0f};
+    ZK::Math::Matrix44::SetTranslation(&pose[0], &at);
+    poses.Set(3, pose);
+    float blade[4] = {};
+    const int bone = 24;
+    ASSERT_EQ(BoneTable::CopyBoneTransforms(blade, &bone, 1, 3, 0), 1);
+    puck_.FollowCarrier();
+    EXPECT_EQ(Position().x, blade[0]);
+    EXPECT_EQ(Position().y, std::max(blade[1], 6.0f));
+    EXPECT_EQ(Position().z, blade[2]);
 }
 
 TEST_F(PuckTest, TheRenderObjectShowsAndHidesThePuck)
@@ -298,4 +319,23 @@ TEST_F(PuckTest, StateAndControllerTests)
     EXPECT_EQ(Velocity().z, -4.0f);
     // No detailed body is lent without the collision library: no contact.
     EXPECT_FALSE(puck_.TestBodyContact(&away_));
+}
+
+TEST(PuckLifetime, TheMatchsPuckLivesFromActorCreationToTheAIsRelease)
+{
+    AITest::KeepGlobal<tPuck*> puckPointer(g_aiPuck);
+    AITest::KeepGlobal<CPuckReception> reception(g_puckReception);
+    AITest::Referee referee;
+    const PuckTouchers touchers = g_puckTouchers[1];
+    g_puckReception.receiver = &referee;
+    g_puckTouchers[1].slots[0] = 21;
+    CreateActors();
+    ASSERT_NE(g_aiPuck, nullptr);
+    EXPECT_EQ(GetActorBySlot(kPuckSlot), g_aiPuck);
+    EXPECT_EQ(g_puckReception.receiver, nullptr);
+    EXPECT_EQ(g_puckTouchers[1].slots[0], -1);
+    g_puckTouchers[1] = touchers;
+    ReleaseMatchAI();
+    EXPECT_EQ(g_aiPuck, nullptr);
+    EXPECT_EQ(GetActorBySlot(kPuckSlot), nullptr);
 }

@@ -1,7 +1,7 @@
 // The rink's 3 x 3 cells on the standard and the wide rink, the zone
 // margins, the blue lines' edges with the puck's radius, the attacking
-// zone's cells, and the skaters' nearest-surface test with its per-frame
-// cache and its centre-cell short cut.
+// zone's cells, the skaters' nearest-surface test with its per-frame cache
+// and its centre-cell short cut, and the extended bounds beyond the boards.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/arena/RinkBoards.h"
@@ -82,7 +82,7 @@ TEST(RinkZones, MarginsAndBlueLineEdges)
     EXPECT_TRUE(IsPastBlueLineEdge(1300.0f, 1299.0f, 10.0f, 2));
     EXPECT_FALSE(IsPastBlueLineEdge(1300.0f, 1300.0f, 10.0f, 7));
 
-    ZoneRecord record{{1, 2, 3, 4, 5, 6}};
+    RinkZoneRecord record{{1, 2, 3, 4, 5, 6}};
     InitZoneRecord(&record);
     EXPECT_EQ(record.words[0], 0);
     EXPECT_EQ(record.words[5], 3);
@@ -147,4 +147,16 @@ TEST(RinkZones, NearSurfaceIsAskedOncePerFrame)
     // The next frame asks again; no wall is near without the boards mesh.
     g_matchRecord.frameCounter = 101;
     EXPECT_FALSE(skater.IsNearSurface(2000.0f));
+}
+
+TEST(RinkZones, TheExtendedBoundsLie2400BeyondTheBoards)
+{
+    AITest::KeepGlobal<RinkDimensions> rink(g_rinkDimensions);
+    AITest::KeepGlobal<ExtendedRinkBounds> bounds(g_extendedRinkBounds);
+    SetExtendedBounds();
+    EXPECT_EQ(g_extendedRinkBounds.x, 4440.0f);
+    EXPECT_EQ(g_extendedRinkBounds.z, 7200.0f);
+    g_rinkDimensions.xMax = 2400.0f;  // the wide rink
+    SetExtendedBounds();
+    EXPECT_EQ(g_extendedRinkBounds.x, 4800.0f);
 }

@@ -166,7 +166,7 @@ TEST(PuckTrajectory, WithoutAPhysicsLibraryThereIsNoBody)
         EXPECT_EQ(puck.GetPhysicsBody(), nullptr);
         puck.PushStateToBody();
         puck.SetSpin({1.0f, 0.0f, 0.0f, 0.0f});
-        puck.SetOrientation({0.0f, 0.0f, 1.0f, 0.0f});
+        puck.SetReferencePoint({0.0f, 0.0f, 1.0f, 0.0f});
         puck.SettleFlat();  // keeps its own orientation, upside down
         ExpectQuaternion(puck.GetOrientation(), 0.0f, 0.0f, 1.0f, 0.0f);
     }

@@ -40,6 +40,8 @@ TEST(Trajectory, AResetClearsTheBodyAndRunsItsUpdate)
     body.Place(5.0f, 6.0f, 7.0f, 1.0f);
     body.SetSpin(CAngle(0.3f));
     body.SetSpeed(4.0f);
+    body.SetReferencePoint({1.0f, 2.0f, 3.0f, 4.0f});
+    EXPECT_EQ(body.GetOrientation().y, 2.0f);
     ResetTrajectorySpin(&body);
     EXPECT_EQ(body.GetPosition().x, 0.0f);
     EXPECT_EQ(body.GetFacing(), 0.0f);

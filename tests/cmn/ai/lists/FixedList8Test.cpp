@@ -1,5 +1,6 @@
 // Lists of eight owned entries: push up to eight, clear releasing each, and
-// the search by flags with its default.
+// the search by flags with its default, and the match's table of rows
+// cleared.
 #include "cmn/ai/lists/FixedList8.h"
 
 #include <gtest/gtest.h>
@@ -60,4 +61,17 @@ TEST(FixedList8, TheFirstEntryWithTheFlagsAnswersElse290)
     EXPECT_EQ(FindListEntryByFlags(row, 3), 410);
     EXPECT_EQ(FindListEntryByFlags(row, 4), 290);
     row.Clear();
+}
+
+TEST(FixedList8, ClearingTheTableReleasesEveryRow)
+{
+    std::int32_t releases = 0;
+    CountedEntry a(1, 500, &releases), b(2, 501, &releases), c(3, 502, &releases);
+    ASSERT_TRUE(g_fixedListTable[0][0].Push(&a));
+    ASSERT_TRUE(g_fixedListTable[1][kFixedListKinds - 1].Push(&b));
+    ASSERT_TRUE(g_fixedListTable[1][kFixedListKinds - 1].Push(&c));
+    ResetMatchLists();
+    EXPECT_EQ(releases, 3);
+    for (const auto& team : g_fixedListTable)
+        for (const FixedList8& row : team) EXPECT_EQ(row.Size(), 0);
 }

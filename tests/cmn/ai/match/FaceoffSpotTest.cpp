@@ -179,7 +179,7 @@ TEST_F(FaceoffSpotTest, ReasonFifteenComparesTheMovedNetWithTheCallingTeamsEnd)
     PlacePuck(-10.0f, -100.0f);
     g_refereeCallRecord.team = 0;  // team 0 attacks the positive end
     EXPECT_EQ(Spot(15), SideRow(0, 0));   // no net moves: the puck's half, negative
-    net1_.SetSpeed(2.0f);  // the net at positive z was knocked off
+    net1_.GetBody()->SetSpeed(2.0f);
     EXPECT_EQ(Spot(15), SideRow(0, 3));
     g_refereeCallRecord.team = 1;
     EXPECT_EQ(Spot(15), SideRow(0, 4));

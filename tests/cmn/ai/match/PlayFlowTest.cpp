@@ -5,8 +5,9 @@
 // settle check and the period progress.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
-#include "cmn/ai/history/GameEventHistory.h"
 #include "cmn/ai/goalie/PlayStateHooks.h"
+#include "cmn/ai/history/GameEventHistory.h"
+#include "cmn/ai/match/FaceoffSpot.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/PlayFlow.h"
 #include "cmn/ai/match/PlayFlowServices.h"

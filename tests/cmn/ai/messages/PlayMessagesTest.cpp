@@ -68,18 +68,18 @@ TEST(PlayMessagesTest, EachKindAnswersItsCategoryAndLogicalSize)
 TEST(PlayMessagesTest, ASecondFormClonesIntoItsRecordedFormWithTheRecordedFields)
 {
     const ClonePtr clone19(CAIMessage19Posting(41, 42).Clone());
-    const CAIMessage& recorded19 = *clone19;
-    EXPECT_EQ(typeid(recorded19), typeid(CAIMessage19));
+    const CAIMessage& cloned19 = *clone19;
+    EXPECT_EQ(typeid(cloned19), typeid(CAIMessage19));
     EXPECT_EQ(static_cast<CAIMessage19&>(*clone19).GetWord(), 41);
 
     const ClonePtr clone52(CAIMessage52Posting(kFourBytes, kThreeWords).Clone());
-    const CAIMessage& recorded52 = *clone52;
-    EXPECT_EQ(typeid(recorded52), typeid(CAIMessage52));
+    const CAIMessage& cloned52 = *clone52;
+    EXPECT_EQ(typeid(cloned52), typeid(CAIMessage52));
     EXPECT_EQ(static_cast<CAIMessage52&>(*clone52).GetByte(3), 4);
 
     const ClonePtr clone16(CAIMessage16Posting(kPairWords, -7).Clone());
-    const CAIMessage& recorded16 = *clone16;
-    EXPECT_EQ(typeid(recorded16), typeid(CAIMessage16));
+    const CAIMessage& cloned16 = *clone16;
+    EXPECT_EQ(typeid(cloned16), typeid(CAIMessage16));
     EXPECT_EQ(static_cast<CAIMessage16&>(*clone16).GetPairWord(1), 12);
     EXPECT_EQ(static_cast<CAIMessage16&>(*clone16).GetValue(), -7);
 }

@@ -1,16 +1,21 @@
 // The match's milestone archives: the first milestone writes the reference
 // and the current archive, later ones swap current and previous; a
-// milestone read back restores the game data, the actor data and the
-// players but no one else; a rematch starts again from the reference; the
+// milestone read back restores the game data, the actor data, the coach
+// records and the players but no one else, and the match is then set up
+// again for its face-off; a rematch starts again from the reference; the
 // milestone header record.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/AITestOutputs.h"
 #include "cmn/ai/actordata/ActorData.h"
 #include "cmn/ai/history/GameEventHistory.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/match/PlayFlow.h"
 #include "cmn/ai/milestones/DebugMilestoneHeader.h"
 #include "cmn/ai/milestones/MatchMilestoneArchive.h"
 #include "cmn/ai/tables/ActorTables.h"
+#include "cmn/ai/team/CoachRecord.h"
+#include "cmn/ai/team/TeamAI.h"
 #include "cmn/core/archive/DebugArchive.h"
 #include "cmn/league/gamedata/GameData.h"
 
@@ -104,6 +109,7 @@ TEST_F(MilestoneTest, AMilestoneReadBackRestoresTheGameDataTheActorDataAndThePla
     goalie_.SetEnergyReserve(2.0f);
     opponent_.SetArchivedWords(3, 1);
     referee_.SetEnergy(70.0f);
+    g_coaches[1].SetShotCountdown(77);
     g_matchMilestoneArchive->TakeMilestone();
 
     g_gameDynamicStats.teams[1].values[kTeamStatGoals] = 0;
@@ -113,6 +119,7 @@ TEST_F(MilestoneTest, AMilestoneReadBackRestoresTheGameDataTheActorDataAndThePla
     goalie_.SetEnergyReserve(15.0f);
     opponent_.SetArchivedWords(0, 0);
     referee_.SetEnergy(10.0f);
+    g_coaches[1].SetShotCountdown(0);
     Restore(g_matchMilestoneArchive->GetCurrentArchive());
 
     EXPECT_EQ(g_gameDynamicStats.teams[1].values[kTeamStatGoals], 3);
@@ -121,6 +128,8 @@ TEST_F(MilestoneTest, AMilestoneReadBackRestoresTheGameDataTheActorDataAndThePla
     EXPECT_EQ(skater_.GetEnergy(), 40.0f);
     EXPECT_EQ(goalie_.GetEnergyReserve(), 2.0f);
     EXPECT_EQ(opponent_.GetLineChangeState(), 3);
+    EXPECT_EQ(g_coaches[1].GetShotCountdown(), 77);
+    g_coaches[1].SetShotCountdown(0);
     EXPECT_EQ(referee_.GetEnergy(), 10.0f);  // the referee is no player: not in a milestone
 }
 
@@ -138,6 +147,34 @@ TEST_F(MilestoneTest, TheGameDataPartAndThePlayersAreAppendedToTheCurrentArchive
     EXPECT_GT(manager->GetCurrentArchive()->Used(), withGameData);
 }
 
+TEST_F(MilestoneTest, TeamLinesAndStatesGoIntoTheCurrentArchiveAfterTheFirstMilestone)
+{
+    MatchMilestoneArchive* manager = g_matchMilestoneArchive;
+    DebugArchive* current = manager->GetCurrentArchive();
+    manager->ArchiveTeamLine(0);
+    manager->ArchiveTeamState(1, 0);
+    EXPECT_EQ(current->Used(), 0);
+
+    manager->TakeMilestone();
+    int used = current->Used();
+    manager->ArchiveTeamState(1, 0);
+    const int state = current->Used() - used;
+    EXPECT_GT(state, 0);
+    used = current->Used();
+    manager->ArchiveTeamLine(0);
+    EXPECT_GT(current->Used() - used, state);  // the lines are most of the record
+    used = current->Used();
+    manager->ArchiveTeamLine(2);  // no such team
+    EXPECT_EQ(current->Used(), used);
+
+    ClearWhistle();
+    manager->ArchiveStoppage();  // play runs: nothing
+    EXPECT_EQ(current->Used(), used);
+    BlowWhistle();
+    manager->ArchiveStoppage();
+    EXPECT_EQ(current->Used(), used + 2 * state);
+}
+
 TEST_F(MilestoneTest, ARematchStartsAgainFromTheReferenceArchive)
 {
     ResetForRematch();  // no milestone yet: nothing to go back to
@@ -152,7 +189,10 @@ TEST_F(MilestoneTest, ARematchStartsAgainFromTheReferenceArchive)
     AppendMatchEventRecord(4, 4);
     AppendMatchEventRecord(5, 5);
 
+    AITest::RecordedOutputs outputs;
     ResetForRematch();
+    EXPECT_EQ(outputs.musicFades, std::vector<std::int32_t>{30});
+    EXPECT_EQ(outputs.renderModeClears, 1);
     DebugArchive* current = g_matchMilestoneArchive->GetCurrentArchive();
     EXPECT_EQ(current->Checksum(), referenceSum);
     EXPECT_NE(current, g_matchMilestoneArchive->GetReferenceArchive());
@@ -161,6 +201,34 @@ TEST_F(MilestoneTest, ARematchStartsAgainFromTheReferenceArchive)
     EXPECT_EQ(g_matchRecord.events[0][4], 0);
     Restore(current);
     EXPECT_EQ(skater_.GetEnergy(), 55.0f);
+}
+
+TEST_F(MilestoneTest, AfterARestoreTheActorsAreResetForTheFaceoffWithTheGoalieInTheNetListedFirst)
+{
+    AITest::KeepGlobal<PlayFlow> flow(g_playFlow);
+    AITest::KeepGlobal<GameData> gameData(g_gameData);
+    AITest::Skater backup{19, 1, kActorKindGoalie};
+    CTeamAI teamAI(0);
+    teamAI.SetGoalies(&backup, &goalie_);
+    CTeamAI* savedTeamAI = g_teamAITable[0];
+    g_teamAITable[0] = &teamAI;
+    std::uint8_t* listed = &g_gameData.teams[0].lineSlots[kLineSlotStartingGoalie];
+    listed[0] = 18;
+    listed[1] = 19;
+    g_playFlow.state = 4;
+    skater_.SetFrozenTime(40);
+    AITest::RecordedOutputs outputs;
+
+    RelinkAfterRestore();
+    EXPECT_EQ(outputs.refreshes, 1);
+    EXPECT_EQ(g_playFlow.state, 3);
+    EXPECT_EQ(skater_.GetFrozenTime(), 0);
+    EXPECT_EQ(listed[0], 19);
+    EXPECT_EQ(listed[1], 18);
+
+    RelinkAfterRestore();  // the goalie in the net already comes first
+    EXPECT_EQ(listed[0], 19);
+    g_teamAITable[0] = savedTeamAI;
 }
 
 TEST(DebugMilestoneHeader, TheHeaderIsWrittenUntilItsEntryIsReleased)

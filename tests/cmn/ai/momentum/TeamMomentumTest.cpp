@@ -1,8 +1,11 @@
 // The teams' momentum meters: the clamp to [0, 1000], the game speed's
 // scaling, the threshold of each fighting level, and the crossings of the
 // threshold upward (surge bonus, the other team cut to T + 150) and downward
-// (the drop to T / 8).
+// (the drop to T / 8), and the meter changes of events and contacts.
+#include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/contacts/ActorContact.h"
+#include "cmn/ai/tuning/AITuning.h"
 #include "cmn/ai/match/MatchSettings.h"
 #include "cmn/ai/momentum/TeamMomentum.h"
 #include "cmn/league/gamedata/GameData.h"
@@ -101,4 +104,47 @@ TEST_F(TeamMomentumTest, WithFightsOffNoCrossingHappens)
     EXPECT_EQ(AddTeamMomentum(0, 100), 1000);
     EXPECT_EQ(GetTeamMomentum(1), 995);
     EXPECT_EQ(AddTeamMomentum(0, -600), 400);
+}
+
+TEST_F(TeamMomentumTest, AnEventChangesTheOtherTeamsMeterByTheLevelAndTheTypesBonus)
+{
+    AITest::KeepGlobal<CAITuning> tuning(g_aiTuning);
+    AITest::KeepGlobal<MatchRecord> match(g_matchRecord);
+    g_aiTuning.meterLevel = 10.0f;
+    g_aiTuning.meterHitBase = 100.0f;
+    g_aiTuning.meterCheckChange = 40.0f;
+    struct Case {
+        std::int32_t type, away;
+    };
+    const Case cases[] = {{1, 20}, {2, 30}, {3, 60}, {4, 110}, {5, 50}, {0, 0}, {7, 0}};
+    for (const Case& c : cases) {
+        SetMeters(0, 0);
+        ApplyMeterChange(c.type, 0);
+        EXPECT_EQ(GetTeamMomentum(0), 0) << c.type;
+        EXPECT_EQ(GetTeamMomentum(1), c.away) << c.type;
+    }
+    SetMeters(600, 700);
+    ApplyMeterChange(6, 1);
+    EXPECT_EQ(GetTeamMomentum(0), 100);
+    EXPECT_EQ(GetTeamMomentum(1), 200);
+
+    // A contact changes the meter of the first actor's opponents: a check
+    // (code 3) by the check change, anything else but 0 by type 2.
+    AITest::Skater checker(24);
+    AITest::Skater victim(3);
+    CActorContact contact{};
+    contact.first = &checker;
+    contact.second = &victim;
+    const std::int32_t gains[][2] = {{0, 0}, {3, 50}, {1, 30}, {7, 30}};
+    for (const auto& gain : gains) {
+        SetMeters(0, 0);
+        ApplyContactMeterChange(gain[0], contact);
+        EXPECT_EQ(GetTeamMomentum(0), gain[1]) << gain[0];
+        EXPECT_EQ(GetTeamMomentum(1), 0);
+    }
+
+    g_matchRecord.period = kPeriodShootout;
+    SetMeters(0, 0);
+    ApplyMeterChange(4, 0);
+    EXPECT_EQ(GetTeamMomentum(1), 0);
 }

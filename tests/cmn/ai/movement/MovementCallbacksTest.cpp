@@ -1,15 +1,22 @@
 // The movement callbacks and the rink constraint: the turning callback's
 // 5-degree step and snap, the slow-downs, the speed added near a goal, and
-// the clamp of position plus reach within the rink.
+// the clamp of position plus reach within the rink, and the callbacks that
+// end a scripted move when its animation ends.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/arena/RinkZones.h"
 #include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/movement/MovementCallbacks.h"
 #include "cmn/ai/movement/RinkConstraint.h"
+#include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/states/ActorState.h"
+#include "cmn/ai/states/ActorStateMachine.h"
+#include "cmn/ai/states/IdleRestart.h"
 #include "cmn/ai/tuning/AITuning.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -102,4 +109,65 @@ TEST_F(MovementCallbacksTest, TheRinkHoldsPositionPlusReachInside)
     skater_.PlacedBody().Place(halfWidth + 500.0f, 0.0f, 0.0f);
     ConstrainActorToRink(&skater_);
     EXPECT_EQ(skater_.GetBody()->GetPosition().x, halfWidth + 500.0f);
+}
+
+TEST_F(MovementCallbacksTest, TheEndCallbacksActOnlyOnceTheAnimationEndsWithinTheEndTime)
+{
+    AITest::KeepGlobal<CPairManager*> pairPointer(g_pairManager);
+    CPairManager pairs(CPairManager::kEntryCount, CPairManager::kRecordCount);
+    g_pairManager = &pairs;
+    AITest::AnimationController controller;
+    skater_.SetAnimationController(&controller);
+    g_aiTuning.animationEndTime = 3.0f;
+    controller.Play({310, 0, 0, 0.0f, 0.0f, nullptr});
+    controller.duration = 40.0f;
+    PlayStateRecord* control = skater_.GetControlRecord();
+
+    using Callback = void (*)(tThinkingBiped*);
+    for (Callback callback : {&EndActionOnAnimationEnd, &EndActionAndStateOnAnimationEnd, &ReleasePairOnAnimationEnd,
+                              &ClearControlOnAnimationEnd}) {
+        controller.Play({310, 0, 0, 0.0f, 0.0f, nullptr});
+        controller.frame = 36;  // 4 frames left
+        control->flags = kControlScriptedAnimation;
+        control->state = 9;
+        callback(&skater_);
+        EXPECT_EQ(controller.lastPlay.number, 310);  // not yet
+        EXPECT_EQ(control->flags, kControlScriptedAnimation);
+        controller.frame = 37;
+        callback(&skater_);
+        EXPECT_EQ(controller.lastPlay.number, kNeutralAnimation);  // back to idle off the ice
+    }
+    EXPECT_EQ(control->slotBytes[0], 255);
+    EXPECT_EQ(control->slotBytes[1], 255);
+    EXPECT_EQ(control->target, nullptr);
+
+    // The two that end the action clear its flag; the second also the state.
+    const auto endsWith = [&](Callback callback) {
+        controller.Play({310, 0, 0, 0.0f, 0.0f, nullptr});
+        controller.frame = 40;
+        control->flags = kControlScriptedAnimation;
+        control->state = 9;
+        callback(&skater_);
+        return std::pair{control->flags, control->state};
+    };
+    EXPECT_EQ(endsWith(&EndActionOnAnimationEnd), (std::pair<std::uint8_t, std::int32_t>{0, 9}));
+    EXPECT_EQ(endsWith(&EndActionAndStateOnAnimationEnd), (std::pair<std::uint8_t, std::int32_t>{0, 0}));
+
+    // Releasing the pair takes an active pairing too and keeps the frames left.
+    AITest::Skater partner(24);
+    ASSERT_TRUE(pairs.Pair(&skater_, &partner, 2, true, nullptr));
+    controller.Play({310, 0, 0, 0.0f, 0.0f, nullptr});
+    controller.frame = 38;
+    ReleasePairOnAnimationEnd(&skater_);
+    EXPECT_EQ(pairs.GetRecord(&skater_), nullptr);
+    EXPECT_EQ(skater_.GetStateMachine()->GetAnimStartTime(), 2.0f);
+}
+
+TEST_F(MovementCallbacksTest, TheMarksSetOneActorFlagEach)
+{
+    MarkActorFlagB(&skater_);
+    EXPECT_EQ(skater_.GetActorFlag(0), 0);
+    EXPECT_EQ(skater_.GetActorFlag(1), 1);
+    MarkActorFlagA(&skater_);
+    EXPECT_EQ(skater_.GetActorFlag(0), 1);
 }

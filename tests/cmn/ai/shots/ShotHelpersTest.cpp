@@ -1,10 +1,11 @@
 // The shot helpers: shot speeds from the seeded AI generator (from state 0
-// its draws of 100 run 0, 25, 71, ...) and the shooter's motion, the net
-// mouth, the sectors a goalie sees and blocks, the far-corner and side-board
+// its draws of 100 run 0, 25, 71, ...) and the shooter's motion, the cap on
+// a shot's lift, the net mouth, the sectors a goalie sees and blocks, the far-corner and side-board
 // directions, and the turn of a shot on net just wide of the near post.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/arena/RinkZones.h"
+#include "cmn/ai/contacts/InteractionPoint.h"
 #include "cmn/ai/goalie/GoalieSectorRecord.h"
 #include "cmn/ai/random/AIRand.h"
 #include "cmn/ai/shots/ShotHelpers.h"
@@ -128,6 +129,32 @@ TEST_F(ShotHelpersTest, SkatingIntoTheShotAddsToItsSpeed)
     EXPECT_NEAR(ShotMotionFactor(&shooter_), 0.8f, 1e-6f);
 }
 
+TEST_F(ShotHelpersTest, LiftIsCappedLowerTowardsTheBenchesNearCentreIce)
+{
+    g_aiTuning.gravity = 1.71f;
+    const float overGlass = std::sqrt(2.0f * 1.71f * 552.0f) - 1.6f;
+    const float overBoards = std::sqrt(2.0f * 1.71f * 168.0f) - 1.6f;
+    const float pi = 3.1415927f;
+    struct Case {
+        const char* name;
+        float x, z, heading, expected;
+    };
+    const Case cases[] = {
+        {"at the benches from centre ice", 0.0f, 0.0f, pi / 2.0f, overBoards},
+        {"at the benches from 1500 along", -500.0f, 1500.0f, pi / 2.0f, overBoards},
+        {"at the far side", 0.0f, 0.0f, 3.0f * pi / 2.0f, overGlass},
+        {"along the rink", 0.0f, 0.0f, 0.0f, overGlass},
+        {"at the side board beyond 1680", 0.0f, 3000.0f, pi / 2.0f, overGlass},
+    };
+    for (const Case& c : cases) {
+        puck_.PlacedBody().Place(c.x, 0.0f, c.z);
+        EXPECT_NEAR(CapShotLift(c.heading, 100.0f), c.expected, 1e-4f) << c.name;
+    }
+    EXPECT_LT(overBoards, overGlass);
+    puck_.PlacedBody().Place(0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(CapShotLift(pi / 2.0f, 10.0f), 10.0f) << "a low shot keeps its lift";
+}
+
 TEST_F(ShotHelpersTest, NetMouthAndSectorBits)
 {
     struct MouthCase {
@@ -184,6 +211,24 @@ TEST_F(ShotHelpersTest, DirectionsToTheFarCornerAndTheSideBoard)
     VectorToSideBoard(&v, 0.0f, 500.0f);
     EXPECT_FLOAT_EQ(v.x, -1040.0f);
     EXPECT_FLOAT_EQ(v.z, 0.0f);
+}
+
+TEST_F(ShotHelpersTest, HeadingBetweenTheNearestBoardAndAnotherActor)
+{
+    AITest::KeepGlobal<ZK::Math::Vector3> point(g_interactionPoint);
+    AITest::Skater other(24);
+    shooter_.PlacedBody().Place(1000.0f, 0.0f, 0.0f);
+    shooter_.CacheNearestSurface(1040.0f, {2040.0f, 0.0f, 0.0f});
+    other.PlacedBody().Place(1000.0f, 0.0f, 300.0f);
+    CAngle heading;
+    HeadingBetween(&heading, &shooter_, &other);
+    EXPECT_NEAR(heading.Value(), 3.1415927f / 4.0f, 1e-6f);
+    EXPECT_EQ(g_interactionPoint.z, 300.0f);
+    // Only the directions count, not how far the two are.
+    other.PlacedBody().Place(1000.0f, 0.0f, -5000.0f);
+    HeadingBetween(&heading, &shooter_, &other);
+    EXPECT_NEAR(heading.Value(), 3.0f * 3.1415927f / 4.0f, 1e-6f);
+    EXPECT_EQ(g_interactionPoint.z, -5000.0f);
 }
 
 TEST_F(ShotHelpersTest, AShotOnNetIsTurnedJustWideOfTheNearPost)

@@ -1,10 +1,13 @@
 // The skaters' decision terms: the threat score and tests of the threat
 // masks, the manpower factor, the play-style and situation terms, speed and
-// distance terms, rating blends, and the range and approach choices.
+// distance terms, rating blends, the chance of an interception, the depth
+// option, the range and approach choices, and the side a shot aims at.
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/AITestTeams.h"
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/skaterterms/ThreatTerms.h"
+#include "cmn/ai/tuning/AITuning.h"
+#include "cmn/ai/tuning/HumanControllers.h"
 #include "cmn/league/gamedata/GameData.h"
 
 #include <gtest/gtest.h>
@@ -268,4 +271,113 @@ TEST_F(ThreatTermsTest, NearbyAttackersAreSkatersCloseToTheirOpponentShortOfTheG
     EXPECT_EQ(CountNearbyAttackers(&actor_), 2);
     SetDistanceToOpponent(actor_, 865.0f);
     EXPECT_EQ(CountNearbyAttackers(&actor_), 1);
+}
+
+TEST_F(ThreatTermsTest, InterceptChanceByRatingControlAndSide)
+{
+    AITest::KeepGlobal<CAITuning> tuning(g_aiTuning);
+    std::uint8_t savedControllers[2] = {g_humanControllerCount[0], g_humanControllerCount[1]};
+    g_aiTuning.passIntercept[0] = 0.8f;  // a side a person controls
+    g_aiTuning.passIntercept[1] = 0.4f;
+    g_aiTuning.interceptWeight = 0.5f;
+    g_humanControllerCount[0] = g_humanControllerCount[1] = 0;
+    const float lowest = 1.0f / 51.0f;
+    actor_.SetAttribute(0, 8, 100);
+    EXPECT_FLOAT_EQ(InterceptChance(&actor_, &other_), 0.4f * 0.5f);
+    actor_.SetAttribute(0, 8, 0);
+    EXPECT_FLOAT_EQ(InterceptChance(&actor_, &other_), 0.4f * (0.5f + (1.0f - lowest) * 0.5f));
+    actor_.SetAttribute(0, 8, 100);
+    actor_.SetControllerIndex(0);
+    EXPECT_FLOAT_EQ(InterceptChance(&actor_, &other_), 0.2f * 0.67f);
+    other_.SetControllerIndex(1);
+    g_humanControllerCount[1] = 1;
+    EXPECT_FLOAT_EQ(InterceptChance(&actor_, &other_), 0.8f * 0.5f * 0.67f * 1.5f);
+    g_aiTuning.passIntercept[0] = 5.0f;
+    EXPECT_EQ(InterceptChance(&actor_, &other_), 1.0f);
+    g_aiTuning.passIntercept[0] = -1.0f;
+    EXPECT_EQ(InterceptChance(&actor_, &other_), 0.0f);
+    g_humanControllerCount[0] = savedControllers[0];
+    g_humanControllerCount[1] = savedControllers[1];
+}
+
+TEST_F(ThreatTermsTest, DepthOptionInTheOwnHalfAndTheNeutralZone)
+{
+    struct Case {
+        float z;
+        std::uint8_t playKind;
+        std::int32_t kind;
+        float weight;
+    };
+    const Case cases[] = {{-100.0f, 0, 1, 0.22f}, {-100.0f, 1, 1, 0.1f}, {1000.0f, 0, 2, 0.22f}, {0.0f, 2, 2, 0.1f}};
+    for (const Case& c : cases) {
+        actor_.PlacedBody().Place(0.0f, 0.0f, c.z);
+        record_.UpdateFrames();
+        record_.SetPlayKind(c.playKind);
+        DepthOption option{};
+        EvaluateDepthOption(&actor_, &option);
+        EXPECT_EQ(option.kind, c.kind) << c.z;
+        EXPECT_FLOAT_EQ(option.weight, c.weight) << c.z;
+    }
+}
+
+TEST_F(ThreatTermsTest, DepthOptionInTheOffensiveZone)
+{
+    for (std::int32_t n = 0; n < tPlayer::kAttributeCount; ++n) actor_.SetAttribute(0, n, 100);
+    const auto evaluate = [this](float z, float heading, float distance) {
+        actor_.PlacedBody().Place(0.0f, 0.0f, z);
+        actor_.PlacedBody().SetHeading(heading);
+        record_.UpdateFrames();
+        SetDistanceToOpponent(actor_, distance);
+        DepthOption option{};
+        EvaluateDepthOption(&actor_, &option);
+        return option;
+    };
+    DepthOption option = evaluate(2000.0f, 0.0f, 3000.0f);
+    EXPECT_EQ(option.weight, 0.0f) << "without the puck";
+    EXPECT_EQ(option.kind, 2) << "equal ratings move on";
+    EXPECT_EQ(evaluate(2000.0f, 0.0f, 1000.0f).kind, 1) << "close to the opponent";
+
+    puck_.SetCarrierSlot(actor_.GetSlot());
+    option = evaluate(2000.0f, 0.0f, 3000.0f);
+    EXPECT_FLOAT_EQ(option.weight, 2232.0f * 0.00013888889f);
+    EXPECT_EQ(option.kind, 2);
+    EXPECT_EQ(evaluate(1500.0f, kTermsPi, 3000.0f).weight, 0.0f) << "just in, facing the blue line";
+    EXPECT_FLOAT_EQ(evaluate(1500.0f, 0.0f, 3000.0f).weight, 2232.0f * 0.00013888889f) << "facing in";
+    EXPECT_FLOAT_EQ(evaluate(1950.0f, kTermsPi, 3000.0f).weight, 2232.0f * 0.00013888889f) << "576 or more in";
+
+    actor_.SetAttribute(0, 6, 0);
+    actor_.SetAttribute(0, 7, 0);
+    EXPECT_EQ(evaluate(2000.0f, 0.0f, 3000.0f).kind, 1) << "ratings 4 and 5 outweigh 6 and 7";
+}
+
+TEST_F(ThreatTermsTest, ShotSideOffsetByHandAndAttackEnd)
+{
+    // 168 + d x 0.00034722223 x 1056: 696 at 1440.
+    ZK::Math::Vector3 point{};
+    SetDistanceToOpponent(actor_, 1440.0f);
+    ShotSideOffset(&actor_, &point);
+    EXPECT_NEAR(point.x, 696.0f, 1e-3f);
+    EXPECT_EQ(point.z, 4166.0f);
+    AITest::Skater rightHanded(7, 1);
+    rightHanded.SetNets(&positiveNet_, &negativeNet_);
+    rightHanded.SetAttacksPositiveEnd(true);
+    ShotSideOffsetAtDistance(&rightHanded, 1440.0f, &point);
+    EXPECT_NEAR(point.x, -696.0f, 1e-3f);
+    rightHanded.SetAttacksPositiveEnd(false);
+    ShotSideOffsetAtDistance(&rightHanded, 0.0f, &point);
+    EXPECT_NEAR(point.x, 168.0f, 1e-3f);
+
+    actor_.PlacedBody().Place(100.0f, 0.0f, 2000.0f);
+    puck_.PlacedBody().Place(100.0f, 0.0f, 3000.0f);
+    ShotSideOffsetFromPuck(&actor_, &point);
+    EXPECT_NEAR(point.x, 100.0f + 168.0f + 1000.0f * 0.00034722223f * 1056.0f, 1e-3f);
+    EXPECT_EQ(point.z, 3000.0f);
+    CAIObject* saved = g_aiActorSlotTable[other_.GetSlot()];
+    g_aiActorSlotTable[other_.GetSlot()] = &other_;
+    other_.PlacedBody().Place(100.0f, 0.0f, 2500.0f);
+    puck_.SetCarrierSlot(other_.GetSlot());
+    ShotSideOffsetFromPuck(&actor_, &point);
+    EXPECT_NEAR(point.x, 100.0f + 168.0f + 500.0f * 0.00034722223f * 1056.0f, 1e-3f);
+    EXPECT_EQ(point.z, 2500.0f) << "the carrier's position";
+    g_aiActorSlotTable[other_.GetSlot()] = saved;
 }

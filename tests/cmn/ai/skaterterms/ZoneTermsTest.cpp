@@ -25,7 +25,7 @@ protected:
 
     AITest::KeepGlobal<CAITuning> tuning_{g_aiTuning};
     AITest::Skater actor_{2};
-    ZoneWeightRecord zone_{{0.0f, 0.0f, 0.0f}, 1000.0f, {{300.0f, 500.0f}, {0.0f, 100.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}}};
+    ZoneFalloffRecord zone_{{0.0f, 0.0f, 0.0f}, 1000.0f, {{300.0f, 500.0f}, {0.0f, 100.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}}};
 };
 
 }  // namespace

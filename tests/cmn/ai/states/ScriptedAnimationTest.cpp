@@ -1,8 +1,8 @@
 // Scripted animations of the thinking actors: the start that puts the state
 // machine into its idle state and plays through the controller, the end and
-// time-left tests, the idle loop, the return to idle at the end of a move and
-// of a two-player animation, the turning flag of the states, and the pending
-// action a player may start.
+// time-left tests, the idle loop, the return to idle at the end of a move (at
+// once or within the blend time of its end) and of a two-player animation,
+// the turning flag of the states, and the pending action a player may start.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/actors/ActorConditions.h"
@@ -154,6 +154,21 @@ TEST_F(ScriptedAnimationTest, AnActorOnTheIceRestartsItsIdleStateAndAnyOtherPlay
     goalie.SetOnIceIndex(0);
     ResetActorToIdle(&goalie);
     EXPECT_EQ(goalie.GetStateMachine()->GetCurrentState(), &stance_);
+}
+
+TEST_F(ScriptedAnimationTest, AMoveReturnsToIdleOnlyWithinTheBlendTimeOfItsEnd)
+{
+    PlayStateRecord* control = skater_.GetControlRecord();
+    controller_.Play({310, 0, 0, 0.0f, 0.0f, nullptr});
+    controller_.duration = 40.0f;
+    controller_.frame = 36;
+    control->flags = kControlBusy;
+    ResetActorToIdleWhenAnimationEnds(&skater_);
+    EXPECT_EQ(control->flags, kControlBusy);  // four frames left
+    controller_.frame = 37;
+    ResetActorToIdleWhenAnimationEnds(&skater_);
+    EXPECT_EQ(control->flags, 0);
+    EXPECT_EQ(controller_.lastPlay.number, kNeutralAnimation);
 }
 
 TEST_F(ScriptedAnimationTest, EndingATwoPlayerAnimationReleasesThePairAndFinishesBothMoves)

@@ -8,6 +8,7 @@
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/shots/ShotLaunch.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/skaterplay/SkaterPlay.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/CoachRecord.h"
 #include "cmn/ai/tuning/AITuning.h"
@@ -24,8 +25,7 @@ protected:
           keepShot_(*g_shotLaunch), keepPuck_(g_aiActorSlotTable[kPuckSlot])
     {
         g_matchRecord = {};
-        g_coaches[0].Init(0);
-        g_coaches[1].Init(1);
+        CreateTeamObjects();
     }
     ~CoachRecordTest() override { Coach::ReleaseArchiveTable(); }
 
@@ -42,7 +42,7 @@ private:
 
 }  // namespace
 
-TEST_F(CoachRecordTest, InitLinksTheTeamsFrameAndTheOtherTeamsRecord)
+TEST_F(CoachRecordTest, TheMatchSetUpLinksEachRecordToItsFrameAndTheOtherTeamsRecord)
 {
     EXPECT_EQ(home_.GetTeam(), 0);
     EXPECT_EQ(home_.GetOpponent(), &away_);
@@ -222,6 +222,22 @@ TEST_F(CoachRecordTest, TheRecordArchivesUnderItsTagOnceRegisteredAndReadsItsMem
     EXPECT_EQ(home_.GetShotCountdown(), 17);
     EXPECT_EQ(home_.GetLineTable()[4][6], 39);
     EXPECT_EQ(home_.GetOpponent(), &away_);
+
+    CoachFrame& frame = *home_.GetFrame();
+    DebugArchive frames(512, 0);
+    frame.Archive(&frames);
+    EXPECT_EQ(frames.Used(), 0);
+    frame.RegisterArchiveTable();
+    frame.SetFlags(kCoachFrameDirectionB);
+    frame.Archive(&frames);
+    EXPECT_EQ(frames.Used(), CoachFrame::kDataSize);
+    frame.Reset();
+    EXPECT_EQ(frame.GetFlags(), 0);
+    frame.Archive(&frames);
+    EXPECT_EQ(frames.Used(), 2 * CoachFrame::kDataSize) << "a reset keeps the registration";
+    frame.ReleaseArchiveTable();
+    frame.Archive(&frames);
+    EXPECT_EQ(frames.Used(), 2 * CoachFrame::kDataSize);
 
     DebugArchive parts(2048, 0);
     home_.ArchiveHead(&parts);

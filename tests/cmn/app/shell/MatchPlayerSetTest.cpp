@@ -1,13 +1,18 @@
 // The match's players: the 44 views of a match's actor slots in their order,
 // each shown, and the skills mini-game's with 37 stubs; hiding and showing
-// them all; the skeletons, banks and databases they load and give back; and
-// the recorder "QorAiReplay" over the actors linked to the views.
+// them all; the skeletons, banks and databases they load and give back, with
+// each view's character serving its slot's pose; and the recorder
+// "QorAiReplay" over the actors linked to the views.
 #include "file/manager/FileManagerFixture.h"
 
 #include "RecordingServices.h"
 
 #include "cmn/anim/AnimAlloc.h"
+#include "cmn/anim/BoneTable.h"
 #include "cmn/anim/Database.h"
+#include "cmn/anim/player/PlayerAnimation.h"
+#include "cmn/anim/player/PlayerAnimationPoses.h"
+#include "cmn/anim/player/PlayerCharacter.h"
 #include "cmn/app/framework/AnimSystem.h"
 #include "cmn/app/framework/MotionSet.h"
 #include "cmn/app/framework/PlayerMotion.h"
@@ -183,6 +188,18 @@ TEST_F(MatchPlayers, ThePlayersLoadTheirAnimationAndGiveItBack)
     EXPECT_NE(motion->GetMotion(ANIM::kPlayerMotionState), nullptr) << "the body database binds the players' set";
     EXPECT_NE(motion->GetMotion(ANIM::kPlayerMotionMultiPlayer), nullptr);
     EXPECT_EQ(LoadedFiles(), 5) << "the skeletons and banks stay, the database files are freed";
+    // Each view's character animates its slot for the bone tables.
+    for (int slot = 0; slot < kCharacterSlots; ++slot) {
+        PlayerAnimation* character = players_->GetPlayers().GetAt(slot)->GetCharacter();
+        ASSERT_NE(character, nullptr) << slot;
+        EXPECT_EQ(GetPlayerAnimationForSlot(slot), character) << slot;
+    }
+    // A child asked of a character goes to its motions as a "State" request.
+    PlayerCharacter* character = players_->GetPlayers().GetAt(2)->GetPlayerCharacter();
+    character->GetAnimation().RequestChild(7);
+    const auto& request = static_cast<const ANIM::PlayerMotionRequest&>(character->GetMotion().GetCurrentRequest());
+    EXPECT_EQ(request.index, ANIM::kPlayerMotionState);
+    EXPECT_EQ(request.value, 7);
 
     delete players_;
     players_ = nullptr;
@@ -190,6 +207,8 @@ TEST_F(MatchPlayers, ThePlayersLoadTheirAnimationAndGiveItBack)
     EXPECT_EQ(system.GetDatabase(ANIM::AnimSystem::kBodyDatabase), nullptr);
     EXPECT_EQ(LoadedFiles(), 0);
     EXPECT_EQ(animMemory_.Live(), animBlocks) << "the databases and the players' set go with them";
+    EXPECT_EQ(GetPlayerAnimationForSlot(3), nullptr);
+    EXPECT_EQ(GetCharacterPoseMatrices(3), nullptr);
 }
 
 TEST_F(MatchPlayers, TheRecorderRecordsTheActorsLinkedToTheViews)

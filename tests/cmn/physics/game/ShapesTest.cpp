@@ -1,6 +1,7 @@
 // Tests of the collision shapes' own operations: instances and rescaling of
 // every kind, the scaled copy of a mesh, search by name in compound shapes,
-// skeletons posed bone by bone, and a sphere's sweep over its last step.
+// skeletons posed bone by bone, a sphere's sweep over its last step, and the
+// release of the data a shape owns.
 #include "CollisionFixture.h"
 
 #include "cmn/physics/game/CollisionBox.h"
@@ -210,4 +211,36 @@ TEST_F(Shapes, ASphereSweepsFromItsPreviousCentreAndStandsStillPointingDown)
     ExpectVector(sphere.Sweep().Direction(), 0, -1, 0);
     EXPECT_FLOAT_EQ(sphere.Sweep().Length(), kLeastSweepLength);
     EXPECT_TRUE(sphere.IsBoundsValid());
+}
+
+TEST_F(Shapes, ReleasingTheDataEmptiesAShapeAndASecondReleaseFreesNothing)
+{
+    auto sphere = [] { return GldSpheres("_mask", "Cage", {{0, 0, 0, 1}}); };
+    CollisionShape* group = Load(GldGroup("group", {sphere(), sphere()}));
+    CollisionShape* skeleton = Load(GldSkeleton("skel", {"Bone1"}, {sphere()}));
+    auto* box = static_cast<CollisionBox*>(Load(GldBox("_chest", "Cage", {0, 0, 0}, {1, 1, 1}, sphere())));
+    auto* mesh = static_cast<CollisionMesh*>(Load(GldSquare(GldTag::Mesh, "_cage", "Cage", 0, 0, 2, 2)));
+    auto* spheres = static_cast<SphereGroup*>(Load(sphere()));
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(spheres, nullptr);
+    auto* shared = static_cast<CollisionMesh*>(Keep(mesh->CreateInstance({2, 2, 2})));
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ(group->ChildCount(), 2);
+    ASSERT_NE(box->Inner(), nullptr);
+
+    for (int round = 0; round < 2; ++round) {
+        for (CollisionShape* shape : {group, skeleton, static_cast<CollisionShape*>(box),
+                                      static_cast<CollisionShape*>(mesh), static_cast<CollisionShape*>(spheres)})
+            shape->ReleaseData();
+        EXPECT_EQ(group->ChildCount(), 0);
+        EXPECT_EQ(skeleton->ChildCount(), 0);
+        EXPECT_EQ(box->Inner(), nullptr);
+        EXPECT_EQ(mesh->Data(), nullptr);
+        EXPECT_EQ(spheres->SphereCount(), 0);
+    }
+    // The instance keeps its use of the payload the source gave back.
+    ExpectVector(shared->Data()->vertices[2], 2, 0, 2);
 }

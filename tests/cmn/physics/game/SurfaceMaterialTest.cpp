@@ -1,5 +1,6 @@
 // Tests of the surface material table: exact-name look-up with its fall-back,
-// the factor products the puck's collider takes, and the blank materials.
+// the factor products the puck's collider takes, the blank materials, and the
+// name copy into the 16-character field.
 #include "cmn/physics/game/SurfaceMaterial.h"
 
 #include <gtest/gtest.h>
@@ -57,4 +58,22 @@ TEST(SurfaceMaterial, BlankMaterialsAreEmpty)
         EXPECT_EQ(blank->restitution, 0.0f);
     }
     EXPECT_NE(GetBlankMaterial(0), FindMaterial("test"));
+}
+
+TEST(SurfaceMaterial, NamesAreCopiedTerminatedAndCutAtFifteenCharacters)
+{
+    SurfaceMaterial material{};
+    std::memset(material.name, 'x', sizeof(material.name));
+    material.Set("NetMesh", 0.9f, 0.05f);
+    EXPECT_STREQ(material.name, "NetMesh");
+    EXPECT_EQ(material.friction, 0.9f);
+    EXPECT_EQ(material.restitution, 0.05f);
+
+    char field[SurfaceMaterial::kNameSize];
+    CopyName16(field, "ExactlyFifteen!");
+    EXPECT_STREQ(field, "ExactlyFifteen!");
+    CopyName16(field, "SixteenCharacter");
+    EXPECT_STREQ(field, "SixteenCharacte");
+    CopyName16(field, "");
+    EXPECT_STREQ(field, "");
 }

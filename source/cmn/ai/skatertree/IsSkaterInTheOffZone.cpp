@@ -1,0 +1,17 @@
+// The skater-in-the-offensive-zone condition.
+#include "cmn/ai/skatertree/IsSkaterInTheOffZone.h"
+
+#include "cmn/ai/actors/CanSkate.h"
+#include "cmn/ai/playerai/PlayerAI.h"
+
+namespace {
+
+constexpr float kOffZoneBlueLine = 1324.0f;
+
+}  // namespace
+
+float IsSkaterInTheOffZone::Evaluate(const tCanSkate* actor) const
+{
+    const PlayerAI* record = actor->GetPlayerAI();
+    return record && record->GetOwnFrameZ() > kOffZoneBlueLine ? 1.0f : 0.0f;
+}
