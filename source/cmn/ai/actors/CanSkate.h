@@ -79,14 +79,9 @@ public:
     // The pickup entry the pickup decision chose; null for none.
     const CSkaterMove* GetPickupEntry() const { return pickupEntry_; }
     void SetPickupEntry(const CSkaterMove* entry) { pickupEntry_ = entry; }
-    // The frame a started move waits for (-1 none) and the frame it ends at.
-    std::int32_t GetPendingMoveFrame() const { return pendingMoveFrame_; }
+    // The frame a started pickup move ends at; -1 none.
     std::int32_t GetMoveEndFrame() const { return moveEndFrame_; }
-    void SetMoveFrames(std::int32_t pending, std::int32_t end)
-    {
-        pendingMoveFrame_ = pending;
-        moveEndFrame_ = end;
-    }
+    void SetMoveEndFrame(std::int32_t frame) { moveEndFrame_ = frame; }
     RoleRecord& GetRoleRecord() { return roleRecord_; }
     const RoleRecord& GetRoleRecord() const { return roleRecord_; }
 
@@ -170,7 +165,6 @@ protected:
     RoleRecord roleRecord_{};
     std::int8_t controllerIndex_ = -1;
     const CSkaterMove* pickupEntry_ = nullptr;
-    std::int32_t pendingMoveFrame_ = -1;
     std::int32_t moveEndFrame_ = -1;
     SurfaceHit nearestSurface_{};
     // The match record's frame counter of the cached query; -1 before the

@@ -11,6 +11,7 @@
 #include "cmn/ai/pairs/PairRecord.h"
 #include "cmn/ai/positions/PositionRecord.h"
 #include "cmn/ai/puck/PuckReception.h"
+#include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/anim/PlayerAnimationInterface.h"
@@ -257,8 +258,7 @@ void BuildCheckOutcome(CheckOutcome* out, const CheckParticipant* a, const Check
 
 bool FilterPlayer(const tCanSkate* player, std::int32_t filter)
 {
-    const std::int32_t type = GetPositionRecord(player)->code;
-    const bool forwardType = type == 1 || type == 2;
+    const bool forwardType = IsPositionCodeOneOrTwo(GetPositionRecord(player)->code);
     switch (filter) {
     case 1:
         return player->GetKind() == kActorKindSkater;

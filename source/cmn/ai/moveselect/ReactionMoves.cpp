@@ -11,6 +11,7 @@
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skatermoves/SkaterMove.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/skaterplay/PendingMove.h"
 #include "cmn/ai/states/ActorAnimationStart.h"
 #include "cmn/ai/states/IdleRestart.h"
 
@@ -97,6 +98,7 @@ std::int32_t StartPickupMove(tCanSkate* actor, float startFrame)
     const float endFrame = static_cast<float>(entry->order);
     StartActorAnimation(actor, entry->animation, kScriptedMovePlayMode, 1.0f, startFrame, endFrame - startFrame,
                         TimedMoveStep, ResetActorToIdleWhenAnimationEnds, &kPickupTarget);
-    actor->SetMoveFrames(-1, entry->order);
+    if (PendingMove* move = GetPendingMove(actor)) move->endFrame = -1;
+    actor->SetMoveEndFrame(entry->order);
     return kMoveStarted;
 }

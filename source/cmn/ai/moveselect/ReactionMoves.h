@@ -54,5 +54,6 @@ const ReactionEntry* FindReactionMove(const tPlayer* actor, const ReactionTable&
 std::int32_t ChooseReactionMove(tPlayer* actor);
 // Starts the actor's chosen pickup entry from the start frame up to the
 // entry's end frame (its order byte), taking the actor's control when the
-// entry says so. Answers 2; 0 without a chosen entry.
+// entry says so; the pending move then has no end frame of its own. Answers
+// 2; 0 without a chosen entry.
 std::int32_t StartPickupMove(tCanSkate* actor, float startFrame);

@@ -7,6 +7,7 @@
 #include "cmn/ai/movement/MovementCallbacks.h"
 #include "cmn/ai/skatermoves/SkaterMove.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/skaterplay/PendingMove.h"
 #include "cmn/ai/tables/ActorTables.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,11 @@ protected:
         carrier_.GetBody()->SetVelocity({0.0f, 0.0f, 10.0f});
         carrier_.GetListNode(tPlayer::kListByAttackedNet).distance = 4166.0f;
     }
-    ~ReactionMovesTest() override { ClearControlRecords(); }
+    ~ReactionMovesTest() override
+    {
+        ClearControlRecords();
+        ClearPendingMoves();
+    }
 
     const ReactionEntry* Find(const ReactionTable& table, const ReactionGroup** group)
     {
@@ -140,12 +145,13 @@ TEST_F(ReactionMovesTest, APickupMoveRunsToItsEndFrameAndMayTakeControl)
     pickup.order = 20;
     pickup.flags = kMoveTakesControl;
     carrier_.SetPickupEntry(&pickup);
+    GetPendingMove(&carrier_)->endFrame = 9;
     EXPECT_EQ(StartPickupMove(&carrier_, 5.0f), kMoveStarted);
+    EXPECT_EQ(GetPendingMove(&carrier_)->endFrame, -1);
     EXPECT_EQ(controller_.listNumber, 77);
     EXPECT_EQ(carrier_.GetStateMachine()->GetMotionCallback(), &TimedMoveStep);
     EXPECT_EQ(carrier_.GetControlRecord()->state, 4);
     EXPECT_TRUE(carrier_.GetControlRecord()->flags & kControlBusy);
-    EXPECT_EQ(carrier_.GetPendingMoveFrame(), -1);
     EXPECT_EQ(carrier_.GetMoveEndFrame(), 20);
 
     ClearControlRecords();

@@ -1,7 +1,7 @@
 // The player animation object over a small rig: the pose evaluated once per
 // tick and served to the bone tables by character slot, the actor it
-// attaches to, the events its layers hear, its reset, and the head and grip
-// bytes of its replay frames.
+// attaches to, the pose handed on after the actors moved, the events its
+// layers hear, its reset, and the head and grip bytes of its replay frames.
 #include "cmn/anim/AnimControllerFixture.h"
 
 #include "cmn/anim/AnimAnchorController.h"
@@ -11,6 +11,7 @@
 #include "cmn/anim/player/PlayerAnimation.h"
 #include "cmn/anim/player/PlayerAnimationLink.h"
 #include "cmn/anim/player/PlayerAnimationPoses.h"
+#include "cmn/app/framework/PlaybackState.h"
 #include "cmn/app/framework/ReplayStream.h"
 #include "cmn/behaviour/ListenerList.h"
 #include "cmn/behaviour/Registry.h"
@@ -132,6 +133,32 @@ TEST_F(PlayerAnimationPose, ThePoseIsEvaluatedOncePerTickWhateverAsksForIt)
     object_.reset();  // its slot is forgotten with it
     EXPECT_EQ(GetCharacterPoseMatrices(3), nullptr);
     UninstallPlayerAnimationPoses();
+}
+
+TEST_F(PlayerAnimationPose, AfterTheActorsMovedThePoseIsSkinnedAtTheObjectsOwnRoot)
+{
+    object_->AttachActor(&link_, nullptr);
+    object_->Update();
+    const float node[4] = {5.0f, 0.0f, 6.0f, 1.0f};
+    const float turned[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    object_->FollowPose(node, turned);
+    ZK::Math::Vector4 position{1.0f, 2.0f, 3.0f, 1.0f};
+    ZK::Math::Quaternion rotation{0.0f, 0.0f, 0.0f, 1.0f};
+
+    EXPECT_EQ(object_->PostUpdate(&position, &rotation), &rotation);
+    EXPECT_EQ(controller_->GetRowMode(controller_->GetCurrentRowIndex()), AnimAnchorController::kRowSkinning);
+    EXPECT_EQ(controller_->GetAnchorPosition()[0], 5.0f);
+    EXPECT_EQ(controller_->GetAnchorRotation()[1], 1.0f);
+    EXPECT_FALSE(object_->IsEvaluated());
+    EXPECT_FALSE(object_->IsPoseReady());
+    EXPECT_EQ(object_->GetRootPosition()[0], 0.0f);  // outside a replay the root stays
+
+    // A replay takes the given root as the controller's.
+    SYSTEM::SetGameViewMode(3);
+    object_->PostUpdate(&position, &rotation);
+    SYSTEM::SetGameViewMode(0);
+    EXPECT_EQ(object_->GetRootPosition()[0], 1.0f);
+    EXPECT_EQ(object_->GetRootPosition()[2], 3.0f);
 }
 
 TEST_F(PlayerAnimationPose, AttachingAnActorTakesItsRootAndLetsPlayersHearEvents)
