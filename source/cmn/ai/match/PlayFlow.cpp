@@ -12,6 +12,7 @@
 #include "cmn/ai/match/MatchSettings.h"
 #include "cmn/ai/match/PlayFlowServices.h"
 #include "cmn/ai/match/ShootoutAttempt.h"
+#include "cmn/ai/outputs/AIRenderOutput.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/penalties/PenaltyCalls.h"
 #include "cmn/ai/skaterplay/PuckCarrier.h"
@@ -186,7 +187,7 @@ void ExitStoppage()
         }
     }
     for (std::int32_t light = 0; light < kGoalLightCount; ++light)
-        CallPlayFlowService(&PlayFlowServices::setGoalLight, light, false);
+        GetAIRenderOutput()->SetGoalLight(light, false);
     CallPlayFlowService(&PlayFlowServices::setPuckVisible, true);
     CallPlayFlowService(&PlayFlowServices::setRenderSkipTicks, kStoppageRenderSkipTicks);
 }

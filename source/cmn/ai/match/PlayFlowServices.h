@@ -47,17 +47,16 @@ struct PlayFlowServices {
     void (*refreshControllerAssignments)() = nullptr;
     void (*setPauseCallback)(void (*callback)(void* data), void* data) = nullptr;
 
-    // Game audio: an audio event, and the commentary of a game that is over.
-    void (*postAudioEvent)(std::uint32_t id) = nullptr;
+    // Game audio: the commentary of a game that is over (audio events go
+    // through AIAudioOutput).
     void (*endOfGameCommentary)() = nullptr;
 
-    // Game rendering.
+    // Game rendering (the goal lights go through AIRenderOutput).
     void (*setPeriodProgress)(float fraction) = nullptr;
     void (*clearIceEffects)() = nullptr;
     void (*clearRenderModeBits)() = nullptr;
     void (*resetNetPresentation)() = nullptr;
     void (*setSkaterEffectsEnabled)(bool on) = nullptr;
-    void (*setGoalLight)(std::int32_t net, bool on) = nullptr;
     void (*setPuckVisible)(bool visible) = nullptr;
 
     // The key map's actions (4 skips a face-off cut-scene, 5 a fight's).

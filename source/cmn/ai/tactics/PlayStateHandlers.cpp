@@ -11,6 +11,7 @@
 #include "cmn/ai/messages/AIEventDispatcher.h"
 #include "cmn/ai/messages/AIPlainMessage.h"
 #include "cmn/ai/messages/PendingCueMessage.h"
+#include "cmn/ai/outputs/AIAudioOutput.h"
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 #include "cmn/ai/tactics/MatchFlowSteps.h"
 #include "cmn/ai/tables/ActorTables.h"
@@ -44,7 +45,7 @@ void HandleStoppageEnd()
     g_playFlow.flags &= ~kFlowCelebration;
     if (IsPenaltyShotOrShootout()) {
         if (g_aiPuck) g_aiPuck->ResetPossession();
-        CallPlayFlowService(&PlayFlowServices::postAudioEvent, kAudioPenaltyShotStart);
+        GetAIAudioOutput()->PostEvent(kAudioPenaltyShotStart, 0, nullptr);
     }
     if (!IsShootout() && g_playFlow.stoppageReason == kStoppageGoal) PostPlainMessage(kMessageAfterGoal);
 }
