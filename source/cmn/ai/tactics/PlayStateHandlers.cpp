@@ -24,8 +24,6 @@ constexpr std::uint16_t kMessageAfterGoal = 5;
 constexpr std::uint32_t kAudioPenaltyShotStart = 65578;
 constexpr std::int32_t kFaceoffRenderSkipTicks = 5;
 
-bool IsFlowClockOut() { return g_matchRecord.clockSeconds == 0 && g_matchRecord.clockTicks == 0; }
-
 }  // namespace
 
 void EnterFaceoffState()
@@ -80,7 +78,7 @@ void AdvanceAfterStoppage()
         EndIntermission(nullptr);
     }
     if (flow.gameEndState != kGameEndOver) AdvancePenaltyDisplay();
-    if ((flow.flags & kFlowClockExpiryHandled) == 0 && IsFlowClockOut()) {
+    if ((flow.flags & kFlowClockExpiryHandled) == 0 && IsClockAtZero()) {
         StartNextPeriod();
         RestartPlayFlow();
         return;
