@@ -54,10 +54,8 @@ struct PlayFlowServices {
     // Game rendering (the goal lights go through AIRenderOutput).
     void (*setPeriodProgress)(float fraction) = nullptr;
     void (*clearIceEffects)() = nullptr;
-    void (*clearRenderModeBits)() = nullptr;
     void (*resetNetPresentation)() = nullptr;
     void (*setSkaterEffectsEnabled)(bool on) = nullptr;
-    void (*setPuckVisible)(bool visible) = nullptr;
 
     // The key map's actions (4 skips a face-off cut-scene, 5 a fight's).
     void (*bindAction)(std::int32_t action) = nullptr;
