@@ -172,7 +172,7 @@ void ClearActorModeBits(const CAIObject* actor)
 void ExitStoppage()
 {
     g_playFlow.penaltyStage = -1;
-    CallPlayFlowService(&PlayFlowServices::clearRenderModeBits);
+    GetAIRenderOutput()->ClearRenderModeBits();
     CallPlayFlowService(&PlayFlowServices::resetNetPresentation);
     if (IsOvertimeSetupRule() && GetPeriod() == 2 && IsClockAtZero()) SetUpOvertime();
     g_matchRecord.playersPlaced = 0;
@@ -188,7 +188,7 @@ void ExitStoppage()
     }
     for (std::int32_t light = 0; light < kGoalLightCount; ++light)
         GetAIRenderOutput()->SetGoalLight(light, false);
-    CallPlayFlowService(&PlayFlowServices::setPuckVisible, true);
+    if (g_aiPuck) g_aiPuck->SetVisible(true);
     CallPlayFlowService(&PlayFlowServices::setRenderSkipTicks, kStoppageRenderSkipTicks);
 }
 
@@ -213,7 +213,7 @@ const CAIObject* Fighter(std::int32_t team)
 // State 7: the fight.
 void EnterFight()
 {
-    CallPlayFlowService(&PlayFlowServices::setPuckVisible, false);
+    if (g_aiPuck) g_aiPuck->SetVisible(false);
     g_matchRecord.playersPlaced = 0;
     if (!AreFightersReady()) return;
     g_matchRecord.playersPlaced = 1;

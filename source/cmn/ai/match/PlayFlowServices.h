@@ -2,10 +2,10 @@
 // the layers above the AI: the cut-scene scripts manager, the overlay
 // manager, the cameras and the presentation, the pause object, the replay
 // viewport, game audio, game rendering, the input key map and the debug
-// options. Those layers are built on the AI, so the
-// game installs their routines here before a match (and tests install
-// fakes); a routine that is not installed is skipped, and a query that is
-// not installed answers as an idle presentation would.
+// options. Those layers are built on the AI, so the game installs their
+// routines here before a match (and tests install fakes); a routine that is
+// not installed is skipped, and a query that is not installed answers as an
+// idle presentation would.
 #pragma once
 
 #include <cstdint>
@@ -55,18 +55,12 @@ struct PlayFlowServices {
     // Game audio: the commentary of a game that is over (audio events go
     // through AIAudioOutput).
     void (*endOfGameCommentary)() = nullptr;
-    // Over the number of frames, when music plays.
-    void (*fadeOutMusic)(std::int32_t frames) = nullptr;
 
     // Game rendering (the goal lights go through AIRenderOutput).
     void (*setPeriodProgress)(float fraction) = nullptr;
     void (*clearIceEffects)() = nullptr;
-    void (*clearRenderModeBits)() = nullptr;
-    // Everything shown is brought up to date on the next frame.
-    void (*raiseRenderRefresh)() = nullptr;
     void (*resetNetPresentation)() = nullptr;
     void (*setSkaterEffectsEnabled)(bool on) = nullptr;
-    void (*setPuckVisible)(bool visible) = nullptr;
 
     // The key map's actions (4 skips a face-off cut-scene, 5 a fight's).
     void (*bindAction)(std::int32_t action) = nullptr;

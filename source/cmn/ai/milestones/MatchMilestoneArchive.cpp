@@ -13,6 +13,8 @@
 #include "cmn/ai/match/PlayFlow.h"
 #include "cmn/ai/match/ShootoutAttempt.h"
 #include "cmn/ai/match/PlayFlowServices.h"
+#include "cmn/ai/outputs/AIAudioOutput.h"
+#include "cmn/ai/outputs/AIRenderOutput.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
@@ -175,7 +177,7 @@ void RelinkAfterRestore()
     ResetAIGlobals();
     CallPlayFlowService(&PlayFlowServices::setPresentationPlayValue, 0);
     CallPlayFlowService(&PlayFlowServices::markReplayViewportForRefresh);
-    CallPlayFlowService(&PlayFlowServices::raiseRenderRefresh);
+    GetAIRenderOutput()->RaiseRefreshFlag();
 }
 
 void ResetForRematch()
@@ -192,7 +194,7 @@ void ResetForRematch()
     AppendMatchEventRecord(0, 0);
     CallPlayFlowService(&PlayFlowServices::resetScripts);
     g_gameEventHistory.Reset();
-    CallPlayFlowService(&PlayFlowServices::fadeOutMusic, kRematchMusicFade);
-    CallPlayFlowService(&PlayFlowServices::clearRenderModeBits);
+    GetAIAudioOutput()->FadeOutMusic(kRematchMusicFade);
+    GetAIRenderOutput()->ClearRenderModeBits();
     CallPlayFlowService(&PlayFlowServices::refreshSceneAndOverlays);
 }

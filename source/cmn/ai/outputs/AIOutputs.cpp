@@ -7,12 +7,15 @@ namespace {
 class SilentAudioOutput final : public AIAudioOutput {
 public:
     void PostEvent(std::uint32_t, std::int32_t, const std::int32_t*) override {}
+    void FadeOutMusic(std::int32_t) override {}
 };
 
 class BlankRenderOutput final : public AIRenderOutput {
 public:
     void SetGoalLight(std::int32_t, bool) override {}
     void AddCharacterEffect(std::int32_t, std::int32_t) override {}
+    void ClearRenderModeBits() override {}
+    void RaiseRefreshFlag() override {}
 };
 
 SilentAudioOutput g_silentAudioOutput;

@@ -1,7 +1,7 @@
 // AIRenderOutput: what the match AI asks of the game rendering, which
-// installs it: the goal lights, and effects of the effect ring on a
-// character, which the rendering places at its points. Until the rendering
-// installs one, nothing is shown.
+// installs it: the goal lights, effects of the effect ring on a character,
+// which the rendering places at its points, and its render mode bits and
+// refresh flag. Until the rendering installs one, nothing is shown.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,9 @@ public:
     virtual void SetGoalLight(std::int32_t light, bool on) = 0;
     // An effect of the kind at the character of the actor slot.
     virtual void AddCharacterEffect(std::int32_t kind, std::int32_t slot) = 0;
+    virtual void ClearRenderModeBits() = 0;
+    // The rendering brings everything it shows up to date on its next frame.
+    virtual void RaiseRefreshFlag() = 0;
 
 protected:
     ~AIRenderOutput() = default;

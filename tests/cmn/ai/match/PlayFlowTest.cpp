@@ -81,7 +81,6 @@ PlayFlowServices FakeServices()
     s.setPauseCallback = [](void (*callback)(void*), void*) { Note(nullptr); g_flowFakes->pauseCallback = callback; };
     s.endOfGameCommentary = [] { Note("commentary"); };
     s.setPeriodProgress = [](float fraction) { g_flowFakes->periodProgress = fraction; };
-    s.setPuckVisible = [](bool visible) { Note(visible ? "puck shown" : "puck hidden"); };
     s.bindAction = [](std::int32_t) { Note(nullptr); };
     s.isActionPressed = [](std::int32_t action) { return g_flowFakes->pressedAction == action; };
     s.testOptionBit = [](std::uint32_t bit) { return bit == kDebugOptionNoScripts && g_flowFakes->noScriptsOption; };

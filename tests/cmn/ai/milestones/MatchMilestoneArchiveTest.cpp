@@ -6,6 +6,7 @@
 // milestone header record.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/AITestOutputs.h"
 #include "cmn/ai/actordata/ActorData.h"
 #include "cmn/ai/history/GameEventHistory.h"
 #include "cmn/ai/match/MatchRecord.h"
@@ -30,11 +31,8 @@ namespace {
 // What the milestones asked of the layers above.
 struct MilestoneServiceCalls {
     std::int32_t scriptResets = 0;
-    std::int32_t renderModeClears = 0;
-    std::int32_t renderRefreshes = 0;
     std::int32_t viewportRefreshes = 0;
     std::int32_t sceneRefreshes = 0;
-    std::vector<std::int32_t> musicFades;
     std::vector<std::int32_t> playValues;
 };
 
@@ -48,11 +46,8 @@ public:
         g_milestoneServiceCalls = {};
         PlayFlowServices services;
         services.resetScripts = [] { ++g_milestoneServiceCalls.scriptResets; };
-        services.clearRenderModeBits = [] { ++g_milestoneServiceCalls.renderModeClears; };
-        services.raiseRenderRefresh = [] { ++g_milestoneServiceCalls.renderRefreshes; };
         services.markReplayViewportForRefresh = [] { ++g_milestoneServiceCalls.viewportRefreshes; };
         services.refreshSceneAndOverlays = [] { ++g_milestoneServiceCalls.sceneRefreshes; };
-        services.fadeOutMusic = [](std::int32_t frames) { g_milestoneServiceCalls.musicFades.push_back(frames); };
         services.setPresentationPlayValue = [](std::int32_t value) { g_milestoneServiceCalls.playValues.push_back(value); };
         SetPlayFlowServices(services);
     }
@@ -226,13 +221,14 @@ TEST_F(MilestoneTest, ARematchStartsAgainFromTheReferenceArchive)
     AppendMatchEventRecord(5, 5);
 
     RecordedMilestoneServices services;
+    AITest::RecordedOutputs outputs;
     ResetForRematch();
     const MilestoneServiceCalls& calls = g_milestoneServiceCalls;
     EXPECT_EQ(calls.scriptResets, 1);
-    EXPECT_EQ(calls.musicFades, std::vector<std::int32_t>{30});
-    EXPECT_EQ(calls.renderModeClears, 1);
+    EXPECT_EQ(outputs.musicFades, std::vector<std::int32_t>{30});
+    EXPECT_EQ(outputs.renderModeClears, 1);
     EXPECT_EQ(calls.sceneRefreshes, 1);
-    EXPECT_EQ(calls.renderRefreshes, 0);
+    EXPECT_EQ(outputs.refreshes, 0);
     DebugArchive* current = g_matchMilestoneArchive->GetCurrentArchive();
     EXPECT_EQ(current->Checksum(), referenceSum);
     EXPECT_NE(current, g_matchMilestoneArchive->GetReferenceArchive());
@@ -260,12 +256,13 @@ TEST_F(MilestoneTest, AfterARestoreTheActorsAreResetForTheFaceoffWithTheGoalieIn
     g_matchAIGlobals.puckControl = {900, 1};
     skater_.SetFrozenTime(40);
     RecordedMilestoneServices services;
+    AITest::RecordedOutputs outputs;
 
     RelinkAfterRestore();
     const MilestoneServiceCalls& calls = g_milestoneServiceCalls;
     EXPECT_EQ(calls.playValues, std::vector<std::int32_t>{0});
     EXPECT_EQ(calls.viewportRefreshes, 1);
-    EXPECT_EQ(calls.renderRefreshes, 1);
+    EXPECT_EQ(outputs.refreshes, 1);
     EXPECT_EQ(calls.scriptResets, 0);
     EXPECT_EQ(g_playFlow.state, 3);
     EXPECT_EQ(g_matchAIGlobals.puckControl.z, 0);
