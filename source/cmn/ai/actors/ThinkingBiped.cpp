@@ -8,6 +8,7 @@
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/anim/PlayerAnimState.h"
 #include "cmn/anim/PlayerAnimationInterface.h"
+#include "cmn/anim/player/PlayerAnimation.h"
 #include "cmn/anim/player/PlayerAnimationLink.h"
 #include "cmn/core/archive/XmlDump.h"
 
@@ -27,7 +28,13 @@ tThinkingBiped::tThinkingBiped(std::uint8_t slot)
 {
 }
 
-tThinkingBiped::~tThinkingBiped() = default;
+tThinkingBiped::~tThinkingBiped()
+{
+    // A character that outlives its actor stops animating it.
+    const auto* own = static_cast<const PlayerAnimationLink*>(ownController_.get());
+    PlayerAnimation* character = own ? own->GetAnimationObject() : nullptr;
+    if (character && character->GetInterface() == own) character->DetachActor();
+}
 
 void tThinkingBiped::Archive(DebugArchive* archive)
 {

@@ -91,7 +91,8 @@ PlayerAnimation::PlayerAnimation(AnimAnchorController& controller, AnimStatePlay
 PlayerAnimation::~PlayerAnimation()
 {
     ForgetPlayerAnimation(this);
-    if (HasHeardActor()) listeners_.RemoveListener(ActorServices(actor_)->GetListener(actor_));
+    if (interface_) interface_->SetAnimationObject(nullptr);
+    DetachActor();
     if (layers_) listeners_.RemoveListener(layers_->GetListener());
     listeners_.Clear();
     player_.SetListener(nullptr);
@@ -112,6 +113,13 @@ void PlayerAnimation::AttachActor(PlayerAnimationInterface* interface, void* act
     const std::int32_t kind = KindOf(actor_);
     if (HasHeardActor()) listeners_.AddListener(ActorServices(actor_)->GetListener(actor_), 0);
     if (kind == kGoalieKind) headLook_.SetSecondFlag(true);
+}
+
+void PlayerAnimation::DetachActor()
+{
+    if (HasHeardActor()) listeners_.RemoveListener(ActorServices(actor_)->GetListener(actor_));
+    interface_ = nullptr;
+    actor_ = nullptr;
 }
 
 void PlayerAnimation::ResetStatePlayer() { player_.Reset(); }

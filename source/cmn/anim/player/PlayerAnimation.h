@@ -100,14 +100,18 @@ public:
     // them and hear the events too.
     PlayerAnimation(AnimAnchorController& controller, AnimStatePlayer& player, PlayerRequestQueue& requests,
                     const PlayerLayerRigs* layerRigs = nullptr);
-    // Takes the actor's and the layers' listeners out of the listener list
-    // and destroys the layers.
+    // Takes the actor's and the layers' listeners out of the listener list,
+    // leaves the interface without an animation object and destroys the
+    // layers.
     ~PlayerAnimation() override;
 
     // Stores the interface and makes this its animation object; the actor
     // of kind 0 or 1 hears the state player's events, and a goalie's head
     // look is marked.
     void AttachActor(PlayerAnimationInterface* interface, void* actor);
+    // The actor's listener out of the list, no interface and no actor: for
+    // an actor that goes before its character.
+    void DetachActor();
     PlayerAnimationInterface* GetInterface() const { return interface_; }
     void* GetActor() const { return actor_; }
 

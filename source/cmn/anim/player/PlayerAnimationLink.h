@@ -98,6 +98,7 @@ public:
     void PlayListNumber(std::int32_t number, float warmUp) override;
 
     void* GetActor() const { return actor_; }
+    PlayerAnimation* GetAnimationObject() const { return object_; }
     std::int32_t GetPreviousListNumber() const { return previous_; }
 
 private:

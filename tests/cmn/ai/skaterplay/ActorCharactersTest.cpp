@@ -124,6 +124,29 @@ TEST_F(ActorCharactersTest, TheCharacterAnimatesTheActorsBody)
     EXPECT_TRUE(characters_[goalie_.GetSlot()]->controller.IsMirrored());
 }
 
+TEST_F(ActorCharactersTest, WhicheverGoesFirstTheOtherForgetsIt)
+{
+    std::vector<PlayerAnimation*> list(kActorSlotCount, nullptr);
+    auto early = std::make_unique<AITest::Skater>(5);
+    auto late = std::make_unique<AITest::Skater>(6);
+    g_aiActorSlotTable[5] = early.get();
+    g_aiActorSlotTable[6] = late.get();
+    list[5] = &CharacterOf(*early);
+    list[6] = &CharacterOf(*late);
+    BindActorCharacters(list);
+
+    g_aiActorSlotTable[5] = nullptr;
+    early.reset();
+    EXPECT_EQ(list[5]->GetInterface(), nullptr);
+    EXPECT_EQ(list[5]->GetActor(), nullptr);
+    list[5]->Update();  // nothing to animate
+    EXPECT_FALSE(list[5]->IsEvaluated());
+
+    characters_[6].reset();
+    EXPECT_EQ(late->GetAnimationController()->GetLayerCount(), -1) << "no animation object left";
+    g_aiActorSlotTable[6] = nullptr;
+}
+
 TEST_F(ActorCharactersTest, ThePairingAPlayMayEndIsTheActorsOwn)
 {
     BindActorCharacters(List());

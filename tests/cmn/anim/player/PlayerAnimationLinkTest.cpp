@@ -99,8 +99,9 @@ protected:
     AnimAnchorController controller_;
     AnimStatePlayer player_;
     RecordingQueue queue_;
-    PlayerAnimation object_{controller_, player_, queue_};
+    // Outlives the object, which leaves it without an animation object.
     PlayerAnimationLink link_{nullptr};
+    PlayerAnimation object_{controller_, player_, queue_};
 };
 
 TEST_F(PlayerAnimationObjectTest, AttachingMakesTheObjectTheInterfaces)

@@ -294,6 +294,7 @@ TEST_F(PlayerAnimationPose, StancesAreTakenOnlyWhereTheyShowNoPlayedAnimation)
     SYSTEM::SetReplayPlaybackFlag(false);
     SYSTEM::SetStanceHeadings(0.0f, 0.0f);
     EXPECT_EQ(posing.posed.size(), 3u);
+    object_.reset();  // before the interface it leaves
 }
 
 TEST_F(PlayerAnimationPose, TheRenderersFootTrackingRunsOnTheObjectWhenSwitchedOn)
