@@ -15,18 +15,18 @@ namespace {
 constexpr std::int32_t kFirstAnimationPairKind = 2;
 constexpr std::int32_t kSecondAnimationPairKind = 3;
 
-CAIObject* ActorOf(void* actor) { return static_cast<CAIObject*>(actor); }
+CAIObject* AnimatedActorOf(void* actor) { return static_cast<CAIObject*>(actor); }
 
-const tThinkingBiped* BipedOf(void* actor) { return dynamic_cast<const tThinkingBiped*>(ActorOf(actor)); }
+const tThinkingBiped* AnimatedBipedOf(void* actor) { return dynamic_cast<const tThinkingBiped*>(AnimatedActorOf(actor)); }
 
 class ActorAnimationServices final : public PlayerAnimationActors {
 public:
-    std::int32_t GetKind(void* actor) override { return ActorOf(actor)->GetKind(); }
+    std::int32_t GetKind(void* actor) override { return AnimatedActorOf(actor)->GetKind(); }
     // The actors hear no animation events of their own.
     YOM::Listener* GetListener(void*) override { return nullptr; }
     void GetRoot(void* actor, float* position, float* heading) override
     {
-        const CTrajectory* body = ActorOf(actor)->GetBody();
+        const CTrajectory* body = AnimatedActorOf(actor)->GetBody();
         const ZK::Math::Vector3 at = body ? body->GetPosition() : ZK::Math::Vector3{};
         position[0] = at.x;
         position[1] = at.y;
@@ -36,22 +36,22 @@ public:
     // The mirrored bone set is the one the hand test picks.
     bool IsMirrored(void* actor) override
     {
-        const tThinkingBiped* biped = BipedOf(actor);
+        const tThinkingBiped* biped = AnimatedBipedOf(actor);
         return biped && biped->HandTest();
     }
     bool TakesBodyFixups(void* actor) override
     {
-        const auto* player = dynamic_cast<const tCanSkate*>(ActorOf(actor));
+        const auto* player = dynamic_cast<const tCanSkate*>(AnimatedActorOf(actor));
         return player && player->IsPlayer() && player->GetOnIceRecord();
     }
     std::int32_t GetSide(void* actor) override
     {
-        const auto* player = dynamic_cast<const tCanSkate*>(ActorOf(actor));
+        const auto* player = dynamic_cast<const tCanSkate*>(AnimatedActorOf(actor));
         return player ? player->GetRole() : 0;
     }
     float GetScale(void* actor) override
     {
-        const ActorRecord* record = ActorOf(actor)->GetRenderRecord();
+        const ActorRecord* record = AnimatedActorOf(actor)->GetRenderRecord();
         return record ? record->GetHeightScale() : 1.0f;
     }
     // No actor is built thicker or stands in the special stance.
@@ -60,7 +60,7 @@ public:
 
     bool GetPairAnimation(void* actor, std::int32_t* number) override
     {
-        const CPairRecord* record = g_pairManager ? g_pairManager->GetRecord(ActorOf(actor)) : nullptr;
+        const CPairRecord* record = g_pairManager ? g_pairManager->GetRecord(AnimatedActorOf(actor)) : nullptr;
         if (!record) return false;
         if (record->GetKind() == kFirstAnimationPairKind) *number = record->GetFirstAnimation();
         else if (record->GetKind() == kSecondAnimationPairKind) *number = record->GetSecondAnimation();
@@ -69,7 +69,7 @@ public:
     }
     void ReleasePairing(void* actor) override
     {
-        if (g_pairManager) g_pairManager->ReleaseActor(ActorOf(actor), false);
+        if (g_pairManager) g_pairManager->ReleaseActor(AnimatedActorOf(actor), false);
     }
     // The view objects are the renderer's; they answer nothing yet.
     std::int32_t ForwardToView(void*) override { return 0; }

@@ -24,7 +24,7 @@
 
 namespace {
 
-class IdleQueue final : public PlayerRequestQueue {
+class IdleRequestQueue final : public PlayerRequestQueue {
 public:
     void Reset() override {}
     bool CanRequestFirstMotion() const override { return false; }
@@ -33,10 +33,10 @@ public:
 };
 
 // A player's view as far as the AI reaches it: its animation object.
-struct Character {
+struct BoundCharacter {
     AnimAnchorController controller;
     AnimStatePlayer player;
-    IdleQueue queue;
+    IdleRequestQueue queue;
     PlayerAnimation animation{controller, player, queue};
 };
 
@@ -48,7 +48,7 @@ protected:
         std::fill(std::begin(g_aiActorSlotTable), std::end(g_aiActorSlotTable), nullptr);
         for (CAIObject* actor : std::initializer_list<CAIObject*>{&skater_, &goalie_, &coach_, &referee_, &net_, &puck_})
             g_aiActorSlotTable[actor->GetSlot()] = actor;
-        for (auto& character : characters_) character = std::make_unique<Character>();
+        for (auto& character : characters_) character = std::make_unique<BoundCharacter>();
     }
     ~ActorCharactersTest() override
     {
@@ -73,7 +73,7 @@ protected:
     AITest::Referee referee_;
     AITest::Net net_{44, -4166.0f};
     AITest::Puck puck_;
-    std::array<std::unique_ptr<Character>, kActorSlotCount> characters_;
+    std::array<std::unique_ptr<BoundCharacter>, kActorSlotCount> characters_;
 };
 
 TEST_F(ActorCharactersTest, EveryBipedIsLinkedBothWaysWithTheCharacterOfItsSlot)
