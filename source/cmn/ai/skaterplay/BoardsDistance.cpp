@@ -18,10 +18,10 @@ float GetSignedDistanceToBoards(const ZK::Math::Vector3& point, ZK::Math::Vector
     const float scale = kBoardsRayLength / length;
     const ZK::Math::Vector3 far{point.x * scale, point.y, point.z * scale};
     SurfaceHit hit{};
-    if (!QuerySurfaceAlongSegment(&hit, point, far, 0.0f)) return kNoSurfaceDistance;
-    // From behind a face the path keeps no crossing: that face is the one
-    // the point is deepest behind.
-    if (hit.distance >= 1.0f && !QueryNearestSurface(&hit, point, 0.0f)) return kNoSurfaceDistance;
+    // From beyond the boards the way out crosses no face: take the face the
+    // point is deepest behind.
+    const bool crossed = QuerySurfaceAlongSegment(&hit, point, far, 0.0f) && hit.distance < 1.0f;
+    if (!crossed && !QueryNearestSurface(&hit, point, kBoardsRayLength)) return kNoSurfaceDistance;
     *normal = hit.normal;
     return (point.x - hit.point.x) * hit.normal.x + (point.z - hit.point.z) * hit.normal.z - margin;
 }

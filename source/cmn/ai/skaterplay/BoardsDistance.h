@@ -19,8 +19,9 @@ struct BoardsQueryRecord {
 };
 
 // The first face on the ray from the point out to 19200 from the centre
-// line (the point's x and z scaled to that length): its normal into normal,
-// and (point - crossing) . normal - margin; kNoSurfaceDistance (normal left
+// line (the point's x and z scaled to that length), or for a point beyond
+// the boards the face it is deepest behind: its normal into normal, and
+// (point - crossing) . normal - margin; kNoSurfaceDistance (normal left
 // alone) without a face.
 float GetSignedDistanceToBoards(const ZK::Math::Vector3& point, ZK::Math::Vector3* normal, float margin);
 // False in the centre cell; else whether the signed distance is 0 or less.

@@ -95,7 +95,7 @@ bool OneTimerSetupTest(const tPlayer* actor)
 {
     assert(g_aiPuck);
     if (IsPuckCarrier(actor)) return false;
-    const tCanSkate* carrier = HandleToSkaterPtr(g_aiPuck->GetCarrierSlot());
+    const CAIObject* carrier = GetActorBySlot(g_aiPuck->GetCarrierSlot());
     if (!carrier || !IsInSituationKind(carrier, kOneTimerKind)) return false;
     const CAIObject* owner = g_matchAIGlobals.puckController;
     if (owner && !IsInSituationKind(owner, kOneTimerKind)) return false;
@@ -153,6 +153,7 @@ bool PushOffBoards(tCanSkate* actor)
     position += push;
     actor->GetBody()->SetPosition(position);
     actor->AddCorrection(push);
-    ResolveActorPairVelocity(actor, nullptr, normal, kPushVelocityFactor);
+    // The wall's normal faces the ice; the velocity into it runs against it.
+    ResolveActorPairVelocity(actor, nullptr, {-normal.x, -normal.y, -normal.z}, kPushVelocityFactor);
     return true;
 }
