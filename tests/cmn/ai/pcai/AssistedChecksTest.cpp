@@ -176,3 +176,26 @@ TEST_F(AssistedChecksTest, TheMiniGameCheckAlwaysStarts)
 {
     EXPECT_EQ(MiniGameCheck(&actor_), kAssistCheckStarted);
 }
+
+TEST_F(AssistedChecksTest, TheMiniGameCheckZonesComeFromTheOtherTeam)
+{
+    AITest::Skater opponent(25);
+    AITest::Skater goalie(38, 0, kActorKindGoalie);
+    PlayerAI goalieRecord(&goalie);
+    goalie.SetPlayerAI(&goalieRecord);
+    AITest::Skater recordless(7);
+    ListPlayers(homeLineup_, 0, {&actor_, &recordless});
+    ListPlayers(awayLineup_, 0, {&goalie});
+    awayLineup_.SetOnIcePlayer(&opponent, 1);
+    homeLineup_.SetOnIcePlayer(&actor_, 1);
+    // The opponent 800 ahead of the actor; the goalie 800 from the actor too.
+    opponent.PlacedBody().Place(0.0f, 0.0f, 800.0f);
+    goalie.PlacedBody().Place(800.0f, 0.0f, 0.0f);
+    actorRecord_.SetThreatOctants(0, 0xFF);
+    SetMiniGameCheckZones();
+    EXPECT_EQ(actorRecord_.GetThreatOctants(0), 0x00);
+    EXPECT_EQ(actorRecord_.GetThreatOctants(1), 0x01) << "a skater's middle set reaches 864";
+    EXPECT_EQ(actorRecord_.GetThreatOctants(2), 0x01);
+    EXPECT_EQ(goalieRecord.GetThreatOctants(1), 0x00) << "a goalie's reaches 720";
+    EXPECT_EQ(goalieRecord.GetThreatOctants(2), 0x40) << "the actor at his side, within 1344";
+}
