@@ -25,7 +25,6 @@ constexpr float kCheckTargetLateralGap = 480.0f;
 constexpr float kMiniGameCheckZ = 1324.0f;
 // Above this many assisted checks an immediate threat may hold one back.
 constexpr std::int32_t kAssistCheckThreatCount = 10;
-constexpr std::int32_t kListByPuck = 1;
 // The line-up's list the target search walks: the depth order.
 constexpr std::int32_t kCheckTargetList = 0;
 constexpr float kCheckZoneNear = 192.0f;
@@ -66,7 +65,7 @@ tPlayer* FindCheckTarget(const tCanSkate* actor)
         if (candidate == actor) continue;
         const PlayerAI* record = candidate->GetPlayerAI();
         if (!record) continue;
-        if (candidate->GetListNode(kListByPuck).distance <= kCheckTargetPuckRange) continue;
+        if (candidate->GetListNode(tPlayer::kListByPuck).distance <= kCheckTargetPuckRange) continue;
         if (!candidate->CanPlayPuck()) continue;
         if (record->GetOwnFrameZ() - own->GetOwnFrameZ() <= kCheckTargetDepthLead) continue;
         if (AbsF(record->GetOwnFrameX() - own->GetOwnFrameX()) <= kCheckTargetLateralGap) continue;

@@ -34,7 +34,6 @@ constexpr std::int32_t kPushBoneCount = 7;
 constexpr int kPushBones[kPushBoneCount] = {3, 0, 1, 9, 11, 12, 19};
 constexpr float kPushDepthLimit = -24.0f;
 constexpr float kPushVelocityFactor = 0.01f;
-constexpr std::int32_t kListByPuckOrder = 1;
 
 bool IsAheadOctant(std::int32_t octant) { return octant <= 1 || octant == 7; }
 bool IsBehindOctant(std::int32_t octant) { return octant >= 3 && octant <= 5; }
@@ -85,7 +84,7 @@ bool ShouldStayWide(tPlayer* actor)
     const float z = AbsF(actor->GetBody()->GetPosition().z);
     if (z < kStayWideBlueLine) {
         const CTeamLineup* lineup = GetTeamLineup(actor->GetTeam());
-        return lineup && lineup->GetPlayerList().GetFirst(kListByPuckOrder) == actor;
+        return lineup && lineup->GetPlayerList().GetFirst(tPlayer::kListByPuck) == actor;
     }
     if (!(actor->GetDistanceToOpponent() - 144.0f > 29.0f * speed)) return false;
     return z < kStayWideZLimit && IsAheadOctant(OctantToAttacked(actor));

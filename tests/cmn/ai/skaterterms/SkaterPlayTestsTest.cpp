@@ -88,9 +88,7 @@ TEST_F(SkaterPlayTestsTest, AWallAheadWithin720KeepsHimFromStayingWide)
 TEST_F(SkaterPlayTestsTest, AOneTimerIsSetUpBehindACarrierInKindSix)
 {
     AITest::KeepGlobal<CAIObject*> carrierSlot(g_aiActorSlotTable[mate_.GetSlot()]);
-    AITest::KeepGlobal<CAIObject*> puckSlot(g_aiActorSlotTable[tPuck::kSlot]);
     g_aiActorSlotTable[mate_.GetSlot()] = &mate_;
-    g_aiActorSlotTable[tPuck::kSlot] = &puck_;
     g_aiTuning.oneTimerKinds = 1u << 3;
     record_.SetAreaCode(3);
     mateRecord_.SetAreaCode(6);
@@ -99,10 +97,12 @@ TEST_F(SkaterPlayTestsTest, AOneTimerIsSetUpBehindACarrierInKindSix)
     EXPECT_FALSE(OneTimerSetupTest(&actor_)) << "nobody carries the puck";
     puck_.SetCarrierSlot(mate_.GetSlot());
 
-    Put(actor_, 0.0f, 0.0f, kPi);  // the puck 2000 behind him
+    Put(actor_, 0.0f, 0.0f, kPi);  // the puck behind him
+    actor_.GetListNode(tPlayer::kListByPuck).distance = 1920.0f;
     EXPECT_TRUE(OneTimerSetupTest(&actor_));
-    Put(actor_, 0.0f, 81.0f, kPi);
+    actor_.GetListNode(tPlayer::kListByPuck).distance = 1919.0f;
     EXPECT_FALSE(OneTimerSetupTest(&actor_)) << "1919 from the puck";
+    actor_.GetListNode(tPlayer::kListByPuck).distance = 2000.0f;
     Put(actor_, 0.0f, 0.0f, 0.0f);
     EXPECT_FALSE(OneTimerSetupTest(&actor_)) << "the puck and the net ahead";
     actor_.SetNets(&negativeNet_, &positiveNet_);
