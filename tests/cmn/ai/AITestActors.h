@@ -117,6 +117,14 @@ public:
     bool HandTest() const override { return IsRoleZero(); }
     tNet* GetAttackedNet() const override { return attacked_; }
     tNet* GetOwnNet() const override { return own_; }
+    float GetRatingReachValue() const override { return reachValue; }
+    bool MayTakePuck() const override { return mayTakePuck; }
+    std::int32_t IntegerTest() const override { return integerTest; }
+
+    // What the body-contest, puck-taking and checking queries answer.
+    float reachValue = 0.0f;
+    bool mayTakePuck = true;
+    std::int32_t integerTest = 1;
 
     Body& PlacedBody() { return bodyOwned_; }
     void SetNets(tNet* attacked, tNet* own)
