@@ -135,7 +135,6 @@ public:
     void SetAttacksPositiveEnd(bool positive) { attacksPositiveEnd_ = positive ? 1 : 0; }
     void SetPlayerAI(PlayerAI* record) { playerAI_ = record; }
     void SetAttribute(std::int32_t row, std::int32_t n, std::int32_t value) { attributes_[row][n] = value; }
-    void SetFrozenTime(std::int32_t ticks) { frozenTime_ = ticks; }
     void SetControllerIndex(std::int8_t index) { controllerIndex_ = index; }
     void SetLineChangeState(std::int32_t state) { archived_.lineChangeState = state; }
     void SetRadius(float radius) { radius_ = radius; }

@@ -6,11 +6,13 @@
 #include "cmn/ai/arena/ArenaSurfaces.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/geometry/ContactGeometry.h"
+#include "cmn/ai/match/RefereeCallRecord.h"
 #include "cmn/ai/math/Angle.h"
 #include "cmn/ai/math/ScalarMath.h"
 #include "cmn/ai/movement/MoveRecord.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/pairs/PairRecord.h"
+#include "cmn/ai/penalties/FoulDecision.h"
 #include "cmn/ai/positions/PositionRecord.h"
 #include "cmn/ai/puck/PuckReception.h"
 #include "cmn/ai/queries/ActorQueries.h"
@@ -198,6 +200,20 @@ void BuildFoulReport(const CheckParticipant* a, const CheckParticipant* b, FoulR
     out->classIndex = grade.classIndex;
     out->reportKind = grade.reportKind;
     if (b->flags.secondKind == 1) out->classIndex = 5;
+}
+
+std::int32_t ResolveFoul(const CheckParticipant* a, const CheckParticipant* b, const CAIMessage* call)
+{
+    FoulReport report{};
+    BuildFoulReport(a, b, &report);
+    const CPairRecord* pair = g_pairManager ? g_pairManager->GetRecord(a->player) : nullptr;
+    const std::int32_t penaltyWorthy = (pair && pair->IsActive()) || g_refereeCallRecord.state != 0 ? 1 : 0;
+    const std::int32_t decision = DecidePenaltyCall(a->player, report, penaltyWorthy);
+    if (decision == kPenaltyCall)
+        EvaluateFoulType(report, call);
+    else if (decision == kPenaltyShotCall)
+        AwardPenaltyShot(report);
+    return decision;
 }
 
 void BuildCheckOutcome(CheckOutcome* out, const CheckParticipant* a, const CheckParticipant* b)

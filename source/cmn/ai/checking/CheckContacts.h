@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CAIMessage;
 class CAIObject;
 class MoveRecord;
 class tCanSkate;
@@ -89,6 +90,11 @@ std::int32_t ResolvePuckOutcome(CheckParticipant* a, CheckParticipant* b);
 void ApplyReceptionTick(const CheckParticipant* a, const CheckParticipant* b);
 // a fouls b.
 void BuildFoulReport(const CheckParticipant* a, const CheckParticipant* b, FoulReport* out);
+// a fouls b: the referee decides on the report, as a penalty-worthy hit
+// while the pair's move is active or a call is pending; a called penalty
+// goes with the check message, a penalty shot to b. Answers the decision
+// (PenaltyDecision).
+std::int32_t ResolveFoul(const CheckParticipant* a, const CheckParticipant* b, const CAIMessage* call);
 void BuildCheckOutcome(CheckOutcome* out, const CheckParticipant* a, const CheckParticipant* b);
 // 1: not a goalie; 2: position type 1 or 2; 3: a skater of another position
 // type; other filters pass everyone.
