@@ -44,7 +44,7 @@ ActorRecord* ScriptsManager::FindRecord(const YOM::Listener* layersListener) con
 
 void ScriptsManager::HidePlayerStick(const YOM::Listener* layersListener)
 {
-    if (ActorRecord* record = FindRecord(layersListener)) record->ClearSimulationFlags(kActorStickShown);
+    if (ActorRecord* record = FindRecord(layersListener)) record->ClearSimulationFlagBits(kActorStickShown);
 }
 
 void ScriptsManager::EnablePlayerRecord(const YOM::Listener* layersListener)
@@ -53,5 +53,5 @@ void ScriptsManager::EnablePlayerRecord(const YOM::Listener* layersListener)
     if (!record) return;
     record->SetEnableFlag();
     record->ClearFlagBytes();
-    record->ClearSimulationFlags(kActorShown);
+    record->ClearSimulationFlagBits(kActorShown);
 }

@@ -1,6 +1,6 @@
 // What the AI tells the audio and the rendering, recorded for the tests: the
-// audio events with their arguments, the music fades, the goal-light flags
-// of the two nets, the character effects and the render mode and refresh
+// audio events with their arguments, the music fades, the flags of the six
+// goal lights, the character effects and the render mode and refresh
 // calls. Installed for a test's lifetime.
 #pragma once
 
@@ -42,7 +42,7 @@ public:
         events.push_back({id, std::vector<std::int32_t>(args, args + count)});
     }
     void FadeOutMusic(std::int32_t frames) override { musicFades.push_back(frames); }
-    void SetGoalLight(std::int32_t net, bool on) override { goalLightOn[net] = on; }
+    void SetGoalLight(std::int32_t light, bool on) override { goalLightOn[light] = on; }
     void AddCharacterEffect(std::int32_t kind, std::int32_t slot) override { effects.push_back({kind, slot}); }
     void ClearRenderModeBits() override { ++renderModeClears; }
     void RaiseRefreshFlag() override { ++refreshes; }
@@ -51,7 +51,7 @@ public:
     std::vector<std::int32_t> musicFades;
     std::int32_t renderModeClears = 0;
     std::int32_t refreshes = 0;
-    bool goalLightOn[2] = {};
+    bool goalLightOn[6] = {};
     std::vector<CharacterEffect> effects;
 };
 

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 #include <cstddef>
 #include <iterator>
 
@@ -141,10 +140,4 @@ void tPlayer::ReleaseWorldObjectSlot()
     CWorldObjectTable::Release(archivedPlayer_.worldObjectSlot);
     archivedPlayer_.worldObjectSlot = -1;
     if (renderRecord_) renderRecord_->SetSimulationFlagBits(kActorNotPlaced | kActorShown);
-}
-
-float tPlayer::GetDistanceToPuck() const
-{
-    const CAIObject* puck = GetActorBySlot(kPuckSlot);
-    return puck ? std::sqrt(ActorDistanceSqXZ(this, puck)) : 0.0f;
 }

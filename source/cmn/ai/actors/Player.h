@@ -29,6 +29,7 @@ public:
     };
     static constexpr std::int32_t kSortedListCount = 3;
     static constexpr std::int32_t kNoList = 3;
+    static constexpr std::int32_t kListByPuck = 1;
     static constexpr std::int32_t kListByAttackedNet = 2;
     // A carrier who has held the puck longer than this many frames starts
     // no pending action.
@@ -73,8 +74,8 @@ public:
     // Set while the player takes part in his coach's line change.
     std::uint8_t GetLineChangeByte() const { return lineChangeByte_; }
     void SetLineChangeByte(std::uint8_t value) { lineChangeByte_ = value; }
-    // The distance to the puck in the ice plane; 0 without a puck.
-    float GetDistanceToPuck() const;
+    // The distance to the puck as the list by that distance keeps it.
+    float GetDistanceToPuck() const { return listNodes_[kListByPuck].distance; }
 
     ListNode& GetListNode(std::int32_t list);
     const ListNode& GetListNode(std::int32_t list) const;

@@ -265,3 +265,5 @@ std::int32_t PickByHumanTeams(const std::int32_t (&values)[2])
 {
     return TeamHasHumanController(0) != 0 && TeamHasHumanController(1) != 0 ? values[0] : values[1];
 }
+
+bool IsClockAtZero() { return g_matchRecord.clockSeconds == 0 && g_matchRecord.clockTicks == 0; }

@@ -75,6 +75,8 @@ std::int16_t GetClockSeconds();
 std::int16_t GetClockTicks();
 // False while the clock still shows the full length of the period.
 bool IsPeriodStarted();
+// The period clock has run out: no seconds and no ticks left.
+bool IsClockAtZero();
 void BlowWhistle();
 void ClearWhistle();
 // The whistle, or the referee's call that stops play.

@@ -12,6 +12,7 @@
 #include "cmn/ai/match/MatchSettings.h"
 #include "cmn/ai/match/PlayFlowServices.h"
 #include "cmn/ai/match/ShootoutAttempt.h"
+#include "cmn/ai/outputs/AIRenderOutput.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/penalties/PenaltyCalls.h"
 #include "cmn/ai/skaterplay/PuckCarrier.h"
@@ -24,6 +25,7 @@
 #include "cmn/league/gamedata/GameData.h"
 #include "cmn/render/actortable/ActorRecord.h"
 
+#include <cassert>
 #include <cmath>
 
 PlayFlow g_playFlow = {kPlayStateNone, 0, kStoppageAfterInit, 0, -1, 0, -1, 0, 0, kGameEndContinue, 0, 0, 0, {0, 0}, 0};
@@ -39,17 +41,16 @@ constexpr std::int32_t kPenaltyDisplayFrames = 90;
 constexpr std::int32_t kKickoffFormationMode = 3;
 constexpr std::int32_t kGoalLightCount = 6;
 constexpr std::int32_t kStoppageRenderSkipTicks = 10;
-// Players left near the centre-ice circle's sides when play resumes.
-constexpr float kCentreLaneHalfWidth = 240.0f;
-constexpr float kCentreLaneNear = 3792.0f;
-constexpr float kCentreLaneFar = 4464.0f;
+// The lanes in front of and behind the nets: within 240 of the rink's
+// length axis, 3792 to 4464 from centre ice.
+constexpr float kNetLaneHalfWidth = 240.0f;
+constexpr float kNetLaneNear = 3792.0f;
+constexpr float kNetLaneFar = 4464.0f;
 // The status values that decide a competition, and its game types.
 constexpr std::int32_t kDecidingStatus = 6;
 constexpr std::int32_t kTournamentFinalStatus = 5;
 constexpr std::uint8_t kGameTypeLeague = 1;
 constexpr std::uint8_t kGameTypeTournament = 2;
-
-bool IsClockShowingZero() { return g_matchRecord.clockSeconds == 0 && g_matchRecord.clockTicks == 0; }
 
 // State 0: the match start, or the shootout's next attempt.
 void EnterMatchStart()
@@ -149,19 +150,18 @@ void UpdateStoppage()
     CallPlayFlowService(&PlayFlowServices::setScriptRemainingWait, wait - flow.framesInState);
     if (flow.framesInState <= wait) return;
     if (!IsPlayFlowOptionSet(kDebugOptionNoScripts) && !IsPlayFlowScriptDone()) return;
-    if (IsClockShowingZero()) flow.flags |= kFlowClockExpiryHandled;
+    if (IsClockAtZero()) flow.flags |= kFlowClockExpiryHandled;
     if (flow.gameEndState != kGameEndOver) CallPlayFlowService(&PlayFlowServices::refreshPenaltyPresentation);
     SetPlayState(kPlayStateBetweenPlays);
 }
 
-// Whether a player stands in one of the two lanes beside the centre line
-// at the rink's ends, where the stoppage left him.
-bool IsInEndLane(const CAIObject* player)
+// Whether the stoppage left a player in the lane of a net.
+bool IsInNetLane(const CAIObject* player)
 {
     if (!player->GetBody()) return false;
     const ZK::Math::Vector3& at = player->GetBody()->GetPosition();
     const float depth = std::fabs(at.z);
-    return std::fabs(at.x) < kCentreLaneHalfWidth && depth > kCentreLaneNear && depth < kCentreLaneFar;
+    return std::fabs(at.x) < kNetLaneHalfWidth && depth > kNetLaneNear && depth < kNetLaneFar;
 }
 
 void ClearActorModeBits(const CAIObject* actor)
@@ -172,23 +172,23 @@ void ClearActorModeBits(const CAIObject* actor)
 void ExitStoppage()
 {
     g_playFlow.penaltyStage = -1;
-    CallPlayFlowService(&PlayFlowServices::clearRenderModeBits);
+    GetAIRenderOutput()->ClearRenderModeBits();
     CallPlayFlowService(&PlayFlowServices::resetNetPresentation);
-    if (IsOvertimeSetupRule() && GetPeriod() == 2 && IsClockShowingZero()) SetUpOvertime();
+    if (IsOvertimeSetupRule() && GetPeriod() == 2 && IsClockAtZero()) SetUpOvertime();
     g_matchRecord.playersPlaced = 0;
     for (std::int32_t team = 0; team < 2; ++team) {
         const CTeamLineup* lineup = GetTeamLineup(team);
         if (!lineup) continue;
         for (std::int32_t place = 0; place < CTeamLineup::kOnIcePlaces; ++place) {
             const tPlayer* player = lineup->GetPlayer(place);
-            if (!player || player->GetKind() == kActorKindGoalie || !IsInEndLane(player)) continue;
+            if (!player || player->GetKind() == kActorKindGoalie || !IsInNetLane(player)) continue;
             ClearActorModeBits(player);
             ClearActorModeBits(lineup->GetPlayer(0));
         }
     }
     for (std::int32_t light = 0; light < kGoalLightCount; ++light)
-        CallPlayFlowService(&PlayFlowServices::setGoalLight, light, false);
-    CallPlayFlowService(&PlayFlowServices::setPuckVisible, true);
+        GetAIRenderOutput()->SetGoalLight(light, false);
+    if (g_aiPuck) g_aiPuck->SetVisible(true);
     CallPlayFlowService(&PlayFlowServices::setRenderSkipTicks, kStoppageRenderSkipTicks);
 }
 
@@ -213,7 +213,7 @@ const CAIObject* Fighter(std::int32_t team)
 // State 7: the fight.
 void EnterFight()
 {
-    CallPlayFlowService(&PlayFlowServices::setPuckVisible, false);
+    if (g_aiPuck) g_aiPuck->SetVisible(false);
     g_matchRecord.playersPlaced = 0;
     if (!AreFightersReady()) return;
     g_matchRecord.playersPlaced = 1;
@@ -271,6 +271,7 @@ std::int32_t CompetitionStatus(std::int32_t team) { return g_gameData.teams[team
 
 void SetPlayState(std::int32_t state)
 {
+    assert(state >= kPlayStateNone && state < kPlayStateCount);
     PlayFlow& flow = g_playFlow;
     RunPlayStateHandler(kExitHandlers, flow.state);
     flow.state = state;
@@ -392,7 +393,7 @@ bool UpdatePeriodProgress(std::int32_t ending)
     const std::int32_t length = GetPeriodLength();
     if (length < 1) return false;
     float fraction = 0.0f;
-    if (ending == 1 && IsClockShowingZero()) {
+    if (ending == 1 && IsClockAtZero()) {
         CallPlayFlowService(&PlayFlowServices::clearIceEffects);
     } else {
         const std::int32_t seconds = g_matchRecord.clockSeconds;

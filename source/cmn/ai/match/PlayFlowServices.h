@@ -1,10 +1,11 @@
-// What the play-state machine and the stoppage flow ask of the layers above
-// the AI: the cut-scene scripts manager, the overlay manager, the cameras and
-// the presentation, the pause object, game audio, game rendering, the input
-// key map and the debug options. Those layers are built on the AI, so the
-// game installs their routines here before a match (and tests install
-// fakes); a routine that is not installed is skipped, and a query that is
-// not installed answers as an idle presentation would.
+// What the play-state machine, the stoppage flow and the milestones ask of
+// the layers above the AI: the cut-scene scripts manager, the overlay
+// manager, the cameras and the presentation, the pause object, the replay
+// viewport, game audio, game rendering, the input key map and the debug
+// options. Those layers are built on the AI, so the game installs their
+// routines here before a match (and tests install fakes); a routine that is
+// not installed is skipped, and a query that is not installed answers as an
+// idle presentation would.
 #pragma once
 
 #include <cstdint>
@@ -41,24 +42,25 @@ struct PlayFlowServices {
     void (*freezeCamera)() = nullptr;
     void (*unfreezeCamera)() = nullptr;
     void (*focusCameraOnPair)(const CAIObject* first, const CAIObject* second) = nullptr;
+    void (*setPresentationPlayValue)(std::int32_t value) = nullptr;
+    void (*refreshSceneAndOverlays)() = nullptr;
+    // The main replay viewport brings its picture up to date.
+    void (*markReplayViewportForRefresh)() = nullptr;
 
     // Pause object: its controller refresh, and the callback that fires when
     // the intermission presentation ends.
     void (*refreshControllerAssignments)() = nullptr;
     void (*setPauseCallback)(void (*callback)(void* data), void* data) = nullptr;
 
-    // Game audio: an audio event, and the commentary of a game that is over.
-    void (*postAudioEvent)(std::uint32_t id) = nullptr;
+    // Game audio: the commentary of a game that is over (audio events go
+    // through AIAudioOutput).
     void (*endOfGameCommentary)() = nullptr;
 
-    // Game rendering.
+    // Game rendering (the goal lights go through AIRenderOutput).
     void (*setPeriodProgress)(float fraction) = nullptr;
     void (*clearIceEffects)() = nullptr;
-    void (*clearRenderModeBits)() = nullptr;
     void (*resetNetPresentation)() = nullptr;
     void (*setSkaterEffectsEnabled)(bool on) = nullptr;
-    void (*setGoalLight)(std::int32_t net, bool on) = nullptr;
-    void (*setPuckVisible)(bool visible) = nullptr;
 
     // The key map's actions (4 skips a face-off cut-scene, 5 a fight's).
     void (*bindAction)(std::int32_t action) = nullptr;

@@ -12,9 +12,11 @@
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/PlayFlow.h"
 #include "cmn/ai/match/ShootoutAttempt.h"
+#include "cmn/ai/match/PlayFlowServices.h"
 #include "cmn/ai/outputs/AIAudioOutput.h"
 #include "cmn/ai/outputs/AIRenderOutput.h"
 #include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactics/TacticsSteps.h"
 #include "cmn/ai/team/CoachRecord.h"
@@ -164,6 +166,7 @@ void RelinkAfterRestore()
     Physics::ClearContacts();
     for (CAIObject* actor : g_aiActorSlotTable)
         if (actor) actor->Reset();
+    g_matchAIGlobals.puckControl = PuckControlRecord{};
     g_playFlow.state = kRestoredPlayState;
     ClearPlayerSlots();
     if (g_pairManager) g_pairManager->ResetAll();
@@ -172,6 +175,8 @@ void RelinkAfterRestore()
     ListActiveGoalieFirst(1);
     if (AnimList* names = AnimList::Current()) names->ResetPlayerAnimations();
     ResetAIGlobals();
+    CallPlayFlowService(&PlayFlowServices::setPresentationPlayValue, 0);
+    CallPlayFlowService(&PlayFlowServices::markReplayViewportForRefresh);
     GetAIRenderOutput()->RaiseRefreshFlag();
 }
 
@@ -187,7 +192,9 @@ void ResetForRematch()
     g_matchRecord.eventCount = 0;
     MemZero(g_matchRecord.events, sizeof g_matchRecord.events);
     AppendMatchEventRecord(0, 0);
+    CallPlayFlowService(&PlayFlowServices::resetScripts);
     g_gameEventHistory.Reset();
     GetAIAudioOutput()->FadeOutMusic(kRematchMusicFade);
     GetAIRenderOutput()->ClearRenderModeBits();
+    CallPlayFlowService(&PlayFlowServices::refreshSceneAndOverlays);
 }

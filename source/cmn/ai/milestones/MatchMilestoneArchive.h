@@ -77,14 +77,15 @@ void DestroyMilestoneArchive();
 
 // After an archive has been read back, brings the match into a consistent
 // state: the bone tables and the physics contacts reset, every actor's
-// Reset, play back in its face-off state, the face-off player slots and the
+// Reset, the puck-control record cleared, play back in its face-off state, the face-off player slots and the
 // pair table cleared, a penalty shot's shooter and goalie put back, each
 // team's listed goalies following the one in its net, the players'
-// animations and the AI globals reset, and the rendering refreshed.
+// animations and the AI globals reset, the presentation's play value 0, and
+// the replay viewport and the rendering refreshed.
 void RelinkAfterRestore();
 // Puts the match back to its reference milestone for a rematch (nothing
 // before it is written): the physics contacts cleared, the current archive a
 // fresh copy of the reference, the game's statistics, events and event
-// history started again, the music faded out and the render mode bits
-// cleared.
+// history started again, the cut-scene scripts reset, the music faded out,
+// the render mode bits cleared and the scene and overlays refreshed.
 void ResetForRematch();

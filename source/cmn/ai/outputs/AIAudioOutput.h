@@ -1,7 +1,7 @@
 // AIAudioOutput: what the match AI asks of the game audio, which installs
 // it: to post an audio event (class << 16 | index, with up to twelve
-// argument words), and to fade the music out. Until the audio installs one, events go nowhere, as they
-// do while the audio is suspended or off.
+// argument words), and to fade the music out. Until the audio installs one,
+// events go nowhere, as they do while the audio is suspended or off.
 #pragma once
 
 #include <cstdint>

@@ -78,14 +78,6 @@ constexpr std::int32_t kStoppageWaitGoal = 150;
 constexpr std::int32_t kStoppageWaitSpecial = 60;
 constexpr std::int32_t kStoppageWaitBothHuman = 45;
 constexpr std::int32_t kStoppageWaitOther = 75;
-constexpr std::int32_t kFightPenaltyCount = 600;
-constexpr std::int32_t kCoachModeTime = 90;
-constexpr std::int32_t kFightCooldown = 15;
-constexpr std::int32_t kFightBoostChance = 150;
-constexpr std::int32_t kFightMode = 2;
-constexpr std::int32_t kFightOffsetA = 20;
-constexpr std::int32_t kFightOffsetB = 60;
-constexpr std::int32_t kFightOffsetC = 40;
 
 } // namespace
 
@@ -128,15 +120,6 @@ void SetUpAITuning()
     g_aiTuning.stoppageWaitSpecial = kStoppageWaitSpecial;
     g_aiTuning.stoppageWait[0] = kStoppageWaitBothHuman;
     g_aiTuning.stoppageWait[1] = kStoppageWaitOther;
-    g_aiTuning.fightPenaltyCount = kFightPenaltyCount;
-    g_aiTuning.coachModeTime = kCoachModeTime;
-    g_aiTuning.fightCooldown = kFightCooldown;
-    g_aiTuning.fightBoostChance = kFightBoostChance;
-    g_aiTuning.fightMode = kFightMode;
-    g_aiTuning.fightOffsetA = kFightOffsetA;
-    g_aiTuning.fightOffsetB = kFightOffsetB;
-    g_aiTuning.fightOffsetC = kFightOffsetC;
-    g_aiTuning.fightsDisabled = 0;
 }
 void ReadWrapAroundsBlock() {}
 void PredictPuckPath(float) {}

@@ -16,8 +16,6 @@ constexpr std::uint16_t kMessageMatchStart = 12;
 constexpr std::uint16_t kMessagePeriodStart = 68;
 constexpr std::int16_t kFlowThirdPeriod = 2;
 
-bool IsFlowClockAtZero() { return g_matchRecord.clockSeconds == 0 && g_matchRecord.clockTicks == 0; }
-
 std::int32_t ShootoutGoals(std::int32_t team) { return g_matchRecord.shootoutBoard[team][kShootoutGoalsByte]; }
 
 // The shootout's winner takes the game: a level score gets his goal.
@@ -57,7 +55,7 @@ std::int32_t DecideShootout()
 
 std::int32_t DecidePeriodEnd()
 {
-    const bool clockOut = IsFlowClockAtZero();
+    const bool clockOut = IsClockAtZero();
     if (g_gameData.match.gameMode == kGameModeSkillsMiniGame && clockOut) return kGameEndOver;
     const bool level = GetTeamGoals(0) == GetTeamGoals(1);
     const std::int32_t rule = GetOvertimeRule();

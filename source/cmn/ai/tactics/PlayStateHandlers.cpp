@@ -11,6 +11,7 @@
 #include "cmn/ai/messages/AIEventDispatcher.h"
 #include "cmn/ai/messages/AIPlainMessage.h"
 #include "cmn/ai/messages/PendingCueMessage.h"
+#include "cmn/ai/outputs/AIAudioOutput.h"
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 #include "cmn/ai/tactics/MatchFlowSteps.h"
 #include "cmn/ai/tables/ActorTables.h"
@@ -22,8 +23,6 @@ constexpr std::uint16_t kMessageFaceoffAfterPeriod = 12;
 constexpr std::uint16_t kMessageAfterGoal = 5;
 constexpr std::uint32_t kAudioPenaltyShotStart = 65578;
 constexpr std::int32_t kFaceoffRenderSkipTicks = 5;
-
-bool IsFlowClockOut() { return g_matchRecord.clockSeconds == 0 && g_matchRecord.clockTicks == 0; }
 
 }  // namespace
 
@@ -46,7 +45,7 @@ void HandleStoppageEnd()
     g_playFlow.flags &= ~kFlowCelebration;
     if (IsPenaltyShotOrShootout()) {
         if (g_aiPuck) g_aiPuck->ResetPossession();
-        CallPlayFlowService(&PlayFlowServices::postAudioEvent, kAudioPenaltyShotStart);
+        GetAIAudioOutput()->PostEvent(kAudioPenaltyShotStart, 0, nullptr);
     }
     if (!IsShootout() && g_playFlow.stoppageReason == kStoppageGoal) PostPlainMessage(kMessageAfterGoal);
 }
@@ -79,7 +78,7 @@ void AdvanceAfterStoppage()
         EndIntermission(nullptr);
     }
     if (flow.gameEndState != kGameEndOver) AdvancePenaltyDisplay();
-    if ((flow.flags & kFlowClockExpiryHandled) == 0 && IsFlowClockOut()) {
+    if ((flow.flags & kFlowClockExpiryHandled) == 0 && IsClockAtZero()) {
         StartNextPeriod();
         RestartPlayFlow();
         return;

@@ -3,13 +3,11 @@
 #include "cmn/ai/tactics/TacticsSteps.h"
 
 #include "cmn/ai/match/MatchAI.h"
-#include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/tactics/MatchFlowSteps.h"
 
 void RestartMatchFlow()
 {
     RestoreAllPlayersEnergy();
-    BlowWhistle();
     StartMatchAI();
 }
 

@@ -6,8 +6,8 @@
 // restarts the flow.
 #pragma once
 
-// The players' energy restored, the whistle blown and the match AI started
-// again from the match start state.
+// The players' energy restored and the match AI started again from the
+// match start state.
 void RestartMatchFlow();
 // Whether the match restarts from a replay, which puts the game flow
 // straight into its state 2 instead.

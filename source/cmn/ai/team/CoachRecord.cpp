@@ -2,7 +2,9 @@
 #include "cmn/ai/team/CoachRecord.h"
 
 #include "cmn/ai/actors/Player.h"
+#include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/match/PlayFlow.h"
 #include "cmn/ai/shots/ShotLaunch.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/skaterplay/SkaterPlay.h"
@@ -45,6 +47,12 @@ std::int32_t TickCoachCountdown(std::int32_t* countdown)
 }  // namespace
 
 Coach* GetCoach(std::int32_t team) { return team == 0 || team == 1 ? &g_coaches[team] : nullptr; }
+
+void ApplyLineChangeRequest(std::int32_t value)
+{
+    RestoreAllPlayersEnergy();
+    RequestLineChangeAtRestart(value);
+}
 
 ArchiveField* CoachFrame::ArchiveEntries()
 {

@@ -189,3 +189,7 @@ extern CoachFrame g_coachFrames[2];
 
 // Null for anything but 0 and 1.
 Coach* GetCoach(std::int32_t team);
+
+// A line change asked for at the next restart: every player's energy
+// restored, then the request handed to the play flow with the value.
+void ApplyLineChangeRequest(std::int32_t value);

@@ -122,7 +122,7 @@ struct SessionServices {
     void (*shutdownPhysics)();
     void (*releaseStepRecords)(int kind);
     // AI foundation.
-    void (*updatePeriodProgress)(int unused);
+    void (*updatePeriodProgress)(int ending);
     bool (*isPlayLive)();
     bool (*isPlayStopped)();
     bool (*isShootout)();

@@ -35,8 +35,6 @@ public:
     void SetHeightScale(float scale) { heightScale_ = scale; }
     const ZK::Math::Matrix44& GetSimulationMatrix() const { return simulationMatrix_; }
     void SetSimulationMatrix(const ZK::Math::Matrix44& matrix) { simulationMatrix_ = matrix; }
-    // Bits of the flags word cleared.
-    void ClearSimulationFlags(std::uint16_t bits) { simulationFlags_ = static_cast<std::uint16_t>(simulationFlags_ & ~bits); }
     // Both enable bytes set.
     void SetEnableFlag() { enable_[0] = enable_[1] = 1; }
     bool IsEnabled(int which) const { return enable_[which] != 0; }

@@ -5,6 +5,7 @@
 // settle check and the period progress.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/goalie/PlayStateHooks.h"
 #include "cmn/ai/history/GameEventHistory.h"
 #include "cmn/ai/match/FaceoffSpot.h"
 #include "cmn/ai/match/MatchRecord.h"
@@ -12,6 +13,7 @@
 #include "cmn/ai/match/PlayFlowServices.h"
 #include "cmn/ai/match/RefereeCallRecord.h"
 #include "cmn/ai/messages/AIMessage.h"
+#include "cmn/ai/messages/PendingCueMessage.h"
 #include "cmn/ai/penalties/PenaltyCalls.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
@@ -43,6 +45,7 @@ struct FlowFakes {
     std::int32_t remainingWait = 0;
     bool scriptHold = false;
     float periodProgress = -1.0f;
+    std::int32_t lineChange = -1;
 };
 
 FlowFakes* g_flowFakes = nullptr;
@@ -66,8 +69,10 @@ PlayFlowServices FakeServices()
     s.setScriptHold = [](bool hold) { Note(nullptr); g_flowFakes->scriptHold = hold; };
     s.beforeFaceoff = [] { Note("before faceoff"); };
     s.betweenPlays = [] { Note("between plays"); };
+    s.showShootoutBoard = [] { Note("shootout board"); };
     s.showPenalty = [](std::int32_t index) { Note(nullptr); g_flowFakes->penaltiesShown.push_back(index); };
     s.faceoffBegan = [] { Note("faceoff began"); };
+    s.presentationLineChange = [](std::int32_t value) { g_flowFakes->lineChange = value; };
     s.startEndOfGamePresentation = [] { Note("end of game"); };
     s.startAfterFightPresentation = [] { Note("after fight"); };
     s.freezeCamera = [] { Note("freeze"); };
@@ -76,7 +81,6 @@ PlayFlowServices FakeServices()
     s.setPauseCallback = [](void (*callback)(void*), void*) { Note(nullptr); g_flowFakes->pauseCallback = callback; };
     s.endOfGameCommentary = [] { Note("commentary"); };
     s.setPeriodProgress = [](float fraction) { g_flowFakes->periodProgress = fraction; };
-    s.setPuckVisible = [](bool visible) { Note(visible ? "puck shown" : "puck hidden"); };
     s.bindAction = [](std::int32_t) { Note(nullptr); };
     s.isActionPressed = [](std::int32_t action) { return g_flowFakes->pressedAction == action; };
     s.testOptionBit = [](std::uint32_t bit) { return bit == kDebugOptionNoScripts && g_flowFakes->noScriptsOption; };
@@ -145,6 +149,7 @@ protected:
     AITest::KeepGlobal<CAITuning> tuning_{g_aiTuning};
     AITest::KeepGlobal<PenaltyCallList> calls_{g_penaltyCallList};
     AITest::KeepGlobal<RefereeCallRecord> refCall_{g_refereeCallRecord};
+    AITest::KeepGlobal<std::uint8_t> playPhase_{g_playPhase};
 };
 
 }  // namespace
@@ -303,6 +308,32 @@ TEST_F(PlayFlowTest, TheShootoutFollowsATiedOvertimeAndSetsUpEachAttempt)
     EXPECT_EQ(g_playFlow.gameEndState, kGameEndShootoutNext);
 }
 
+TEST_F(PlayFlowTest, BetweenShootoutAttemptsTheNextIsSetUpAndTheBoardShown)
+{
+    StartToFaceoffScene();
+    g_gameData.match.rules = 2u << 20;
+    g_matchRecord.period = kPeriodOvertime;
+    g_matchRecord.clockSeconds = 0;
+    SetScore(2, 2);
+    fakes.noScriptsOption = true;
+    RunStoppageFlow(kStoppagePeriodEnd);  // the shootout follows
+    const auto boardShown = [this] {
+        return std::count(fakes.calls.begin(), fakes.calls.end(), std::string("shootout board"));
+    };
+    EXPECT_EQ(boardShown(), 0);
+    g_playFlow.intermission = kIntermissionNone;  // straight on, without the intermission
+    fakes.scriptDone = false;
+    Step(10);
+    EXPECT_EQ(g_playFlow.state, kPlayStateBetweenPlays);
+    fakes.scriptDone = true;
+    Step();
+    EXPECT_EQ(g_playFlow.state, kPlayStateFaceoffScene);  // through state 1 to the attempt's face-off
+
+    RunStoppageFlow(7);  // the first attempt is over
+    EXPECT_EQ(GetShootoutRound(), 1);
+    EXPECT_EQ(boardShown(), 1);
+}
+
 TEST_F(PlayFlowTest, ALongStoppageTakesThePuckFromAFrozenSkater)
 {
     AITest::KeepGlobal<tPuck*> puckPointer(g_aiPuck);
@@ -392,6 +423,37 @@ TEST_F(PlayFlowTest, ThePeriodProgressIsThePlayedShareOfThePeriod)
     g_playFlow.state = kPlayStateBetweenPlays;  // waiting for the next period
     UpdatePeriodProgress(0);
     EXPECT_FLOAT_EQ(fakes.periodProgress, 0.0f);
+}
+
+TEST_F(PlayFlowTest, TheFlowsSmallRecordsKeepTheirOwnRules)
+{
+    ResetPlayFlow();
+    SetTeamLineFlag(1, 8);
+    SetTeamLineFlag(2, 9);  // not a team: ignored
+    EXPECT_EQ(GetTeamLineFlag(-1), 8);
+    EXPECT_EQ(GetTeamLineFlag(0), 0);
+
+    std::int32_t& lineChange = fakes.lineChange;
+    g_playPhase = 1;
+    RequestLineChangeAtRestart(3);
+    EXPECT_EQ(lineChange, -1);  // not while a special play holds the phase
+    g_playPhase = 0;
+    g_playFlow.gameEndState = kGameEndOver;
+    RequestLineChangeAtRestart(3);
+    EXPECT_EQ(lineChange, -1);
+    g_playFlow.gameEndState = kGameEndContinue;
+    RequestLineChangeAtRestart(3);
+    EXPECT_EQ(lineChange, 3);
+    EXPECT_NE(g_playFlow.flags & kFlowLineChangeRequested, 0u);
+
+    // A cue pending over the intermission is posted as play resumes.
+    SetPendingCue(1, 4);
+    g_playFlow.intermission = kIntermissionFinished;
+    SetPlayState(kPlayStateBetweenPlays);
+    EXPECT_EQ(RecordedKinds(), std::vector<std::int32_t>{CAIMessage23::kKind});
+    EXPECT_EQ(g_playFlow.pendingCue, 0);
+    EXPECT_EQ(g_playFlow.pendingCueTeam, -1);
+    EXPECT_EQ(g_playFlow.flags & kFlowLineChangeRequested, 0u);
 }
 
 TEST(PlayFlowGameEndTest, TheGameEndDecisionFollowsThePeriodTheClockTheScoreAndTheOvertimeRule)

@@ -11,8 +11,10 @@
 #include "cmn/ai/history/GameEventHistory.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/PlayFlow.h"
+#include "cmn/ai/match/PlayFlowServices.h"
 #include "cmn/ai/milestones/DebugMilestoneHeader.h"
 #include "cmn/ai/milestones/MatchMilestoneArchive.h"
+#include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/CoachRecord.h"
 #include "cmn/ai/team/TeamAI.h"
@@ -22,8 +24,37 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// What the milestones asked of the layers above.
+struct MilestoneServiceCalls {
+    std::int32_t scriptResets = 0;
+    std::int32_t viewportRefreshes = 0;
+    std::int32_t sceneRefreshes = 0;
+    std::vector<std::int32_t> playValues;
+};
+
+MilestoneServiceCalls g_milestoneServiceCalls;
+
+// Installs routines that record their calls, for the test's lifetime.
+class RecordedMilestoneServices {
+public:
+    RecordedMilestoneServices()
+    {
+        g_milestoneServiceCalls = {};
+        PlayFlowServices services;
+        services.resetScripts = [] { ++g_milestoneServiceCalls.scriptResets; };
+        services.markReplayViewportForRefresh = [] { ++g_milestoneServiceCalls.viewportRefreshes; };
+        services.refreshSceneAndOverlays = [] { ++g_milestoneServiceCalls.sceneRefreshes; };
+        services.setPresentationPlayValue = [](std::int32_t value) { g_milestoneServiceCalls.playValues.push_back(value); };
+        SetPlayFlowServices(services);
+    }
+    ~RecordedMilestoneServices() { SetPlayFlowServices({}); }
+    RecordedMilestoneServices(const RecordedMilestoneServices&) = delete;
+    RecordedMilestoneServices& operator=(const RecordedMilestoneServices&) = delete;
+};
 
 // Two skaters, a goalie, the referee and the puck in their slots.
 class MilestoneTest : public ::testing::Test {
@@ -189,10 +220,15 @@ TEST_F(MilestoneTest, ARematchStartsAgainFromTheReferenceArchive)
     AppendMatchEventRecord(4, 4);
     AppendMatchEventRecord(5, 5);
 
+    RecordedMilestoneServices services;
     AITest::RecordedOutputs outputs;
     ResetForRematch();
+    const MilestoneServiceCalls& calls = g_milestoneServiceCalls;
+    EXPECT_EQ(calls.scriptResets, 1);
     EXPECT_EQ(outputs.musicFades, std::vector<std::int32_t>{30});
     EXPECT_EQ(outputs.renderModeClears, 1);
+    EXPECT_EQ(calls.sceneRefreshes, 1);
+    EXPECT_EQ(outputs.refreshes, 0);
     DebugArchive* current = g_matchMilestoneArchive->GetCurrentArchive();
     EXPECT_EQ(current->Checksum(), referenceSum);
     EXPECT_NE(current, g_matchMilestoneArchive->GetReferenceArchive());
@@ -215,13 +251,22 @@ TEST_F(MilestoneTest, AfterARestoreTheActorsAreResetForTheFaceoffWithTheGoalieIn
     std::uint8_t* listed = &g_gameData.teams[0].lineSlots[kLineSlotStartingGoalie];
     listed[0] = 18;
     listed[1] = 19;
+    AITest::KeepGlobal<MatchAIGlobals> globals(g_matchAIGlobals);
     g_playFlow.state = 4;
+    g_matchAIGlobals.puckControl = {900, 1};
     skater_.SetFrozenTime(40);
+    RecordedMilestoneServices services;
     AITest::RecordedOutputs outputs;
 
     RelinkAfterRestore();
+    const MilestoneServiceCalls& calls = g_milestoneServiceCalls;
+    EXPECT_EQ(calls.playValues, std::vector<std::int32_t>{0});
+    EXPECT_EQ(calls.viewportRefreshes, 1);
     EXPECT_EQ(outputs.refreshes, 1);
+    EXPECT_EQ(calls.scriptResets, 0);
     EXPECT_EQ(g_playFlow.state, 3);
+    EXPECT_EQ(g_matchAIGlobals.puckControl.z, 0);
+    EXPECT_EQ(g_matchAIGlobals.puckControl.team, 0);
     EXPECT_EQ(skater_.GetFrozenTime(), 0);
     EXPECT_EQ(listed[0], 19);
     EXPECT_EQ(listed[1], 18);

@@ -1,11 +1,12 @@
 // The teams' coach records: the close-game rule, the countdowns and the
 // shot decision, the penalty count and mode from the tuning, the attack
-// direction and its lock, the goalie-pull reach, and the member table in the
-// state archive.
+// direction and its lock, the goalie-pull reach, the member table in the
+// state archive, and the line-change request.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/match/MatchRecord.h"
+#include "cmn/ai/match/PlayFlow.h"
 #include "cmn/ai/shots/ShotLaunch.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/skaterplay/SkaterPlay.h"
@@ -22,7 +23,7 @@ class CoachRecordTest : public ::testing::Test {
 protected:
     CoachRecordTest()
         : keepRecord_(g_matchRecord), keepTuning_(g_aiTuning), keepGlobals_(g_matchAIGlobals),
-          keepShot_(*g_shotLaunch), keepPuck_(g_aiActorSlotTable[kPuckSlot])
+          keepShot_(*g_shotLaunch)
     {
         g_matchRecord = {};
         CreateTeamObjects();
@@ -37,7 +38,6 @@ private:
     AITest::KeepGlobal<CAITuning> keepTuning_;
     AITest::KeepGlobal<MatchAIGlobals> keepGlobals_;
     AITest::KeepGlobal<CShotLaunch> keepShot_;
-    AITest::KeepGlobal<CAIObject*> keepPuck_;
 };
 
 }  // namespace
@@ -165,10 +165,8 @@ TEST_F(CoachRecordTest, AClearingOfTheSpecialActorsMarksTheFrameAndBarsThePullTi
 
 TEST_F(CoachRecordTest, ThePullIsDueOnceThePullActorIsFurtherFromThePuckThanTheReach)
 {
-    AITest::Puck puck;
-    g_aiActorSlotTable[kPuckSlot] = &puck;
     AITest::Skater goalie(18);
-    goalie.PlacedBody().Place(0.0f, 0.0f, 4000.0f);
+    goalie.GetListNode(tPlayer::kListByPuck).distance = 4000.0f;
     home_.SetPullActor(&goalie);
     home_.SetDirectionA();  // reach 4032 at a pull time of 180
 
@@ -245,4 +243,25 @@ TEST_F(CoachRecordTest, TheRecordArchivesUnderItsTagOnceRegisteredAndReadsItsMem
     home_.ArchiveMembers(&parts);
     EXPECT_EQ(head, 2 * static_cast<int>(sizeof(void*)) + 4) << "the two record pointers and the situation code";
     EXPECT_EQ(parts.Used() - head, whole - head - 4) << "the members from the line flag on: all but the head and stateB";
+}
+
+TEST_F(CoachRecordTest, ALineChangeRequestRestoresEveryPlayersEnergyAndAsksThePlayFlowForTheChange)
+{
+    AITest::KeepGlobal<PlayFlow> keepFlow(g_playFlow);
+    AITest::KeepGlobal<tPlayer*> keepPlayer(g_aiTeamPlayerTable[27]);
+    AITest::Skater tired(27);
+    tired.SetEnergy(12.0f);
+    tired.SetEnergyReserve(2.0f);
+    g_aiTeamPlayerTable[27] = &tired;
+    g_playFlow.flags = 0;
+    g_playFlow.gameEndState = kGameEndContinue;
+    ApplyLineChangeRequest(1);
+    EXPECT_FLOAT_EQ(tired.GetEnergy(), 100.0f);
+    EXPECT_FLOAT_EQ(tired.GetEnergyReserve(), 15.0f);
+    EXPECT_TRUE(g_playFlow.flags & kFlowLineChangeRequested);
+
+    g_playFlow.flags = 0;
+    g_playFlow.gameEndState = kGameEndOver;
+    ApplyLineChangeRequest(1);
+    EXPECT_FALSE(g_playFlow.flags & kFlowLineChangeRequested) << "no change is asked for once the game is over";
 }
