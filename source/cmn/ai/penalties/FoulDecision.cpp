@@ -9,6 +9,7 @@
 #include "cmn/ai/checking/CheckContacts.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/MatchSettings.h"
+#include "cmn/ai/messages/AIPlainMessage.h"
 #include "cmn/ai/puck/PuckReception.h"
 #include "cmn/ai/random/AIRand.h"
 #include "cmn/ai/rink/RinkGeometry.h"
@@ -59,6 +60,9 @@ constexpr float kPenaltyShotDepthLow = 1684.0f;
 constexpr float kPenaltyShotDepthHigh = 3888.0f;
 constexpr float kPenaltyShotLeastSpeed = 20.0f;
 constexpr float kPenaltyShotLaneHalfWidth = 960.0f;
+// A foul of team 1 that the draw only just spared is announced.
+constexpr float kNearMissRatio = 0.965f;
+constexpr std::uint16_t kNearMissFoulMessage = 30;
 // The penalty-shot frequency of its slider at its default.
 constexpr float kPenaltyShotChance = 1.0f;
 
@@ -188,7 +192,9 @@ std::int32_t DecidePenaltyCall(const tCanSkate* offender, const FoulReport& repo
     const float frequency = TeamHasHumanController(offender->GetTeam()) > 0 ? kFoulFrequencyUser : kFoulFrequencyCpu;
     const float p = FoulSeverity(report, penaltyWorthy) * level * frequency;
     const float r = static_cast<float>(AIRand(1000, kFoulRandSource)) * 0.001f;
-    return r < p ? kPenaltyCall : kNoPenaltyCall;
+    if (r < p) return kPenaltyCall;
+    if (r > 0.0f && offender->GetTeam() == 1 && p / r > kNearMissRatio) PostPlainMessage(kNearMissFoulMessage);
+    return kNoPenaltyCall;
 }
 
 std::int32_t EvaluateFoulType(const FoulReport& report, const CAIMessage* checkMessage)

@@ -26,7 +26,8 @@ inline constexpr std::int32_t kPenaltyShotOffenderFreeze = 50;
 // No call while play is stopped, with penalties off (bits 6-8 of the game
 // settings word) or within 60 ticks of the face-off stamp; a penalty shot
 // for a qualifying foul; otherwise a penalty when AIRand(1000) x 0.001 falls
-// below the call probability x the penalty level's factor.
+// below the call probability x the penalty level's factor; a foul of team 1
+// that a draw just above it spared posts AI message 30.
 std::int32_t DecidePenaltyCall(const tCanSkate* offender, const FoulReport& report, std::int32_t penaltyWorthy);
 // The call probability before the level and frequency factors.
 float FoulSeverity(const FoulReport& report, std::int32_t penaltyWorthy);

@@ -1,12 +1,14 @@
 // The referee's foul decision: when no foul is called at all, the call
 // probability by kind and situation, the draw against it, the penalty-shot
-// foul, the penalty code of a called foul, the penalty-shot award, and a
+// foul, the near miss, the penalty code of a called foul, the penalty-shot award, and a
 // check contact's foul resolved through them.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/checking/CheckContacts.h"
+#include "cmn/ai/history/GameEventHistory.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/RefereeCallRecord.h"
+#include "cmn/ai/messages/AIEventDispatcher.h"
 #include "cmn/ai/messages/AIPlainMessage.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/penalties/FoulDecision.h"
@@ -24,6 +26,10 @@
 #include <iterator>
 
 namespace {
+
+// The near-miss messages the referee posted.
+std::int32_t g_foulNearMisses = 0;
+void CountFoulNearMiss(CAIMessage*) { ++g_foulNearMisses; }
 
 // Bits 6-8 of the rules word.
 constexpr std::uint32_t kFoulTestLevelFive = 5u << 6;
@@ -257,4 +263,34 @@ TEST_F(FoulDecisionTest, ACheckFoulIsPenaltyWorthyWhileACallIsPending)
     g_gameData.match.rules = 0;
     SeedAIRand(seed);
     EXPECT_EQ(ResolveFoul(&a, &b, nullptr), kNoPenaltyCall);
+}
+
+TEST_F(FoulDecisionTest, ATeamOneFoulJustSparedByTheDrawIsANearMiss)
+{
+    g_aiEventDispatcher = new CAIEventDispatcher;
+    g_aiEventDispatcher->Create(kAIEventKindCount, kAIHandlerRecordCount);
+    g_aiEventDispatcher->Register(30, CountFoulNearMiss);
+    g_gameEventHistory.Reset();
+    g_foulNearMisses = 0;
+
+    // Team 1 slashes: a draw at or above p but within p / 0.965.
+    report_.offender = &victim_;
+    report_.victim = &offender_;
+    report_.reportKind = 7;
+    const float p = FoulSeverity(report_, 0);
+    std::uint32_t seed = 1;
+    while (NextDrawBelow(p, seed) || !NextDrawBelow(p / 0.965f, seed)) ++seed;
+    EXPECT_EQ(DecidePenaltyCall(&victim_, report_, 0), kNoPenaltyCall);
+    EXPECT_EQ(g_foulNearMisses, 1);
+
+    // Not for team 0, nor with penalties off.
+    SeedAIRand(seed);
+    EXPECT_EQ(DecidePenaltyCall(&offender_, report_, 0), kNoPenaltyCall);
+    g_gameData.match.rules = 0;
+    SeedAIRand(seed);
+    EXPECT_EQ(DecidePenaltyCall(&victim_, report_, 0), kNoPenaltyCall);
+    EXPECT_EQ(g_foulNearMisses, 1);
+
+    DestroyAIEventDispatcher();
+    g_gameEventHistory.Clear();
 }
