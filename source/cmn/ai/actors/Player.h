@@ -41,6 +41,15 @@ public:
     static constexpr std::int32_t kAttributeRows = 4;
 
     std::int32_t GetRole() const override { return handBit_; }
+
+    // The player's weight against others in a body contest: a skater's from
+    // his roster weight, a goalie's fixed.
+    virtual float GetRatingReachValue() const = 0;
+    // Whether the player may take the puck now; goalies never. The check
+    // code reads it as whether the player may be checked.
+    virtual bool MayTakePuck() const = 0;
+    // Non-zero when the player may check; goalies answer 1.
+    virtual std::int32_t IntegerTest() const = 0;
     // The skating reset, then no pending action and the flag byte 0.
     void Reset() override;
     // The tags "tPlayer" and "tCanSkate" over the thinking part, then the
