@@ -117,6 +117,14 @@ public:
     bool HandTest() const override { return IsRoleZero(); }
     tNet* GetAttackedNet() const override { return attacked_; }
     tNet* GetOwnNet() const override { return own_; }
+    float GetRatingReachValue() const override { return reachValue; }
+    bool MayTakePuck() const override { return mayTakePuck; }
+    std::int32_t IntegerTest() const override { return integerTest; }
+
+    // What the body-contest, puck-taking and checking queries answer.
+    float reachValue = 0.0f;
+    bool mayTakePuck = true;
+    std::int32_t integerTest = 1;
 
     Body& PlacedBody() { return bodyOwned_; }
     void SetNets(tNet* attacked, tNet* own)
@@ -127,7 +135,6 @@ public:
     void SetAttacksPositiveEnd(bool positive) { attacksPositiveEnd_ = positive ? 1 : 0; }
     void SetPlayerAI(PlayerAI* record) { playerAI_ = record; }
     void SetAttribute(std::int32_t row, std::int32_t n, std::int32_t value) { attributes_[row][n] = value; }
-    void SetFrozenTime(std::int32_t ticks) { frozenTime_ = ticks; }
     void SetControllerIndex(std::int8_t index) { controllerIndex_ = index; }
     void SetLineChangeState(std::int32_t state) { archived_.lineChangeState = state; }
     void SetRadius(float radius) { radius_ = radius; }

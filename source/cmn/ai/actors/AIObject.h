@@ -58,6 +58,7 @@ public:
     std::int32_t GetStateCode() const { return stateCode_; }
     void SetStateCode(std::int32_t code) { stateCode_ = code; }
     std::int32_t GetFrozenTime() const { return frozenTime_; }
+    void SetFrozenTime(std::int32_t ticks) { frozenTime_ = ticks; }
     float GetDecisionInterval() const { return decisionInterval_; }
     const CAIPrediction& GetPrediction() const { return prediction_; }
     std::uint8_t GetPerPlayByteBefore() const { return perPlayBefore_; }

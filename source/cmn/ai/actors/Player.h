@@ -41,6 +41,15 @@ public:
     static constexpr std::int32_t kAttributeRows = 4;
 
     std::int32_t GetRole() const override { return handBit_; }
+
+    // The player's weight against others in a body contest: a skater's from
+    // his roster weight, a goalie's fixed.
+    virtual float GetRatingReachValue() const = 0;
+    // Whether the player may take the puck now; goalies never. The check
+    // code reads it as whether the player may be checked.
+    virtual bool MayTakePuck() const = 0;
+    // Non-zero when the player may check; goalies answer 1.
+    virtual std::int32_t IntegerTest() const = 0;
     // The skating reset, then no pending action and the flag byte 0.
     void Reset() override;
     // The tags "tPlayer" and "tCanSkate" over the thinking part, then the
@@ -79,6 +88,15 @@ public:
     // leading a two-player move, or, computer-controlled, while its AI record
     // has a handler pending.
     bool CanPlayPuck() const;
+
+    // The flag byte that every reset clears.
+    std::int32_t GetFlagByte() const { return archivedPlayer_.resetFlag; }
+    // The mode bit and the ability to hand the puck off (0 to 1) that weigh
+    // a carrier's skill.
+    bool HasModeBit() const { return modeBit_ != 0; }
+    void SetModeBit(bool set) { modeBit_ = set ? 1 : 0; }
+    float GetHandOffAbility() const { return handOffAbility_; }
+    void SetHandOffAbility(float ability) { handOffAbility_ = ability; }
 
     // Not owned; null for none.
     PendingAction* GetPendingAction() const { return pendingAction_; }
@@ -143,4 +161,6 @@ protected:
     std::int32_t onBenchState_ = 0;
     std::int32_t listCode_ = 0;
     std::uint8_t lineChangeByte_ = 0;
+    std::uint8_t modeBit_ = 0;
+    float handOffAbility_ = 0.0f;
 };

@@ -2,13 +2,17 @@
 #include "cmn/ai/checking/CheckContacts.h"
 
 #include "cmn/ai/actors/ActorConditions.h"
-#include "cmn/ai/actors/CanSkate.h"
+#include "cmn/ai/actors/Player.h"
+#include "cmn/ai/arena/ArenaSurfaces.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/geometry/ContactGeometry.h"
+#include "cmn/ai/match/RefereeCallRecord.h"
 #include "cmn/ai/math/Angle.h"
 #include "cmn/ai/math/ScalarMath.h"
+#include "cmn/ai/movement/MoveRecord.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/pairs/PairRecord.h"
+#include "cmn/ai/penalties/FoulDecision.h"
 #include "cmn/ai/positions/PositionRecord.h"
 #include "cmn/ai/puck/PuckReception.h"
 #include "cmn/ai/queries/ActorQueries.h"
@@ -36,6 +40,12 @@ constexpr float kApproachTopSpeed = 80.0f;
 constexpr float kLeastVictimSpeed = 0.05f;
 // BuildCheckOutcome: a fast kind-0 checker above this speed.
 constexpr float kHardCheckSpeed = 50.0f;
+// How far ahead the range tests look, in AI steps, and their distances.
+constexpr float kRangeLookAhead = 3.0f;
+constexpr float kOutOfRangeDistanceSq = 288.0f * 288.0f;
+constexpr float kOutOfRangeBoardsReach = 576.0f;
+constexpr float kCheckingReach = 720.0f;
+constexpr float kCheckReach = 384.0f;
 
 // Outcome codes of a carrier in a contact.
 constexpr std::int32_t kOutcomeKeeps = 3;
@@ -192,6 +202,20 @@ void BuildFoulReport(const CheckParticipant* a, const CheckParticipant* b, FoulR
     if (b->flags.secondKind == 1) out->classIndex = 5;
 }
 
+std::int32_t ResolveFoul(const CheckParticipant* a, const CheckParticipant* b, const CAIMessage* call)
+{
+    FoulReport report{};
+    BuildFoulReport(a, b, &report);
+    const CPairRecord* pair = g_pairManager ? g_pairManager->GetRecord(a->player) : nullptr;
+    const std::int32_t penaltyWorthy = (pair && pair->IsActive()) || g_refereeCallRecord.state != 0 ? 1 : 0;
+    const std::int32_t decision = DecidePenaltyCall(a->player, report, penaltyWorthy);
+    if (decision == kPenaltyCall)
+        EvaluateFoulType(report, call);
+    else if (decision == kPenaltyShotCall)
+        AwardPenaltyShot(report);
+    return decision;
+}
+
 void BuildCheckOutcome(CheckOutcome* out, const CheckParticipant* a, const CheckParticipant* b)
 {
     std::uint32_t flags = 0;
@@ -274,6 +298,48 @@ bool FilterPlayer(const tCanSkate* player, std::int32_t filter)
 bool IsPastReceptionLimit(const CPuckReception& record, std::int32_t kind)
 {
     return record.controlCountdown - record.GetTickAmount(kind) < 0.0f;
+}
+
+// The range test is the arena's nearest-wall query: a's point passes it
+// when a wall lies within 576. Far apart is out of range only together with
+// a coach or such a wall; far apart in open ice stays in range.
+bool IsOutOfCheckRange(const tCanSkate* a, const tCanSkate* b)
+{
+    if (a->CallStateSlot8()) return true;
+    const Vector3 aheadA = a->PredictPosition(kRangeLookAhead);
+    const Vector3 aheadB = b->PredictPosition(kRangeLookAhead);
+    if (DistanceSqXZ(aheadA, aheadB) <= kOutOfRangeDistanceSq) return false;
+    if (a->GetKind() == kActorKindCoach) return true;
+    SurfaceHit hit{};
+    return QueryNearestSurface(&hit, aheadA, kOutOfRangeBoardsReach);
+}
+
+bool IsWithinCheckRange(const tPlayer* a, const tPlayer* b)
+{
+    if (!b->MayTakePuck() || a->IntegerTest() == 0) return false;
+    const float reach = a->CallStateSlot8() ? kCheckingReach : kCheckReach;
+    return DistanceSqXZ(a->PredictPosition(kRangeLookAhead), b->PredictPosition(kRangeLookAhead)) <= reach * reach;
+}
+
+bool IsCarrierFacingChecker(const tPlayer* carrier, const tCanSkate* checker)
+{
+    if (!IsPuckCarrier(carrier) || !carrier->MayTakePuck()) return false;
+    const std::int32_t octant = GetOctantToPoint(checker, carrier->GetBody()->GetPosition());
+    return octant == 0 || octant == 1 || octant == 7;
+}
+
+std::int32_t CompareCheckWeight(const tPlayer* a, const tPlayer* b)
+{
+    if (a && (!b || a->GetRatingReachValue() - b->GetRatingReachValue() <= 0.0f)) return -1;
+    return 1;
+}
+
+void TurnWithRecord(tCanSkate* player, const CAIObject* other, MoveRecord* record, float value)
+{
+    const MoveRequest request = record->RequestHeadingAndVelocity(player, other, value);
+    CTrajectory* body = player->GetBody();
+    body->SetFacing(CAngle(body->GetFacing().Value() + request.headingChange));
+    body->SetVelocity(request.velocity);
 }
 
 std::int32_t ContestScore2(std::int32_t a, std::int32_t b)

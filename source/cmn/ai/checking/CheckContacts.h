@@ -9,8 +9,11 @@
 
 #include <cstdint>
 
+class CAIMessage;
 class CAIObject;
+class MoveRecord;
 class tCanSkate;
+class tPlayer;
 struct CPuckReception;
 
 // A participant's kind on creation.
@@ -87,12 +90,34 @@ std::int32_t ResolvePuckOutcome(CheckParticipant* a, CheckParticipant* b);
 void ApplyReceptionTick(const CheckParticipant* a, const CheckParticipant* b);
 // a fouls b.
 void BuildFoulReport(const CheckParticipant* a, const CheckParticipant* b, FoulReport* out);
+// a fouls b: the referee decides on the report, as a penalty-worthy hit
+// while the pair's move is active or a call is pending; a called penalty
+// goes with the check message, a penalty shot to b. Answers the decision
+// (PenaltyDecision).
+std::int32_t ResolveFoul(const CheckParticipant* a, const CheckParticipant* b, const CAIMessage* call);
 void BuildCheckOutcome(CheckOutcome* out, const CheckParticipant* a, const CheckParticipant* b);
 // 1: not a goalie; 2: position type 1 or 2; 3: a skater of another position
 // type; other filters pass everyone.
 bool FilterPlayer(const tCanSkate* player, std::int32_t filter);
 // The countdown minus the reception tick of the kind is below 0.
 bool IsPastReceptionLimit(const CPuckReception& record, std::int32_t kind);
+
+// At once while a's movement state is in its check; else, with both 3 steps
+// ahead, farther apart than 288 while a is a coach or its point lies within
+// 576 of the boards.
+bool IsOutOfCheckRange(const tCanSkate* a, const tCanSkate* b);
+// b may be checked (it may take the puck) and a may check; then, both 3
+// steps ahead, at most 720 apart while a's movement state is in its check,
+// else at most 384.
+bool IsWithinCheckRange(const tPlayer* a, const tPlayer* b);
+// The carrier holds the puck, may take it, and stands in the checker's
+// octant 0, 1 or 7.
+bool IsCarrierFacingChecker(const tPlayer* carrier, const tCanSkate* checker);
+// -1 when a is there and b is not or is at least as heavy, else 1.
+std::int32_t CompareCheckWeight(const tPlayer* a, const tPlayer* b);
+// The record's heading change towards the other is added to the player's
+// facing, and its velocity becomes the player's.
+void TurnWithRecord(tCanSkate* player, const CAIObject* other, MoveRecord* record, float value);
 
 // The contest tables: small choice numbers in, a score out (0 for choices
 // outside a table).

@@ -6,6 +6,7 @@
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tables/OnIceSkater.h"
+#include "cmn/ai/team/TeamAI.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ constexpr float kNeutralBlendTime = 1.0f;
 constexpr std::uint8_t kIdleRestartPerPlayByte = 1;
 // The scripted moves end this close to the end of their animation.
 constexpr float kIdleRestartBlendTime = 3.0f;
+// The control state in which a shooter goes idle at the shot's idle event.
+constexpr std::int32_t kShotIdleControlState = 2;
 
 // Players and the referee skate and may hold an on-ice record.
 OnIceSkater* OnIceRecordOf(tThinkingBiped* actor)
@@ -45,5 +48,13 @@ void ResetActorToIdleWhenAnimationEnds(tThinkingBiped* actor)
 void FinishActorMove(tThinkingBiped* actor)
 {
     if (OnIceSkater* record = OnIceRecordOf(actor)) record->MarkMoveFinished();
+    ResetActorToIdle(actor);
+}
+
+void IdleAfterShotEvent(tThinkingBiped* actor)
+{
+    const CTeamAI* teamAI = GetTeamAI(actor->GetTeam());
+    const PlayStateRecord* control = actor->GetControlRecord();
+    if (!teamAI || teamAI->GetShotIdleCounter() > 0 || !control || control->state != kShotIdleControlState) return;
     ResetActorToIdle(actor);
 }

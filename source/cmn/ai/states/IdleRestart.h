@@ -22,3 +22,8 @@ void ResetActorToIdleWhenAnimationEnds(tThinkingBiped* actor);
 // Marks the actor's on-ice record finished with its move, then
 // ResetActorToIdle.
 void FinishActorMove(tThinkingBiped* actor);
+
+// The event callback of the shot animations: ResetActorToIdle while the
+// counter of the actor's team AI is 0 or below and the actor's control
+// record is in control state 2; otherwise nothing.
+void IdleAfterShotEvent(tThinkingBiped* actor);

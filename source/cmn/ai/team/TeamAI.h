@@ -1,7 +1,8 @@
 // CTeamAI: the team-level AI record, one per team. So far its team index, its
 // strength (the skaters it has on the ice, 5 at full strength and never fewer
 // than 3; the penalty bookkeeping changes it), its goalies, its rush flag,
-// its pass count and its two counters.
+// its pass count, its two counters and the counter that holds its shooters
+// in their shot animations.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,10 @@ public:
     void SetPassCount(std::int32_t count) { passCount_ = count; }
     std::int16_t GetCounter(std::int32_t n) const { return counters_[n]; }
     void SetCounter(std::int32_t n, std::int16_t value) { counters_[n] = value; }
+    // While above 0 the team's shooters stay in their shot animations past
+    // its idle event.
+    std::int32_t GetShotIdleCounter() const { return shotIdleCounter_; }
+    void SetShotIdleCounter(std::int32_t count) { shotIdleCounter_ = count; }
 
 private:
     std::uint8_t team_;
@@ -49,4 +54,5 @@ private:
     std::int32_t rushFlag_ = 0;
     std::int32_t passCount_ = 0;
     std::int16_t counters_[2] = {};
+    std::int32_t shotIdleCounter_ = 0;
 };

@@ -1,8 +1,9 @@
 // Scripted animations of the thinking actors: the start that puts the state
 // machine into its idle state and plays through the controller, the end and
 // time-left tests, the idle loop, the return to idle at the end of a move (at
-// once or within the blend time of its end) and of a two-player animation,
-// the turning flag of the states, and the pending action a player may start.
+// once, within the blend time of its end, or at the shot's idle event) and of a
+// two-player animation, the turning flag of the states, and the pending
+// action a player may start.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
 #include "cmn/ai/actors/ActorConditions.h"
@@ -15,6 +16,7 @@
 #include "cmn/ai/states/IdleRestart.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tables/OnIceSkater.h"
+#include "cmn/ai/team/TeamAI.h"
 #include "cmn/ai/twoplayeranim/TwoPlayerAnim.h"
 
 #include <gtest/gtest.h>
@@ -231,4 +233,28 @@ TEST_F(ScriptedAnimationTest, APendingActionStartsWhenIdleAndNotHeldUpByThePuck)
     EXPECT_FALSE(CanStartPendingActionBefore(&skater_, 17));
     skater_.Reset();
     EXPECT_EQ(skater_.GetPendingAction(), nullptr);
+}
+
+TEST_F(ScriptedAnimationTest, TheShotIdleEventIdlesOnlyInControlStateTwoWhileTheTeamCounterIsDown)
+{
+    CTeamAI team(0);
+    CTeamAI* const saved = g_teamAITable[0];
+    g_teamAITable[0] = &team;
+    PlayStateRecord* control = skater_.GetControlRecord();
+    struct Case {
+        std::int32_t counter;
+        std::int32_t controlState;
+        bool idles;
+    };
+    const Case cases[] = {{0, 2, true}, {-3, 2, true}, {1, 2, false}, {0, 1, false}, {0, 3, false}};
+    for (const Case& c : cases) {
+        team.SetShotIdleCounter(c.counter);
+        control->state = c.controlState;
+        controller_.plays = 0;
+        skater_.SetPerPlayBytes(0, 0);
+        IdleAfterShotEvent(&skater_);
+        EXPECT_EQ(controller_.plays, c.idles ? 1 : 0) << c.counter << "," << c.controlState;
+        EXPECT_EQ(skater_.GetPerPlayByteBefore(), c.idles ? 1 : 0) << c.counter << "," << c.controlState;
+    }
+    g_teamAITable[0] = saved;
 }
