@@ -59,6 +59,8 @@ AnimManager* GetAnimManager()
     return g_animManager;
 }
 
+AnimManager* FindAnimManager() { return g_animManager; }
+
 bool AnimManager::Init(std::int32_t nodeCount, std::int32_t vectorCount, std::int32_t instanceCount)
 {
     FreePools();

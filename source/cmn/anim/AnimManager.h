@@ -79,6 +79,7 @@ public:
     std::int32_t GetBranchId() const { return branchId_; }
     void SetBranchId(std::int32_t id) { branchId_ = id; }
     float GetWeightThreshold() const { return weightThreshold_; }
+    void SetWeightThreshold(float threshold) { weightThreshold_ = threshold; }
     // The project's time scale; 1.0 while there is no project, so that an
     // unconfigured player still moves.
     float GetTimeScale() const;
@@ -108,3 +109,5 @@ private:
 // The manager, made from animation memory on first use (null only when that
 // fails).
 AnimManager* GetAnimManager();
+// The manager when one was made, else null.
+AnimManager* FindAnimManager();

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 namespace AITest {
@@ -79,6 +80,12 @@ protected:
         std::fill(std::begin(g_playerStatusWords), std::end(g_playerStatusWords), 0u);
         KeepLineTables::Empty();
         ClearSkaterSlots();
+    }
+    // The line-up's list holds these players, in this order.
+    static void ListPlayers(CTeamLineup& lineup, std::int32_t list, std::initializer_list<tPlayer*> players)
+    {
+        lineup.GetPlayerList().ClearList(list);
+        for (tPlayer* player : players) lineup.GetPlayerList().Append(list, player);
     }
     // The player joins the team table by its slot.
     static void Enter(Skater& player) { g_aiTeamPlayerTable[player.GetSlot()] = &player; }

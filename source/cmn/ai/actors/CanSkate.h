@@ -82,6 +82,9 @@ public:
     // The frame a started pickup move ends at; -1 none.
     std::int32_t GetMoveEndFrame() const { return moveEndFrame_; }
     void SetMoveEndFrame(std::int32_t frame) { moveEndFrame_ = frame; }
+    // What pushes off the boards have moved the body by.
+    const ZK::Math::Vector3& GetCorrection() const { return correction_; }
+    void AddCorrection(const ZK::Math::Vector3& push) { correction_ += push; }
     RoleRecord& GetRoleRecord() { return roleRecord_; }
     const RoleRecord& GetRoleRecord() const { return roleRecord_; }
 
@@ -156,6 +159,7 @@ protected:
     ZK::Math::Vector3 motionB_{};
     float motionScaleB_ = 1.0f;
     std::int32_t motionIndex_ = -1;
+    ZK::Math::Vector3 correction_{};
     std::int32_t aimMode_ = 0;
     float aimValue_ = 0.0f;
     std::int8_t targetSpot_ = -1;

@@ -90,6 +90,15 @@ public:
     // has a handler pending.
     bool CanPlayPuck() const;
 
+    // The flag byte that every reset clears.
+    std::int32_t GetFlagByte() const { return archivedPlayer_.resetFlag; }
+    // The mode bit and the ability to hand the puck off (0 to 1) that weigh
+    // a carrier's skill.
+    bool HasModeBit() const { return modeBit_ != 0; }
+    void SetModeBit(bool set) { modeBit_ = set ? 1 : 0; }
+    float GetHandOffAbility() const { return handOffAbility_; }
+    void SetHandOffAbility(float ability) { handOffAbility_ = ability; }
+
     // Not owned; null for none.
     PendingAction* GetPendingAction() const { return pendingAction_; }
     void SetPendingAction(PendingAction* action) { pendingAction_ = action; }
@@ -153,4 +162,6 @@ protected:
     std::int32_t onBenchState_ = 0;
     std::int32_t listCode_ = 0;
     std::uint8_t lineChangeByte_ = 0;
+    std::uint8_t modeBit_ = 0;
+    float handOffAbility_ = 0.0f;
 };

@@ -5,6 +5,13 @@
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/TeamLineup.h"
 
+#include <new>
+
+tSkater::tSkater(std::uint8_t slot) : tPlayer(slot), shootMachine_(new (std::nothrow) CShootMachine(this))
+{
+    kind_ = kActorKindSkater;
+}
+
 tSkater* tSkater::FindNearestOpponentSkater() const
 {
     const CTeamLineup* lineup = GetTeamLineup(GetTeam() == 0 ? 1 : 0);

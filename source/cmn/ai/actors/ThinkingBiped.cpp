@@ -8,6 +8,7 @@
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/anim/PlayerAnimState.h"
 #include "cmn/anim/PlayerAnimationInterface.h"
+#include "cmn/anim/player/PlayerAnimationLink.h"
 #include "cmn/core/archive/XmlDump.h"
 
 namespace {
@@ -20,9 +21,13 @@ tThinkingBiped::tThinkingBiped(std::uint8_t slot)
     : CAIObject(slot),
       tactician_(slot <= kRefereeSlot ? this : nullptr),
       stateMachine_(this),
-      controlRecord_(::GetControlRecord(slot))
+      controlRecord_(::GetControlRecord(slot)),
+      ownController_(CreatePlayerAnimationInterface(kPlayerAnimationInterfaceType, static_cast<CAIObject*>(this))),
+      animController_(ownController_.get())
 {
 }
+
+tThinkingBiped::~tThinkingBiped() = default;
 
 void tThinkingBiped::Archive(DebugArchive* archive)
 {

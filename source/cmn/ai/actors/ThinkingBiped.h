@@ -10,6 +10,8 @@
 #include "cmn/ai/states/ActorStateMachine.h"
 #include "cmn/ai/tactician/Tactician.h"
 
+#include <memory>
+
 class PlayerAnimState;
 class PlayerAnimationInterface;
 struct PlayStateRecord;
@@ -41,8 +43,9 @@ public:
     const CTactician* GetTactician() const { return &tactician_; }
     // The control record of the actor's slot.
     PlayStateRecord* GetControlRecord() const { return controlRecord_; }
-    // The interface to the actor's animations; null until the match gives
-    // the actor its character.
+    // The interface to the actor's animations: its own, made with the
+    // actor (null when memory ran out), until another is set; the match
+    // attaches it to the actor's character.
     PlayerAnimationInterface* GetAnimationController() const { return animController_; }
     void SetAnimationController(PlayerAnimationInterface* controller) { animController_ = controller; }
     // The controller's end-reached bit (bit 6 of its flag word); no without
@@ -79,11 +82,13 @@ public:
 protected:
     // The tactician's owner is the actor for handles 0 to 40 only.
     explicit tThinkingBiped(std::uint8_t slot);
+    ~tThinkingBiped() override;
 
     CTactician tactician_;
     CActorStateMachine stateMachine_;
     PlayStateRecord* controlRecord_;
-    PlayerAnimationInterface* animController_ = nullptr;
+    std::unique_ptr<PlayerAnimationInterface> ownController_;
+    PlayerAnimationInterface* animController_;
     PlayerAnimState* headLook_ = nullptr;
     std::uint8_t actorFlags_[2] = {0, 0};
     std::uint8_t attacksPositiveEnd_ = 0;

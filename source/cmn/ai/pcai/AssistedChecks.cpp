@@ -12,6 +12,7 @@
 #include "cmn/ai/skaterterms/ThreatTerms.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactics/CheckLane.h"
+#include "cmn/ai/tactics/ThreatCount.h"
 #include "cmn/ai/team/TeamLineup.h"
 #include "cmn/ai/tuning/AITuning.h"
 
@@ -24,7 +25,11 @@ constexpr float kCheckTargetLateralGap = 480.0f;
 constexpr float kMiniGameCheckZ = 1324.0f;
 // Above this many assisted checks an immediate threat may hold one back.
 constexpr std::int32_t kAssistCheckThreatCount = 10;
-constexpr std::int32_t kListByPuck = 1;
+// The line-up's list the target search walks: the depth order.
+constexpr std::int32_t kCheckTargetList = 0;
+constexpr float kCheckZoneNear = 192.0f;
+constexpr float kCheckZoneMiddle[2] = {864.0f, 720.0f};
+constexpr float kCheckZoneFar[2] = {1920.0f, 1344.0f};
 
 bool IsImmediatelyThreatened(const tCanSkate* actor)
 {
@@ -52,12 +57,15 @@ tPlayer* FindCheckTarget(const tCanSkate* actor)
     const PlayerAI* own = actor->GetPlayerAI();
     if (!lineup || !own) return nullptr;
     tPlayer* target = nullptr;
-    for (std::int32_t place = 0; place < CTeamLineup::kOnIcePlaces; ++place) {
-        tPlayer* candidate = lineup->GetPlayer(place);
-        if (!candidate || candidate == actor || candidate->GetKind() != kActorKindSkater) continue;
+    const CTeamPlayerList& list = lineup->GetPlayerList();
+    for (tPlayer* candidate = CTeamPlayerList::FindNext(list.GetFirst(kCheckTargetList), kCheckTargetList,
+                                                        CTeamPlayerList::kFilterSkaters);
+         candidate; candidate = CTeamPlayerList::FindNext(candidate->GetListNode(kCheckTargetList).next,
+                                                          kCheckTargetList, CTeamPlayerList::kFilterSkaters)) {
+        if (candidate == actor) continue;
         const PlayerAI* record = candidate->GetPlayerAI();
         if (!record) continue;
-        if (candidate->GetListNode(kListByPuck).distance <= kCheckTargetPuckRange) continue;
+        if (candidate->GetListNode(tPlayer::kListByPuck).distance <= kCheckTargetPuckRange) continue;
         if (!candidate->CanPlayPuck()) continue;
         if (record->GetOwnFrameZ() - own->GetOwnFrameZ() <= kCheckTargetDepthLead) continue;
         if (AbsF(record->GetOwnFrameX() - own->GetOwnFrameX()) <= kCheckTargetLateralGap) continue;
@@ -105,4 +113,22 @@ std::int32_t MiniGameCheck(tCanSkate* actor)
                                     SignF(p.z) * kMiniGameCheckZ};
     TryBodyCheck(actor, nullptr, &towards, g_aiTuning.miniGameCheckPower);
     return kAssistCheckStarted;
+}
+
+void SetMiniGameCheckZones()
+{
+    for (std::int32_t team = 0; team < 2; ++team) {
+        const CTeamLineup* lineup = GetTeamLineup(team);
+        const CTeamLineup* opponents = GetTeamLineup(1 - team);
+        if (!lineup || !opponents) continue;
+        for (tPlayer* player = lineup->GetPlayerList().GetFirst(kCheckTargetList); player;
+             player = player->GetListNode(kCheckTargetList).next) {
+            PlayerAI* record = player->GetPlayerAI();
+            if (!record) continue;
+            const std::int32_t goalie = player->GetKind() == kActorKindGoalie ? 1 : 0;
+            std::uint8_t zones[kThreatCountSets];
+            CountThreatsAround(player, opponents, zones, kCheckZoneNear, kCheckZoneMiddle[goalie], kCheckZoneFar[goalie]);
+            for (std::int32_t set = 0; set < kThreatCountSets; ++set) record->SetThreatOctants(set, zones[set]);
+        }
+    }
 }

@@ -60,3 +60,10 @@ private:
     std::uint8_t playKind_ = 0;
     std::uint8_t threatOctants_[kThreatOctantSets] = {};
 };
+
+// Whether the record's player may engage the other player: the other stands
+// in a sector of the record's middle set; else, beyond the tuning's engage
+// reach (x 40 x 48), in a sector of its outer set or the player in one of
+// the other's outer set; else, beyond 1920, in its outer set or the player
+// in the other's middle set.
+bool IsCheckPairInRange(const PlayerAI& record, const tCanSkate* other);

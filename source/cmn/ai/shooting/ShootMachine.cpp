@@ -3,6 +3,7 @@
 
 #include "cmn/ai/actors/ActorConditions.h"
 #include "cmn/ai/actors/CanSkate.h"
+#include "cmn/ai/actors/Skater.h"
 #include "cmn/ai/match/MatchRecord.h"
 
 #include <cassert>
@@ -37,4 +38,10 @@ void SetStateTimerMode(CShootMachine* machine, std::int32_t mode)
         return;
     }
     machine->SetState(mode);
+}
+
+void ResetActorStateTimer(CAIObject* actor)
+{
+    const auto* skater = dynamic_cast<const tSkater*>(actor);
+    if (CShootMachine* machine = skater ? skater->GetShootMachine() : nullptr) machine->SetState(0);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CAIObject;
 class tCanSkate;
 
 class CShootMachine {
@@ -46,3 +47,6 @@ private:
 // Modes 0 and 1 go through SetState; mode 2 is stored at once with the timer
 // stopped; negative modes are ignored.
 void SetStateTimerMode(CShootMachine* machine, std::int32_t mode);
+
+// A skater's shoot machine timer set with mode 0; other actors have none.
+void ResetActorStateTimer(CAIObject* actor);

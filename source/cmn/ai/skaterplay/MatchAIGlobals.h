@@ -1,8 +1,8 @@
 // The match AI's shared globals, cleared with the match AI state. So far the
 // actor in control of the puck and the last one, the face-off record, the
 // pending-call marker, the puck-zone record, the puck-control record, the
-// match situation word and record, the game mode record and the carrier's
-// reaction table.
+// match situation word and record, the game mode record, the carrier's
+// reaction table, the two-byte comparison word and the pass-timing record.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,15 @@ struct GameModeRecord {
     std::int32_t word;
 };
 
+// The pass under way, while active: the match frame it began on, its speed
+// and its kind.
+struct PassTimingRecord {
+    std::uint8_t active;
+    std::int32_t startFrame;
+    float speed;
+    std::int32_t kind;
+};
+
 struct ReactionTable;
 
 struct MatchAIGlobals {
@@ -70,6 +79,10 @@ struct MatchAIGlobals {
     const ReactionTable* reactionTable;
     // Set by the offside code: the blue line's near edge counts.
     std::uint8_t offsideEdge;
+    // Two bytes that the carrier's options compare: a non-zero high byte
+    // above the low one lets the situation count short of the blue line.
+    std::uint16_t comparisonWord;
+    PassTimingRecord passTiming;
 };
 
 extern MatchAIGlobals g_matchAIGlobals;

@@ -2,8 +2,10 @@
 // coach records and the tuning values no table gives).
 #include "cmn/ai/skaterplay/SkaterPlay.h"
 
+#include "cmn/ai/actors/ActorAnimationServices.h"
 #include "cmn/ai/actors/ActorCollision.h"
 #include "cmn/ai/actors/Puck.h"
+#include "cmn/ai/actors/ThinkingBiped.h"
 #include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/arena/RinkZones.h"
 #include "cmn/ai/match/MatchSettings.h"
@@ -13,13 +15,15 @@
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/CoachRecord.h"
 #include "cmn/ai/tuning/AITuning.h"
+#include "cmn/anim/AnimList.h"
+#include "cmn/anim/PlayerAnimationInterface.h"
+#include "cmn/anim/player/PlayerAnimation.h"
 #include "cmn/core/math/Angle.h"
 #include "cmn/physics/MeshTree.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
-
-#include <cstdint>
 
 namespace {
 
@@ -101,7 +105,21 @@ void CreateActors()
     g_aiPuck = new tPuck();
     g_aiActorSlotTable[kPuckSlot] = g_aiPuck;
 }
-void AttachActorsToReplay() {}
+void BindActorCharacters(std::span<PlayerAnimation* const> characters)
+{
+    InstallActorAnimationServices();
+    const std::size_t slots = std::min(characters.size(), static_cast<std::size_t>(kActorSlotCount));
+    // The actors with characters (kinds 0, 1, 2, 5 and 6) are the bipeds.
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        auto* actor = dynamic_cast<tThinkingBiped*>(g_aiActorSlotTable[slot]);
+        PlayerAnimation* character = characters[slot];
+        PlayerAnimationInterface* animation = actor ? actor->GetAnimationController() : nullptr;
+        if (!character || !animation) continue;
+        animation->SetNameList(AnimList::Current());
+        character->AttachActor(animation, static_cast<CAIObject*>(actor));
+        actor->SetHeadLook(&character->GetHeadLook());
+    }
+}
 void SetActorAppearances() {}
 void CreateAIEventDispatcher() {}
 void ResetMatchAIState() { g_matchAIGlobals = {}; }
@@ -112,6 +130,7 @@ void CreateTeamObjects()
 }
 void ResetFormation(int) {}
 void InitCheckReactions() {}
+void SetUpTeamHelpers() {}
 void SetUpAITuning()
 {
     g_aiTuning.energyRecovery = kEnergyRecovery;

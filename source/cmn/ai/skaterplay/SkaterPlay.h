@@ -7,6 +7,10 @@
 // built: the calls mark their places, and no rule raises a stoppage.
 #pragma once
 
+#include <span>
+
+class PlayerAnimation;
+
 // The rink layouts the game kinds play on.
 enum RinkKind : int {
     kRinkNormal = 0,
@@ -22,8 +26,12 @@ void SetUpRinkGeometry(int rinkKind);
 // Every actor of the match with its decision trees and state machines. As
 // yet the puck, with its reception and the teams' touchers cleared.
 void CreateActors();
-// Links the actor records to the AI replay recorder's objects.
-void AttachActorsToReplay();
+// Gives each skater, goalie, coach, referee and crowd member the character
+// of its slot in the list (none for a null entry): the character animates
+// the actor through the actor's animation interface, which plays on the
+// match's name list, and the actor's head look is the character's. Installs
+// the AI's answers to the players' animation.
+void BindActorCharacters(std::span<PlayerAnimation* const> characters);
 void SetActorAppearances();
 void CreateAIEventDispatcher();
 void ResetMatchAIState();
@@ -35,6 +43,8 @@ void CreateTeamObjects();
 void ResetFormation(int team);
 // Loads the check reaction table.
 void InitCheckReactions();
+// The skater play's team step of the match AI helpers' set-up.
+void SetUpTeamHelpers();
 // Once per load of the match's players: the AI tuning values, and the
 // "WrapArounds" block.
 void SetUpAITuning();

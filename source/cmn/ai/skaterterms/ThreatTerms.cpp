@@ -234,9 +234,9 @@ std::int32_t CountNearbyAttackers(const tCanSkate* actor)
     const CTeamLineup* lineup = GetTeamLineup(actor->GetTeam());
     if (!lineup) return 0;
     std::int32_t count = 0;
-    for (std::int32_t place = 0; place < CTeamLineup::kOnIcePlaces; ++place) {
-        const tPlayer* player = lineup->GetPlayer(place);
-        if (!player || player->GetKind() != kActorKindSkater) continue;
+    for (tPlayer* player = CTeamPlayerList::FindNext(lineup->GetPlayerList().GetFirst(0), 0,
+                                                     CTeamPlayerList::kFilterSkaters);
+         player; player = CTeamPlayerList::FindNext(player->GetListNode(0).next, 0, CTeamPlayerList::kFilterSkaters)) {
         const PlayerAI* record = player->GetPlayerAI();
         const float depth = record ? record->GetOwnFrameZ() : 0.0f;
         if (player->GetDistanceToOpponent() <= 864.0f && depth < kTermsGoalLine) ++count;

@@ -91,6 +91,6 @@ void EvaluateDepthOption(const tPlayer* actor, DepthOption* option);
 void ShotSideOffset(const tPlayer* actor, ZK::Math::Vector3* point);
 void ShotSideOffsetFromPuck(const tPlayer* actor, ZK::Math::Vector3* point);
 void ShotSideOffsetAtDistance(const tPlayer* actor, float distance, ZK::Math::Vector3* point);
-// How many skaters on the ice for the actor's team are within 864 of their
+// How many skaters of the actor's team list are within 864 of their
 // opponent with a depth below 4176.
 std::int32_t CountNearbyAttackers(const tCanSkate* actor);

@@ -1,8 +1,12 @@
 // The zone weights.
 #include "cmn/ai/skaterterms/ZoneTerms.h"
 
+#include "cmn/ai/actors/CanSkate.h"
+#include "cmn/ai/match/MatchSettings.h"
 #include "cmn/ai/math/ScalarMath.h"
+#include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/rink/RinkGeometry.h"
+#include "cmn/ai/skaterplay/LaneTest.h"
 #include "cmn/ai/tuning/AITuning.h"
 
 #include <cassert>
@@ -44,4 +48,36 @@ float ZoneWeight(const ZoneFalloffRecord& zone, const CAIObject* actor, std::int
     if (index == 0) return ZoneFalloff(zone, actor);
     if (index >= 1 && index <= ZoneFalloffRecord::kRadiiCount) return ZoneFalloffByIndex(zone, index - 1, actor);
     return 0.0f;
+}
+
+namespace {
+
+constexpr std::uint32_t kLaneBlueLineRules = 0x600;
+constexpr std::uint32_t kLaneCentreLineRule = 0x2000;
+constexpr float kLaneBlueLine = 1324.0f;
+constexpr float kLaneWidth = 24.0f;
+
+}  // namespace
+
+float LanePolicy(const tCanSkate* actor, const tCanSkate* other)
+{
+    const PlayerAI* record = actor->GetPlayerAI();
+    if (!record) return 1.0f;
+    const std::uint32_t settings = GetGameSettingsWord();
+    const std::int32_t kind = record->GetAreaCode();
+    if ((settings & kLaneBlueLineRules) && kind >= 7 && PassesLaneTest(other, kLaneBlueLine, kLaneWidth)) return 0.0f;
+    if ((settings & kLaneCentreLineRule) && kind >= 11 && kind <= 14 && PassesLaneTest(other, 0.0f, kLaneWidth)) {
+        return 0.0f;
+    }
+    return 1.0f;
+}
+
+float LanePolicyOpen(const tCanSkate*, const tCanSkate*) { return 1.0f; }
+
+float ZoneWeightWithPolicy(const tCanSkate* actor, const tCanSkate* other, const ZoneFalloffRecord& zone,
+                           std::int32_t index, std::int32_t kind)
+{
+    const float policy = kind == kLanePolicyRules ? LanePolicy(actor, other) : LanePolicyOpen(actor, other);
+    if (policy == 0.0f) return 0.0f;
+    return policy * ZoneWeight(zone, other, index);
 }

@@ -1,8 +1,10 @@
 // CTeamLineup: a team's ordering of its players: entries 0-5 the sorted
 // positions, 6 the player on the puck, 7-12 the others in distance order, and
 // 13-19 the seven on-ice places (13, place 0, is the goalie's). So far the
-// on-ice places.
+// on-ice places and the team's three sorted player lists.
 #pragma once
+
+#include "cmn/ai/team/TeamPlayerList.h"
 
 #include <cstdint>
 
@@ -29,6 +31,8 @@ public:
     void SetOnIcePlayer(tPlayer* player, std::int32_t place);
     // The player in on-ice place n (null = empty).
     tPlayer* GetPlayer(std::int32_t n) const { return entries_[kFirstOnIceEntry + n]; }
+    CTeamPlayerList& GetPlayerList() { return playerList_; }
+    const CTeamPlayerList& GetPlayerList() const { return playerList_; }
 
 private:
     static constexpr std::int32_t kFirstOnIceEntry = 13;
@@ -36,4 +40,5 @@ private:
     CTeamAI* teamAI_;
     std::uint8_t onIceCount_ = 0;
     tPlayer* entries_[kEntryCount] = {};
+    CTeamPlayerList playerList_;
 };

@@ -114,6 +114,21 @@ struct CAITuning {
     float interceptWeight;
     // The weight of a puck carrier's options.
     float carrierWeight;
+    // The skaters' option tables, an entry per position kind and option
+    // (kind x 6 + option; the third table's rows are read one entry on).
+    static constexpr std::int32_t kPositionKinds = 8;
+    static constexpr std::int32_t kPositionOptions = 6;
+    static constexpr std::int32_t kPositionTableSize = kPositionKinds * kPositionOptions + 1;
+    float positionOptionTable[kPositionTableSize];
+    float positionOptionTableB[kPositionTableSize];
+    float positionOptionTableC[kPositionTableSize];
+    // How near a teammate stands for a receiver inside the blue lines to
+    // count as crowded.
+    float receiverTeammateRange;
+    // The reach of a check pair, in units of 40 feet (x 40 x 48).
+    float engageRange;
+    // Bit n set: a skater in situation kind n may set up a one-timer.
+    std::uint32_t oneTimerKinds;
     // The weight that the period's progress pulls weight A towards.
     float periodWeightA;
     // The zone falloff's inner radius and falloff length.

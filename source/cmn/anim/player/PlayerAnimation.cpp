@@ -6,6 +6,7 @@
 #include "cmn/anim/AnimAnchorController.h"
 #include "cmn/anim/AnimBank.h"
 #include "cmn/anim/AnimList.h"
+#include "cmn/anim/AnimManager.h"
 #include "cmn/anim/AnimNode.h"
 #include "cmn/anim/AnimNodeRecord.h"
 #include "cmn/anim/AnimStatePlayer.h"
@@ -24,8 +25,13 @@
 namespace {
 
 constexpr std::int32_t kQueriedLayers = 3;
-// The list animations a goalie stands in outside the fix-up-free view.
+// The list animations a goalie stands in outside the fix-up-free view, and
+// the replay's special stance.
 constexpr std::int32_t kGoalieStanceAnimation = 1;
+constexpr std::int32_t kSpecialStanceAnimation = 573;
+
+PlayerFootTracking g_playerFootTracking = nullptr;
+float g_playerWeightThreshold = AnimManager::kDefaultWeightThreshold;
 
 using ZK::Math::Matrix44;
 using ZK::Math::Quaternion;
@@ -47,21 +53,30 @@ std::int32_t KindOf(void* actor)
 
 } // namespace
 
+void SetPlayerFootTracking(PlayerFootTracking tracking) { g_playerFootTracking = tracking; }
+
+void SetPlayerWeightThreshold(float threshold) { g_playerWeightThreshold = threshold; }
+
+float GetPlayerWeightThreshold() { return g_playerWeightThreshold; }
+
 PlayerAnimation::PlayerAnimation(AnimAnchorController& controller, AnimStatePlayer& player,
                                  PlayerRequestQueue& requests, const PlayerLayerRigs* layerRigs)
     : controller_(controller), player_(player), requests_(requests)
 {
     player_.SetListener(&listeners_);
-    if (layerRigs && layerRigs->face && controller_.GetRig()) {
+    for (float& value : controller_.GetBlendOutput().rootValues) value = -1.0f;
+    if (layerRigs && layerRigs->face.rig && controller_.GetRig()) {
         layers_ = new (std::nothrow) PlayerBodyLayers(*controller_.GetRig(), layerRigs->variables, layerRigs->states);
         if (layers_) {
-            faceRig_ = layerRigs->face;
-            layers_->SetBodyController(&controller_);
-            const auto setup = [layerRigs](AnimRig* rig) {
-                return BodyPartAnimLayers::LayerSetup{layerRigs->variables, rig, rig ? rig->GetPoseMatrices() : nullptr,
-                                                      nullptr};
+            const auto setup = [layerRigs](const PlayerLayerRigs::Layer& layer) {
+                ZK::Math::Matrix44* matrices = layer.matrices || !layer.rig ? layer.matrices : layer.rig->GetPoseMatrices();
+                return BodyPartAnimLayers::LayerSetup{layerRigs->variables, layer.rig, matrices, nullptr};
             };
-            layers_->SetupLayers(setup(layerRigs->face), setup(layerRigs->leftHand), setup(layerRigs->rightHand));
+            const BodyPartAnimLayers::LayerSetup face = setup(layerRigs->face);
+            faceRig_ = face.rig;
+            faceMatrices_ = face.matrices;
+            layers_->SetBodyController(&controller_);
+            layers_->SetupLayers(face, setup(layerRigs->leftHand), setup(layerRigs->rightHand));
             listeners_.AddListener(layers_->GetListener(), 0);
         }
     }
@@ -243,7 +258,11 @@ const Dravo::Event* PlayerAnimation::FindEventByKey(std::uint32_t key) const
 void PlayerAnimation::Update()
 {
     if (!interface_) return;
+    if (AnimManager* manager = FindAnimManager()) manager->SetWeightThreshold(g_playerWeightThreshold);
     if (PlayerAnimationActors* actors = ActorServices(actor_)) {
+        const float scale = actors->GetScale(actor_);
+        const float scales[3] = {scale, scale, scale};
+        controller_.SetScale(scales);
         controller_.SetMirror(actors->IsMirrored(actor_));
         float position[3];
         float heading = 0.0f;
@@ -281,21 +300,33 @@ void PlayerAnimation::InvalidatePose()
     poseReady_ = false;
 }
 
+void PlayerAnimation::StandInStance(std::int32_t number, const Vector4& position, const Quaternion& rotation)
+{
+    interface_->PoseAtFrame(number, 0.0f, false);
+    TakeRoot(position, rotation);
+    controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowSkinning);
+}
+
 const Quaternion* PlayerAnimation::PostUpdate(Vector4* position, Quaternion* rotation)
 {
     const int row = controller_.GetCurrentRowIndex();
     const bool fixupView = SYSTEM::GetGameViewMode() != SYSTEM::kViewModeNoFixups;
+    const bool replay = SYSTEM::IsReplayViewMode();
     controller_.SetRowMode(row, AnimAnchorController::kRowNotConverted);
-    if (SYSTEM::IsReplayViewMode()) TakeRoot(*position, *rotation);
-    if (KindOf(actor_) == kGoalieKind && fixupView && interface_) {
-        interface_->PoseAtFrame(kGoalieStanceAnimation, 0.0f, false);
-        TakeRoot(*position, *rotation);
-        controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowSkinning);
+    if (replay) TakeRoot(*position, *rotation);
+    PlayerAnimationActors* actors = ActorServices(actor_);
+    // Only a goalie that plays nothing stands in the stance: posing every
+    // goalie there would hide whatever the AI plays on him.
+    if (KindOf(actor_) == kGoalieKind && fixupView && interface_ && interface_->GetListNumber() == -1)
+        StandInStance(kGoalieStanceAnimation, *position, *rotation);
+    if (replay && interface_ && actors && actors->GetSideFlags(actor_) == kSpecialStanceSide) {
+        const float heading = SYSTEM::GetStanceHeading(position->x < 0.0f ? 1 : 0);
+        *rotation = {0.0f, std::sin(heading * 0.5f), 0.0f, std::cos(heading * 0.5f)};
+        StandInStance(kSpecialStanceAnimation, *position, *rotation);
     }
     Matrix44* pose = const_cast<Matrix44*>(GetPoseMatrices());
     const SkeletonFixupSettings& settings = GetSkeletonFixupSettings();
     SkeletonFixups* fixups = GetSkeletonFixups();
-    PlayerAnimationActors* actors = ActorServices(actor_);
     if (pose && fixups && fixups->IsBound() && fixupView && actors && actors->TakesBodyFixups(actor_) &&
         (settings.legLift || settings.headTurning)) {
         controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowWorld);
@@ -314,7 +345,9 @@ const Quaternion* PlayerAnimation::PostUpdate(Vector4* position, Quaternion* rot
         layers_->AttachToBody();
         ApplyScaling(pose);
         layers_->AttachToBodySkinned();
-    } else {
+    }
+    if (g_playerFootTracking) g_playerFootTracking(*this);
+    if (!layers_) {
         controller_.SetAnchorMode(controller_.GetCurrentRowIndex(), AnimAnchorController::kRowWorld);
         ApplyScaling(pose);
     }
@@ -331,7 +364,7 @@ void PlayerAnimation::ApplyScaling(Matrix44* pose) const
     PlayerAnimationActors* actors = ActorServices(actor_);
     if (GetSkeletonFixupSettings().boneThickness) fixups->ApplyThickness(pose, actors ? actors->GetThickness(actor_) : 1.0f);
     fixups->ApplyBigHead(pose, -1);
-    if (faceRig_) fixups->ApplyBigHead(faceRig_->GetPoseMatrices(), faceRig_->GetBoneIndex("FaceHead"));
+    if (faceRig_ && faceMatrices_) fixups->ApplyBigHead(faceMatrices_, faceRig_->GetBoneIndex("FaceHead"));
 }
 
 void PlayerAnimation::RecordReplay(REPLAY::StreamWriter& writer)

@@ -46,15 +46,38 @@ protected:
 };
 
 // What a player's body-part layers are made of: the face and hand rigs they
-// hang from the body (none: no layers), the character's variable block and
+// hang from the body, each with the player's own matrices it writes (none:
+// the rig's own; no face rig: no layers), the character's variable block and
 // the layers' states ("FaceAnim", "LeftHand", "RightHand").
 struct PlayerLayerRigs {
-    AnimRig* face;
-    AnimRig* leftHand;
-    AnimRig* rightHand;
+    struct Layer {
+        AnimRig* rig;
+        ZK::Math::Matrix44* matrices;
+    };
+    Layer face;
+    Layer leftHand;
+    Layer rightHand;
     Dravo::VariableBlock* variables;
     PlayerBodyLayers::LayerStates states;
 };
+
+// What the renderer's foot tracking keeps of one foot of a player.
+struct PlayerFootTrack {
+    float position[3];
+    float velocity[3];
+    bool emitting;
+};
+
+class PlayerAnimation;
+// The renderer's per-player foot tracking, run on each object after its
+// scaling in PostUpdate; none while the renderer has it switched off.
+using PlayerFootTracking = void (*)(PlayerAnimation& object);
+void SetPlayerFootTracking(PlayerFootTracking tracking);
+
+// The animation manager's weight threshold as the game has it now; each
+// Update hands it to the manager.
+void SetPlayerWeightThreshold(float threshold);
+float GetPlayerWeightThreshold();
 
 class PlayerAnimation : public ANIM::TrajectoryEvaluator {
 public:
@@ -62,13 +85,17 @@ public:
     // starts marked (goalies).
     static constexpr std::int32_t kSkaterKind = 0;
     static constexpr std::int32_t kGoalieKind = 1;
+    // The side flags' value that stands a player in the replay's special
+    // stance.
+    static constexpr std::int32_t kSpecialStanceSide = 1;
     // Bytes a replay frame holds after the base's trajectory sample.
     static constexpr int kReplayExtraBytes = kHeadReplayBytes;
 
     // Over the pose object's controller, state player and request queue,
     // which outlive it; the head look works on the pose matrices' head and
     // neck bones (none when the controller has no rig). No interface, no
-    // child requested, the state player's events reach the listener list.
+    // child requested, the controller's six root values -1.0, the state
+    // player's events reach the listener list.
     // With layer rigs and a body rig, the body-part layers are made over
     // them and hear the events too.
     PlayerAnimation(AnimAnchorController& controller, AnimStatePlayer& player, PlayerRequestQueue& requests,
@@ -84,13 +111,16 @@ public:
     PlayerAnimationInterface* GetInterface() const { return interface_; }
     void* GetActor() const { return actor_; }
 
-    // One animation tick: nothing without an interface; the root from the
-    // actor's body, the request queue (unless held), the pose evaluated and
-    // the root motion measured.
+    // One animation tick: nothing without an interface; the game's weight
+    // threshold to the manager, the player's scale and mirror to the
+    // controller, the root from the actor's body, the request queue (unless
+    // held), the pose evaluated and the root motion measured.
     void Update() override;
     // After the actors moved: the pose at the given root converted for the
-    // renderer, then the evaluated and ready flags cleared. Answers the
-    // rotation.
+    // renderer (a goalie that plays nothing stands in its stance; in the
+    // replays a player whose side flags ask for it stands in the special
+    // stance at its side's heading), the foot tracking, then the evaluated
+    // and ready flags cleared. Answers the rotation.
     const ZK::Math::Quaternion* PostUpdate(ZK::Math::Vector4* position, ZK::Math::Quaternion* rotation) override;
     // The request queue reset, every pose matrix the identity, the root
     // copies (0, 0, 0, 0) and (0, 0, 0, 1).
@@ -155,6 +185,8 @@ public:
     void MarkRequestPending() { requestPending_ = true; }
     bool IsEvaluated() const { return evaluated_; }
     bool IsPoseReady() const { return poseReady_; }
+    // Foot 0 left, 1 right.
+    PlayerFootTrack& GetFootTrack(std::int32_t foot) { return feet_[foot == 1 ? 1 : 0]; }
     // The first instance when it is playing or leaving, else null.
     Dravo::StateInstance* GetActiveFirstInstance() const;
     // Layers 0 to 2 of the last update: the raw animation's id (0 for none)
@@ -172,6 +204,8 @@ private:
     bool HasHeardActor() const;
     // The given root becomes the copies the controller is anchored at.
     void TakeRoot(const ZK::Math::Vector4& position, const ZK::Math::Quaternion& rotation);
+    // One list animation at frame 0 at the given root, as skinning matrices.
+    void StandInStance(std::int32_t number, const ZK::Math::Vector4& position, const ZK::Math::Quaternion& rotation);
     // Thickness and big head on the body pose, big head on the face rig.
     void ApplyScaling(ZK::Math::Matrix44* pose) const;
 
@@ -186,6 +220,7 @@ private:
     YOM::ListenerList listeners_;
     PlayerBodyLayers* layers_ = nullptr;
     AnimRig* faceRig_ = nullptr;
+    ZK::Math::Matrix44* faceMatrices_ = nullptr;
     std::int32_t requestedChild_ = -1;
     bool evaluated_ = false;
     bool poseReady_ = false;
@@ -198,4 +233,5 @@ private:
     std::int32_t gripAnimation_ = -1;
     bool gripValid_ = false;
     ZK::Math::Quaternion replayHead_{0.0f, 0.0f, 0.0f, 1.0f};
+    PlayerFootTrack feet_[2] = {};
 };

@@ -28,6 +28,9 @@ public:
     virtual float GetScale(void* actor) = 0;
     // The player's build, by which its bones are thickened.
     virtual float GetThickness(void* actor) = 0;
+    // The player's side flags; kSpecialStanceSide stands it in the replay's
+    // special stance.
+    virtual std::int32_t GetSideFlags(void* actor) = 0;
 
     // The pairing's animation value for the actor (the first of its kind-2
     // record, else the second of its kind-3 record); false without one.

@@ -9,12 +9,11 @@
 #include "cmn/anim/AnimAnchorController.h"
 #include "cmn/anim/player/PlayerAnimation.h"
 #include "cmn/app/framework/PlayerMotion.h"
+#include "cmn/core/math/Matrix.h"
+
+#include <vector>
 
 class AnimRig;
-
-namespace ZK::Math {
-struct Matrix44;
-}
 
 // The request queue over a players' motion controller.
 class PlayerMotionQueue final : public PlayerRequestQueue {
@@ -32,12 +31,23 @@ private:
     ANIM::PlayerMotionController& motion_;
 };
 
+// The face rig and the hand rig (both hands) that a player's body-part
+// layers hang from its body, and the states the layers play.
+struct PlayerLayerSource {
+    AnimRig* face;
+    AnimRig* hand;
+    PlayerBodyLayers::LayerStates states;
+};
+
 class PlayerCharacter {
 public:
     // Over the players' motion set, which outlives it; the controller is
     // bound to the body rig only with pose matrices to write (both stay the
-    // caller's). Not highlighted, at the origin.
-    PlayerCharacter(ANIM::MotionSet& set, AnimRig* bodyRig, ZK::Math::Matrix44* poseMatrices);
+    // caller's). With a layer source and a body rig, the animation object
+    // has body-part layers, each writing matrices of this character's own.
+    // Not highlighted, at the origin.
+    PlayerCharacter(ANIM::MotionSet& set, AnimRig* bodyRig, ZK::Math::Matrix44* poseMatrices,
+                    const PlayerLayerSource* layers = nullptr);
     PlayerCharacter(const PlayerCharacter&) = delete;
     PlayerCharacter& operator=(const PlayerCharacter&) = delete;
 
@@ -55,6 +65,9 @@ private:
     ANIM::PlayerMotionController motion_;
     AnimAnchorController controller_;
     PlayerMotionQueue queue_;
+    // The face, left-hand and right-hand matrices the layers write.
+    std::vector<ZK::Math::Matrix44> layerMatrices_[3];
+    PlayerLayerRigs layerRigs_;
     PlayerAnimation animation_;
     bool highlighted_ = false;
 };

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "cmn/anim/AnimAlloc.h"
+#include "cmn/anim/AnimList.h"
 #include "cmn/anim/VariableContext.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class VariableBlock;
 
 namespace ANIM {
 
-class MotionSet : public Dravo::VariableContext, public Dravo::AnimAllocated {
+class MotionSet : public Dravo::VariableContext, public Dravo::AnimAllocated, public AnimListMotionSet {
 public:
     // The tables must outlive the set. Declares the variables (float, in
     // table order) and makes the registry folders, each local slot's kept
@@ -40,6 +41,8 @@ public:
     void              Bind(const Dravo::Database& database);
     // The motion of the kind named so, ignoring case; null for none.
     Dravo::Handle*    FindMotion(const char* name) const;
+    // The name list finds its "State" motion so.
+    Dravo::Handle*    FindHandle(const char* name) const override { return FindMotion(name); }
     // The motion of the kind; null outside the kinds or when unresolved.
     Dravo::Handle*    GetMotion(int kind) const;
     int               KindCount() const { return kindCount_; }

@@ -4,8 +4,10 @@
 
 #include "cmn/anim/Database.h"
 #include "cmn/anim/Handle.h"
+#include "cmn/anim/player/PlayerAnimation.h"
 #include "cmn/anim/player/PlayerAnimationPoses.h"
 #include "cmn/app/framework/AnimSystem.h"
+#include "cmn/app/framework/MotionSet.h"
 #include "cmn/app/framework/PlayerMotion.h"
 #include "cmn/app/shell/SessionServices.h"
 #include "file/manager/Loader.h"
@@ -145,6 +147,8 @@ void MatchPlayerSet::Load(SYSTEM::System& owner, bool miniGame)
         system->FreeDatabaseFiles();
         system->RefreshAllSkeletons();
         system->RegisterDatabases();
+        // Once per match, over the loaded databases.
+        nameList_ = new (std::nothrow) AnimList(description.motion, this);
     }
 }
 
@@ -152,6 +156,8 @@ void MatchPlayerSet::Load(SYSTEM::System& owner, bool miniGame)
 MatchPlayerSet::~MatchPlayerSet()
 {
     UninstallPlayerAnimationPoses();
+    delete nameList_;
+    nameList_ = nullptr;
     players_.DeleteAll();
     delete aiReplay_;
     aiReplay_ = nullptr;
@@ -180,6 +186,41 @@ void MatchPlayerSet::HideAll()
 void MatchPlayerSet::ShowAll()
 {
     for (int i = 0; i < players_.Count(); ++i) players_.GetAt(i)->Show();
+}
+
+std::vector<PlayerAnimation*> MatchPlayerSet::GetCharacters() const
+{
+    std::vector<PlayerAnimation*> characters;
+    characters.reserve(static_cast<std::size_t>(players_.Count()));
+    for (int i = 0; i < players_.Count(); ++i) characters.push_back(players_.GetAt(i)->GetCharacter());
+    return characters;
+}
+
+void MatchPlayerSet::ResetAnimation(std::int32_t player)
+{
+    const PlayerViewUpdate* view = players_.GetAt(player);
+    if (PlayerAnimation* character = view ? view->GetCharacter() : nullptr) character->Reset();
+}
+
+AnimAnchorController* MatchPlayerSet::GetController(std::int32_t player)
+{
+    const PlayerViewUpdate* view = players_.GetAt(player);
+    PlayerAnimation* character = view ? view->GetCharacter() : nullptr;
+    return character ? &character->GetController() : nullptr;
+}
+
+void MatchPlayerSet::GetAnchorSource(std::int32_t player, Anchor anchor, const float** position,
+                                     const float** rotation)
+{
+    const PlayerViewUpdate* view = players_.GetAt(player);
+    const PlayerAnimation* character = view ? view->GetCharacter() : nullptr;
+    if (anchor == kAnchorViewNode) {
+        *position = view ? view->GetNodePosition() : nullptr;
+        *rotation = view ? view->GetNodeRotation() : nullptr;
+    } else {
+        *position = character ? &character->GetPosition().x : nullptr;
+        *rotation = character ? &character->GetOrientation().x : nullptr;
+    }
 }
 
 REPLAY::ReplayActor* MatchPlayerSet::Player(int index) const

@@ -2,13 +2,17 @@
 // skeletons, two animation banks and three databases into the animation
 // system, makes one view for every actor slot of the match (or of the
 // skills mini-game, whose absent players get stub views) and runs the AI's
-// set-up steps that go with the players. It is the list the AI replay
-// recorder "QorAiReplay" records, and owns that recorder.
+// set-up steps that go with the players, and makes the match's animation
+// name list over them. It is the list the AI replay recorder "QorAiReplay"
+// records, and owns that recorder.
 #pragma once
 
+#include "cmn/anim/AnimList.h"
 #include "cmn/app/framework/ObjectList.h"
 #include "cmn/app/replay/AiReplay.h"
 #include "cmn/app/shell/PlayerViewUpdate.h"
+
+#include <vector>
 
 struct SessionServices;
 
@@ -16,7 +20,7 @@ namespace Dravo {
 class Database;
 }
 
-class MatchPlayerSet final : public REPLAY::ReplayActorList {
+class MatchPlayerSet final : public REPLAY::ReplayActorList, public AnimListPlayers {
 public:
     // The actor slots of a match and of the skills mini-game.
     static constexpr int kMatchPlayers = 44;
@@ -38,11 +42,23 @@ public:
     void              HideAll();
     void              ShowAll();
     const SYSTEM::ObjectList<PlayerViewUpdate>& GetPlayers() const { return players_; }
+    // Each view's character in list order (null for a view without one).
+    std::vector<PlayerAnimation*> GetCharacters() const;
     Dravo::Database*  GetFaceDatabase() const { return faceDatabase_; }
 
     int               PlayerCount() const override { return players_.Count(); }
     REPLAY::ReplayActor* Player(int index) const override;
     float             BenchDistance() const override;
+
+    // The players as the name list reaches them; a view without a
+    // character has nothing to reset or anchor.
+    std::int32_t      Count() const override { return players_.Count(); }
+    void              ResetAnimation(std::int32_t player) override;
+    AnimAnchorController* GetController(std::int32_t player) override;
+    void              GetAnchorSource(std::int32_t player, Anchor anchor, const float** position,
+                                      const float** rotation) override;
+    // Null until the players are loaded with the animation system.
+    AnimList*         GetNameList() const { return nameList_; }
 
 private:
     void              Load(SYSTEM::System& owner, bool miniGame);
@@ -53,6 +69,7 @@ private:
     SYSTEM::ObjectList<PlayerViewUpdate> players_;
     REPLAY::AiReplay* aiReplay_ = nullptr;
     Dravo::Database*  faceDatabase_ = nullptr;
+    AnimList*         nameList_ = nullptr;
     void*             bodyBank_ = nullptr;
     void*             handBank_ = nullptr;
 };

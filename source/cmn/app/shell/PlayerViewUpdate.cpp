@@ -21,7 +21,12 @@ PlayerViewUpdate::PlayerViewUpdate(const PlayerDescription& description)
     if (!description.motion) return;
     AnimRig* body = description.bodySkeleton ? &description.bodySkeleton->GetRig() : nullptr;
     auto* matrices = pose_ ? static_cast<ZK::Math::Matrix44*>(pose_->GetPoseMatrices()) : nullptr;
-    character_ = new (std::nothrow) PlayerCharacter(*description.motion, body, matrices);
+    // The face and hands hang from the body as layers of their own rigs.
+    const PlayerLayerSource layers = {
+        description.faceSkeleton ? &description.faceSkeleton->GetRig() : nullptr,
+        description.handSkeleton ? &description.handSkeleton->GetRig() : nullptr,
+        {description.faceAnim, description.leftHand, description.rightHand}};
+    character_ = new (std::nothrow) PlayerCharacter(*description.motion, body, matrices, &layers);
 }
 
 PlayerViewUpdate::~PlayerViewUpdate()

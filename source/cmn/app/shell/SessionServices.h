@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 class CameraManager;
 class FaceTextureSet;
 class ForwardingAllocator;
 class GameFlowScripter;
+class PlayerAnimation;
 class Presentation;
 class PresentationCamera;
 class VorAllocator;
@@ -140,7 +142,8 @@ struct SessionServices {
     void (*createSkaterPlayObject)();
     void (*setUpRinkGeometry)(int rinkKind);
     void (*createActors)();
-    void (*attachActorsToReplay)();
+    // The characters of the match's players, by actor slot.
+    void (*attachActorsToReplay)(std::span<PlayerAnimation* const> characters);
     void (*setActorAppearances)();
     void (*createAIEventDispatcher)();
     void (*resetMatchAIState)();

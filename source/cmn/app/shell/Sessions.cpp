@@ -24,6 +24,7 @@
 #include "cmn/render/GameRendering.h"
 
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -297,7 +298,8 @@ void QorSystem::SetUpMatch()
     s.startGameRendering();
     s.loadFeetMatchTable();
     s.createActors();
-    s.attachActorsToReplay();
+    const MatchPlayerSet* players = matchSystem_ ? matchSystem_->GetMatchPlayers() : nullptr;
+    s.attachActorsToReplay(players ? players->GetCharacters() : std::vector<PlayerAnimation*>{});
     s.setActorAppearances();
     s.registerRenderActors();
     s.setRenderGlueMatchStarted(true);

@@ -32,7 +32,7 @@ protected:
         }
         actor_.SetPlayerAI(&actorRecord_);
         target_.SetPlayerAI(&targetRecord_);
-        homeLineup_.SetOnIcePlayer(&actor_, 1);
+        ListPlayers(homeLineup_, 0, {&actor_});
         // Attacking +z: deeper is larger z, across is x.
         actor_.PlacedBody().Place(0.0f, 0.0f, 0.0f);
         Place(target_, targetRecord_, 600.0f, 500.0f);
@@ -50,7 +50,15 @@ protected:
         player.GetListNode(1).distance = 1000.0f;
         record.UpdateFrames();
     }
-    void AddTarget() { homeLineup_.SetOnIcePlayer(&target_, 2); }
+    void AddTarget() { ListTarget(true); }
+    void ListTarget(bool listed)
+    {
+        if (listed) {
+            ListPlayers(homeLineup_, 0, {&actor_, &target_});
+        } else {
+            ListPlayers(homeLineup_, 0, {&actor_});
+        }
+    }
     void Threaten() { actorRecord_.SetThreatOctants(0, 0x01); }
     static std::int32_t DecideFrom(std::uint32_t state, std::int32_t (*decide)(tCanSkate*), tCanSkate* actor)
     {
@@ -81,7 +89,7 @@ TEST_F(AssistedChecksTest, TheTargetIsTheLastSkaterThatPassesEveryTest)
     second.SetNets(&positiveNet_, &negativeNet_);
     second.SetPlayerAI(&secondRecord);
     Place(second, secondRecord, -700.0f, 900.0f);
-    homeLineup_.SetOnIcePlayer(&second, 3);
+    ListPlayers(homeLineup_, 0, {&actor_, &target_, &second});
     EXPECT_EQ(FindCheckTarget(&actor_), &second);
 
     struct Case {
@@ -121,7 +129,7 @@ TEST_F(AssistedChecksTest, APlainDecisionDrawsAgainstTheChances)
         {"no target, draw 25 under threat", false, true, kCheckDraw25, kAssistCheckStarted},
     };
     for (const Case& c : cases) {
-        homeLineup_.SetOnIcePlayer(c.target ? &target_ : nullptr, 2);
+        ListTarget(c.target);
         actorRecord_.SetThreatOctants(0, c.threat ? 0x01 : 0x00);
         EXPECT_EQ(DecideFrom(c.state, AssistCheckDecision, &actor_), c.expected) << c.name;
     }
@@ -158,7 +166,7 @@ TEST_F(AssistedChecksTest, TheCappedDecisionHoldsBackPastItsCaps)
     };
     for (const Case& c : cases) {
         g_assistedCheckCounter = c.counter;
-        homeLineup_.SetOnIcePlayer(c.target ? &target_ : nullptr, 2);
+        ListTarget(c.target);
         actorRecord_.SetThreatOctants(0, c.threat ? 0x01 : 0x00);
         EXPECT_EQ(DecideFrom(c.state, AssistCheckDecisionCapped, &actor_), c.expected) << c.name;
     }
@@ -167,4 +175,27 @@ TEST_F(AssistedChecksTest, TheCappedDecisionHoldsBackPastItsCaps)
 TEST_F(AssistedChecksTest, TheMiniGameCheckAlwaysStarts)
 {
     EXPECT_EQ(MiniGameCheck(&actor_), kAssistCheckStarted);
+}
+
+TEST_F(AssistedChecksTest, TheMiniGameCheckZonesComeFromTheOtherTeam)
+{
+    AITest::Skater opponent(25);
+    AITest::Skater goalie(38, 0, kActorKindGoalie);
+    PlayerAI goalieRecord(&goalie);
+    goalie.SetPlayerAI(&goalieRecord);
+    AITest::Skater recordless(7);
+    ListPlayers(homeLineup_, 0, {&actor_, &recordless});
+    ListPlayers(awayLineup_, 0, {&goalie});
+    awayLineup_.SetOnIcePlayer(&opponent, 1);
+    homeLineup_.SetOnIcePlayer(&actor_, 1);
+    // The opponent 800 ahead of the actor; the goalie 800 from the actor too.
+    opponent.PlacedBody().Place(0.0f, 0.0f, 800.0f);
+    goalie.PlacedBody().Place(800.0f, 0.0f, 0.0f);
+    actorRecord_.SetThreatOctants(0, 0xFF);
+    SetMiniGameCheckZones();
+    EXPECT_EQ(actorRecord_.GetThreatOctants(0), 0x00);
+    EXPECT_EQ(actorRecord_.GetThreatOctants(1), 0x01) << "a skater's middle set reaches 864";
+    EXPECT_EQ(actorRecord_.GetThreatOctants(2), 0x01);
+    EXPECT_EQ(goalieRecord.GetThreatOctants(1), 0x00) << "a goalie's reaches 720";
+    EXPECT_EQ(goalieRecord.GetThreatOctants(2), 0x40) << "the actor at his side, within 1344";
 }

@@ -100,3 +100,19 @@ TEST_F(ShootMachineTest, CountingHandlersClearOnEnteringAndLeaving)
     ticks.Exit(&machine_);
     EXPECT_EQ(ticks.GetCounter(), 0);
 }
+
+TEST_F(ShootMachineTest, ResettingAnActorsStateTimerSetsItsSkatersMachineWithModeZero)
+{
+    CShootMachine* own = owner_.GetShootMachine();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetOwner(), &owner_);
+    puck_.SetCarrierSlot(owner_.GetSlot());
+    ResetActorStateTimer(&owner_);
+    EXPECT_EQ(own->GetStartTick(), 100);
+    EXPECT_EQ(own->GetMode(), 0);
+    EXPECT_EQ(own->GetCarriedTicks(), 1.0f);
+    // Actors without a shoot machine are left alone.
+    AITest::Referee referee;
+    ResetActorStateTimer(&referee);
+    ResetActorStateTimer(nullptr);
+}

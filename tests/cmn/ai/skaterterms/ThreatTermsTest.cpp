@@ -256,10 +256,8 @@ TEST_F(ThreatTermsTest, NearbyAttackersAreSkatersCloseToTheirOpponentShortOfTheG
     AITest::Skater goalie(18, 0, kActorKindGoalie);
     PlayerAI mateRecord(&mate_), otherRecord(&other_);
     mate_.SetPlayerAI(&mateRecord);
-    homeLineup_.SetOnIcePlayer(&goalie, 0);
-    homeLineup_.SetOnIcePlayer(&actor_, 1);
-    homeLineup_.SetOnIcePlayer(&mate_, 2);
-    awayLineup_.SetOnIcePlayer(&other_, 1);
+    ListPlayers(homeLineup_, 0, {&goalie, &actor_, &mate_});
+    ListPlayers(awayLineup_, 0, {&other_});
     for (AITest::Skater* player : {&actor_, &mate_, &goalie, &other_}) SetDistanceToOpponent(*player, 800.0f);
     actor_.PlacedBody().Place(0.0f, 0.0f, 3000.0f);
     mate_.PlacedBody().Place(0.0f, 0.0f, 4200.0f);

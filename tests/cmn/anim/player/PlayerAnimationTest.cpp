@@ -5,6 +5,7 @@
 #include "cmn/anim/AnimControllerFixture.h"
 
 #include "cmn/anim/AnimAnchorController.h"
+#include "cmn/anim/AnimManager.h"
 #include "cmn/anim/AnimStatePlayer.h"
 #include "cmn/anim/BoneTable.h"
 #include "cmn/anim/SkeletonFixups.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,15 +58,79 @@ public:
     bool IsMirrored(void*) override { return false; }
     bool TakesBodyFixups(void*) override { return false; }
     std::int32_t GetSide(void*) override { return 0; }
-    float GetScale(void*) override { return 1.0f; }
+    float GetScale(void*) override { return scale; }
     float GetThickness(void*) override { return 1.0f; }
+    std::int32_t GetSideFlags(void*) override { return sideFlags; }
     bool GetPairAnimation(void*, std::int32_t*) override { return false; }
     void ReleasePairing(void*) override {}
     std::int32_t ForwardToView(void*) override { return 0; }
 
     std::int32_t kind = PlayerAnimation::kSkaterKind;
+    float scale = 1.0f;
+    std::int32_t sideFlags = 0;
     HeardEvents listener;
 };
+
+// The interface as the object's PostUpdate uses it: a list number that the
+// test sets, and the list animations posed at a frame.
+class PosingInterface final : public PlayerAnimationInterface {
+public:
+    std::int32_t GetListNumber() const override { return number; }
+    void PoseAtFrame(std::int32_t posedNumber, float frame, bool) override
+    {
+        posed.push_back(posedNumber);
+        posedFrame = frame;
+    }
+
+    void SetNameList(AnimList*) override {}
+    void SetAnimationObject(PlayerAnimation*) override {}
+    std::int32_t NotifyIfFlag1() override { return 0; }
+    std::int32_t NotifyIfFlag3() override { return 0; }
+    std::int32_t Advance() override { return -1; }
+    void Play(const PlayerAnimationRequest&) override {}
+    void DoNothing() override {}
+    std::int32_t ForwardToView() override { return 0; }
+    const Dravo::Event* FindEventByKey(std::uint32_t) const override { return nullptr; }
+    const char* GetStateName() const override { return ""; }
+    bool IsBlending() const override { return false; }
+    std::int32_t GetLayerCount() const override { return 0; }
+    Callback GetCallback() const override { return nullptr; }
+    std::int32_t GetLayerListNumber(std::int32_t) const override { return -1; }
+    float GetLayerStart(std::int32_t) const override { return -1.0f; }
+    float GetLayerEnd(std::int32_t) const override { return -1.0f; }
+    float GetCurrentDuration() const override { return -1.0f; }
+    float GetFrameCount(std::int32_t) const override { return -1.0f; }
+    float GetCurrentFrameCount() const override { return -1.0f; }
+    std::int32_t GetCurrentFrameIndex() const override { return 0; }
+    float GetCurrentFrame() const override { return 0.0f; }
+    float GetPrimaryStartFrame() const override { return 0.0f; }
+    float GetDisplayFrame() const override { return 0.0f; }
+    void SetRate(float) override {}
+    float GetRate() const override { return 1.0f; }
+    void SetFlags(std::int32_t) override {}
+    std::int32_t GetFlags() const override { return 0; }
+    void ClearFlags(std::int32_t) override {}
+    std::int32_t GetOne() const override { return 1; }
+    const float* GetHeadingChangeRef() const override { return &none; }
+    const float* GetDirectionChangeRef() const override { return &none; }
+    const float* GetRelativeDirectionRef() const override { return &none; }
+    const float* GetDistanceRef() const override { return &none; }
+    void SetRootPose(const ZK::Math::Vector3&, float) override {}
+    void GetBoneAtFrame(std::int32_t, float, std::int32_t, std::int32_t, float*, float*, float*) override {}
+    void PlayListNumber(std::int32_t, float) override {}
+
+    std::int32_t number = -1;
+    std::vector<std::int32_t> posed;
+    float posedFrame = -1.0f;
+    float none = 0.0f;
+};
+
+PlayerAnimation* g_trackedFeet = nullptr;
+void TrackFeet(PlayerAnimation& object)
+{
+    g_trackedFeet = &object;
+    object.GetFootTrack(1).emitting = true;
+}
 
 class PlayerAnimationPose : public AnimControllerFixture {
 protected:
@@ -161,6 +227,91 @@ TEST_F(PlayerAnimationPose, AfterTheActorsMovedThePoseIsSkinnedAtTheObjectsOwnRo
     EXPECT_EQ(object_->GetRootPosition()[2], 3.0f);
 }
 
+TEST_F(PlayerAnimationPose, EachTickHandsTheGameValuesToTheManagerAndController)
+{
+    for (float value : controller_->GetBlendOutput().rootValues) EXPECT_EQ(value, -1.0f);
+
+    StandingActors actors;
+    actors.scale = 1.25f;
+    SetPlayerAnimationActors(&actors);
+    int actor = 0;
+    SetPlayerWeightThreshold(0.05f);
+    object_->Update();  // no interface: nothing
+    EXPECT_EQ(GetAnimManager()->GetWeightThreshold(), AnimManager::kDefaultWeightThreshold);
+    EXPECT_EQ(controller_->GetScale()[0], 1.0f);
+
+    object_->AttachActor(&link_, &actor);
+    object_->Update();
+    SetPlayerWeightThreshold(AnimManager::kDefaultWeightThreshold);
+    EXPECT_EQ(GetAnimManager()->GetWeightThreshold(), 0.05f);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(controller_->GetScale()[i], 1.25f);
+}
+
+TEST_F(PlayerAnimationPose, StancesAreTakenOnlyWhereTheyShowNoPlayedAnimation)
+{
+    StandingActors actors;
+    SetPlayerAnimationActors(&actors);
+    int actor = 0;
+    PosingInterface posing;
+    object_->AttachActor(&posing, &actor);
+    SYSTEM::SetStanceHeadings(0.5f, 2.5f);
+    ZK::Math::Vector4 position{-30.0f, 0.0f, 40.0f, 1.0f};
+    ZK::Math::Quaternion rotation{0.0f, 0.0f, 0.0f, 1.0f};
+
+    // A goalie stands in his stance while he plays nothing; what the AI
+    // plays on him is not posed over, nor is any goalie in the view without
+    // fix-ups.
+    actors.kind = PlayerAnimation::kGoalieKind;
+    object_->PostUpdate(&position, &rotation);
+    EXPECT_EQ(posing.posed, std::vector<std::int32_t>{1});
+    EXPECT_EQ(posing.posedFrame, 0.0f);
+    EXPECT_EQ(object_->GetRootPosition()[0], -30.0f);
+    posing.number = 303;
+    object_->PostUpdate(&position, &rotation);
+    posing.number = -1;
+    SYSTEM::SetGameViewMode(SYSTEM::kViewModeNoFixups);
+    object_->PostUpdate(&position, &rotation);
+    EXPECT_EQ(posing.posed.size(), 1u);
+
+    // The special stance: only in the replays, for the side flags' value,
+    // at the second heading on the negative-x side and the first elsewhere.
+    actors.kind = PlayerAnimation::kSkaterKind;
+    actors.sideFlags = PlayerAnimation::kSpecialStanceSide;
+    SYSTEM::SetGameViewMode(0);
+    object_->PostUpdate(&position, &rotation);
+    EXPECT_EQ(posing.posed.size(), 1u);
+    SYSTEM::SetReplayPlaybackFlag(true);
+    object_->PostUpdate(&position, &rotation);
+    EXPECT_EQ(posing.posed.back(), 573);
+    EXPECT_NEAR(rotation.y, std::sin(1.25f), 1e-6f);
+    EXPECT_NEAR(rotation.w, std::cos(1.25f), 1e-6f);
+    EXPECT_NEAR(object_->GetRootRotation()[1], std::sin(1.25f), 1e-6f);
+    position.x = 30.0f;
+    object_->PostUpdate(&position, &rotation);
+    EXPECT_NEAR(rotation.y, std::sin(0.25f), 1e-6f);
+    actors.sideFlags = 2;
+    object_->PostUpdate(&position, &rotation);
+    SYSTEM::SetReplayPlaybackFlag(false);
+    SYSTEM::SetStanceHeadings(0.0f, 0.0f);
+    EXPECT_EQ(posing.posed.size(), 3u);
+}
+
+TEST_F(PlayerAnimationPose, TheRenderersFootTrackingRunsOnTheObjectWhenSwitchedOn)
+{
+    object_->AttachActor(&link_, nullptr);
+    ZK::Math::Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    ZK::Math::Quaternion rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    g_trackedFeet = nullptr;
+    object_->PostUpdate(&position, &rotation);
+    EXPECT_EQ(g_trackedFeet, nullptr);
+    SetPlayerFootTracking(&TrackFeet);
+    object_->PostUpdate(&position, &rotation);
+    SetPlayerFootTracking(nullptr);
+    EXPECT_EQ(g_trackedFeet, object_.get());
+    EXPECT_TRUE(object_->GetFootTrack(1).emitting);
+    EXPECT_FALSE(object_->GetFootTrack(0).emitting);
+}
+
 TEST_F(PlayerAnimationPose, AttachingAnActorTakesItsRootAndLetsPlayersHearEvents)
 {
     StandingActors actors;
@@ -189,7 +340,7 @@ TEST_F(PlayerAnimationPose, AttachingAnActorTakesItsRootAndLetsPlayersHearEvents
 
 TEST_F(PlayerAnimationPose, TheLayersHearTheCutSceneEventAndChangeThePlayersRecord)
 {
-    const PlayerLayerRigs rigs = {&rig_, nullptr, nullptr, nullptr, {nullptr, nullptr, nullptr}};
+    const PlayerLayerRigs rigs = {{&rig_, nullptr}, {}, {}, nullptr, {nullptr, nullptr, nullptr}};
     PlayerAnimation layered(*controller_, player_, queue_, &rigs);
     ASSERT_NE(layered.GetLayers(), nullptr);
     EXPECT_EQ(layered.GetListeners().Count(), 1);

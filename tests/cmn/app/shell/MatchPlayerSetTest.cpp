@@ -1,13 +1,15 @@
 // The match's players: the 44 views of a match's actor slots in their order,
 // each shown, and the skills mini-game's with 37 stubs; hiding and showing
 // them all; the skeletons, banks and databases they load and give back, with
-// each view's character serving its slot's pose; and the recorder
+// each view's character serving its slot's pose, and the match's name list
+// over them; and the recorder
 // "QorAiReplay" over the actors linked to the views.
 #include "file/manager/FileManagerFixture.h"
 
 #include "RecordingServices.h"
 
 #include "cmn/anim/AnimAlloc.h"
+#include "cmn/anim/AnimList.h"
 #include "cmn/anim/BoneTable.h"
 #include "cmn/anim/Database.h"
 #include "cmn/anim/player/PlayerAnimation.h"
@@ -200,6 +202,19 @@ TEST_F(MatchPlayers, ThePlayersLoadTheirAnimationAndGiveItBack)
     const auto& request = static_cast<const ANIM::PlayerMotionRequest&>(character->GetMotion().GetCurrentRequest());
     EXPECT_EQ(request.index, ANIM::kPlayerMotionState);
     EXPECT_EQ(request.value, 7);
+    // The match's name list is made over the players, whose characters it
+    // reaches by their list places.
+    ASSERT_NE(players_->GetNameList(), nullptr);
+    EXPECT_EQ(AnimList::Current(), players_->GetNameList());
+    EXPECT_EQ(players_->Count(), 44);
+    EXPECT_EQ(players_->GetController(2), &character->GetAnimation().GetController());
+    const float* position = nullptr;
+    const float* rotation = nullptr;
+    players_->GetAnchorSource(2, AnimListPlayers::kAnchorRoot, &position, &rotation);
+    EXPECT_EQ(position, &character->GetAnimation().GetPosition().x);
+    EXPECT_EQ(rotation, &character->GetAnimation().GetOrientation().x);
+    players_->GetAnchorSource(2, AnimListPlayers::kAnchorViewNode, &position, &rotation);
+    EXPECT_EQ(position, players_->GetPlayers().GetAt(2)->GetNodePosition());
 
     delete players_;
     players_ = nullptr;
@@ -209,6 +224,7 @@ TEST_F(MatchPlayers, ThePlayersLoadTheirAnimationAndGiveItBack)
     EXPECT_EQ(animMemory_.Live(), animBlocks) << "the databases and the players' set go with them";
     EXPECT_EQ(GetPlayerAnimationForSlot(3), nullptr);
     EXPECT_EQ(GetCharacterPoseMatrices(3), nullptr);
+    EXPECT_EQ(AnimList::Current(), nullptr);
 }
 
 TEST_F(MatchPlayers, TheRecorderRecordsTheActorsLinkedToTheViews)
