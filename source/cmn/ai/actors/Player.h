@@ -3,7 +3,8 @@
 // the team's three sorted player lists, its attribute table, its injury, its
 // availability, its pending action, its reset, its archive, the transform it
 // gives its render record, the world object that stands for its helmet, its
-// line-change byte and its distance to the puck.
+// line-change byte, its distance to the puck, and the body-contest,
+// puck-taking and checking queries that skaters and goalies answer.
 #pragma once
 
 #include "cmn/ai/actors/CanSkate.h"

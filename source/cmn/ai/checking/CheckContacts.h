@@ -1,7 +1,9 @@
 // The building blocks with which the checking code settles two players
 // coming together: a participant record per player, the speed classes and
 // contact radii, the swept contact test, the approach steering, the puck
-// outcome of a contact, the foul report and the check outcome record.
+// outcome of a contact, the foul report and its resolution, the check
+// outcome record, the range and facing tests, the weight comparison and the
+// turn a movement record asks for.
 // Speeds are quarter-inches per AI step.
 #pragma once
 

@@ -9,7 +9,9 @@
 #include "cmn/ai/checking/CheckContacts.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/MatchSettings.h"
+#include "cmn/ai/messages/AIEventDispatcher.h"
 #include "cmn/ai/messages/AIPlainMessage.h"
+#include "cmn/ai/messages/CallMessages.h"
 #include "cmn/ai/puck/PuckReception.h"
 #include "cmn/ai/random/AIRand.h"
 #include "cmn/ai/rink/RinkGeometry.h"
@@ -212,5 +214,9 @@ void AwardPenaltyShot(const FoulReport& report)
     SetShootoutShooter(report.victim);
     SetShootoutTeam(report.victim->GetTeam());
     CallStoppage(kPenaltyReasonPenaltyShot);
+    CAIMessage28 call(report.offender->GetSlot(), kPenaltyReasonPenaltyShot, -1);
+    PostAIMessage(&call);
+    CAIMessage73 award(report.victim->GetTeam(), report.victim->GetSlot());
+    PostAIMessage(&award);
     report.offender->SetFrozenTime(kPenaltyShotOffenderFreeze);
 }

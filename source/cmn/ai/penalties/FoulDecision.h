@@ -38,6 +38,7 @@ bool IsPenaltyShotFoul(const FoulReport& report);
 // neither has the puck nor last took control of it), raised as a stoppage;
 // 0 and nothing without a check message.
 std::int32_t EvaluateFoulType(const FoulReport& report, const CAIMessage* checkMessage);
-// The victim shoots for his team; play stops for the penalty shot and the
-// offender is kept out of play.
+// The victim shoots for his team; play stops for the penalty shot, the call
+// against the offender (message 28) and the award (message 73) are posted,
+// and the offender is kept out of play.
 void AwardPenaltyShot(const FoulReport& report);

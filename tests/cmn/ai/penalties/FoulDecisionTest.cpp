@@ -10,6 +10,7 @@
 #include "cmn/ai/match/RefereeCallRecord.h"
 #include "cmn/ai/messages/AIEventDispatcher.h"
 #include "cmn/ai/messages/AIPlainMessage.h"
+#include "cmn/ai/messages/CallMessages.h"
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/penalties/FoulDecision.h"
 #include "cmn/ai/puck/PuckReception.h"
@@ -232,10 +233,24 @@ TEST_F(FoulDecisionTest, ACalledFoulTakesTheOffPuckCodeAwayFromThePuck)
 
 TEST_F(FoulDecisionTest, APenaltyShotGoesToTheVictimAndFreezesTheOffender)
 {
+    g_gameEventHistory.Reset();
     AwardPenaltyShot(report_);
     EXPECT_EQ(GetShootoutShooter(), &victim_);
     EXPECT_EQ(GetShootoutTeam(), 1);
     EXPECT_EQ(offender_.GetFrozenTime(), kPenaltyShotOffenderFreeze);
+
+    // The call against the offender, then the award to the victim.
+    ASSERT_EQ(g_gameEventHistory.Count(), 2);
+    const auto* call = static_cast<const CAIMessage28*>(g_gameEventHistory.Tail());
+    ASSERT_EQ(call->GetKind(), CAIMessage28::kKind);
+    EXPECT_EQ(call->GetSlot(), 3);
+    EXPECT_EQ(call->GetCallCode(), kPenaltyReasonPenaltyShot);
+    EXPECT_EQ(call->GetValue(), -1);
+    const auto* award = static_cast<const CAIMessage73*>(g_gameEventHistory.Head());
+    ASSERT_EQ(award->GetKind(), CAIMessage73::kKind);
+    EXPECT_EQ(award->GetTeam(), 1);
+    EXPECT_EQ(award->GetSlot(), 24);
+    g_gameEventHistory.Clear();
 }
 
 TEST_F(FoulDecisionTest, ACheckFoulIsPenaltyWorthyWhileACallIsPending)
