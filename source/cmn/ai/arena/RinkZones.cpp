@@ -6,6 +6,7 @@
 #include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/playerai/PlayerAI.h"
+#include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr float kZoneBlueLineDepth = 1324.0f;
 constexpr float kZoneBlueLineHalfWidth = 24.0f;
 constexpr float kZoneRinkHalfLength = 4800.0f;
 constexpr float kZoneMarginNear = 168.0f;
@@ -23,12 +23,12 @@ constexpr float kBlueLineOffsetEdge = 1300.0f;
 constexpr float kBlueLineOffsetPlain = 1348.0f;
 // The depth between the blue line and the end boards, 96 short of their
 // middle, where the slot of the attacking zone begins.
-constexpr float kAttackSlotDepth = (kZoneRinkHalfLength - kZoneBlueLineDepth) * 0.5f - 96.0f + kZoneBlueLineDepth;
+constexpr float kAttackSlotDepth = (kZoneRinkHalfLength - kBlueLineDepth) * 0.5f - 96.0f + kBlueLineDepth;
 
 float PuckRadiusOrZero() { return g_aiPuck ? g_aiPuck->GetRadius() : 0.0f; }
 
 // The blue lines' outer edges widened by the puck.
-float BlueLineReach() { return kZoneBlueLineDepth + kZoneBlueLineHalfWidth * kBlueLineFactor + PuckRadiusOrZero(); }
+float BlueLineReach() { return kBlueLineDepth + kZoneBlueLineHalfWidth * kBlueLineFactor + PuckRadiusOrZero(); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ bool IsPuckBeyondBlueLine()
 bool IsPuckInsideBlueLine()
 {
     return g_aiPuck && std::fabs(g_aiPuck->GetBody()->GetPosition().z) <
-                           kZoneBlueLineDepth - kZoneBlueLineHalfWidth * kBlueLineFactor - PuckRadiusOrZero();
+                           kBlueLineDepth - kZoneBlueLineHalfWidth * kBlueLineFactor - PuckRadiusOrZero();
 }
 
 bool IsPastBlueLineEdge(float limit, float z, float margin, std::int32_t side)
@@ -85,9 +85,9 @@ std::int32_t GetAttackZoneCell(const tCanSkate* actor, std::int32_t team)
     const float x = mirrored ? record->GetMirroredFrameX() : record->GetOwnFrameX();
     const float z = mirrored ? record->GetMirroredFrameZ() : record->GetOwnFrameZ();
     const float w = g_rinkDimensions.width * 0.25f - 96.0f;
-    if (z < kZoneBlueLineDepth) return 8;
+    if (z < kBlueLineDepth) return 8;
     if (z >= kAttackSlotDepth) return x < -w ? 1 : x <= 0.0f ? 2 : x <= w ? 3 : 4;
-    if (z > kZoneBlueLineDepth) return x < -w ? 5 : x <= w ? 6 : 7;
+    if (z > kBlueLineDepth) return x < -w ? 5 : x <= w ? 6 : 7;
     return -1;
 }
 

@@ -9,6 +9,7 @@
 #include "cmn/ai/match/RefereeCallRecord.h"
 #include "cmn/ai/penalties/PenaltyCalls.h"
 #include "cmn/ai/queries/ActorQueries.h"
+#include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/TeamAI.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr std::uint8_t kFaceoffSideCentre = 1;
 constexpr std::uint8_t kFaceoffRowCentre = 2;
-// The blue lines' distance from centre ice.
-constexpr float kFaceoffBlueLine = 1324.0f;
 
 struct FaceoffPoint {
     float x, z;
@@ -65,9 +64,9 @@ bool EndByteOf(const tThinkingBiped* actor) { return actor && actor->AttacksPosi
 // The row of an actor's point along the rink, by its team's end.
 std::uint8_t RowByDepth(float z, bool endByte)
 {
-    if (z > kFaceoffBlueLine) return endByte ? 3 : 4;
+    if (z > kBlueLineDepth) return endByte ? 3 : 4;
     if (z > 0.0f) return 3;
-    if (z > -kFaceoffBlueLine) return 1;
+    if (z > -kBlueLineDepth) return 1;
     return endByte ? 0 : 1;
 }
 
@@ -88,11 +87,11 @@ FaceoffSpot SpotOfOrdinaryStoppage()
         return {SideFromX(at.x), RowByDepth(at.z, EndByteOf(AsBiped(controller)))};
     }
     std::uint8_t row = 4;
-    if (puck.z < -kFaceoffBlueLine)
+    if (puck.z < -kBlueLineDepth)
         row = 0;
     else if (puck.z < 0.0f)
         row = 1;
-    else if (puck.z < kFaceoffBlueLine)
+    else if (puck.z < kBlueLineDepth)
         row = 3;
     return {SideFromX(puck.x), row};
 }

@@ -9,6 +9,7 @@
 #include "cmn/ai/math/ScalarMath.h"
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/random/AIRand.h"
+#include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skaterterms/ThreatTerms.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactics/CheckLane.h"
@@ -22,7 +23,6 @@ constexpr const char* kAssistedCheckSource = "source/cmn/ai/pcai";
 constexpr float kCheckTargetPuckRange = 480.0f;
 constexpr float kCheckTargetDepthLead = 48.0f;
 constexpr float kCheckTargetLateralGap = 480.0f;
-constexpr float kMiniGameCheckZ = 1324.0f;
 // Above this many assisted checks an immediate threat may hold one back.
 constexpr std::int32_t kAssistCheckThreatCount = 10;
 // The line-up's list the target search walks: the depth order.
@@ -110,7 +110,7 @@ std::int32_t MiniGameCheck(tCanSkate* actor)
 {
     const ZK::Math::Vector3& p = actor->GetBody()->GetPosition();
     const ZK::Math::Vector3 towards{SignF(p.x) * g_aiTuning.miniGameCheckTargetX, 0.0f,
-                                    SignF(p.z) * kMiniGameCheckZ};
+                                    SignF(p.z) * kBlueLineDepth};
     TryBodyCheck(actor, nullptr, &towards, g_aiTuning.miniGameCheckPower);
     return kAssistCheckStarted;
 }

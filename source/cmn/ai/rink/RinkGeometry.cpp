@@ -14,8 +14,6 @@ using ZK::Math::Vector3;
 
 namespace {
 
-// The goal lines lie at z = +-4176.
-constexpr float kGoalLineZ = 4176.0f;
 // 2^17 steps a turn, 2^14 steps an octant.
 constexpr float kOctantStepsPerRadian = 20860.756f;
 
@@ -225,8 +223,8 @@ std::int32_t SegmentCircleCrossingsAt(const Vector3& a, const Vector3& b, const 
 
 Vector3 AdjustGoalMouthPoint(const tThinkingBiped* actor, float x, float tag, float z, float r2)
 {
-    const float depth = kGoalLineZ - AbsF(z);
-    if (AbsF(z) < kGoalLineZ && r2 >= depth * depth) {
+    const float depth = kGoalLineDepth - AbsF(z);
+    if (AbsF(z) < kGoalLineDepth && r2 >= depth * depth) {
         const Vector3 point{x, 0.0f, z};
         const tNet* nets[2] = {actor->GetOwnNet(), actor->GetAttackedNet()};
         for (const tNet* net : nets) {

@@ -16,6 +16,10 @@ class CAIObject;
 class tCanSkate;
 class tThinkingBiped;
 
+// The blue lines lie this far from centre ice, the goal lines at z = +-4176.
+inline constexpr float kBlueLineDepth = 1324.0f;
+inline constexpr float kGoalLineDepth = 4176.0f;
+
 // A rectangle of the ice, in this order.
 struct RinkRect {
     float xMin, zMax, xMax, zMin;

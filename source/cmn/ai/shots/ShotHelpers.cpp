@@ -35,7 +35,6 @@ constexpr float kSlapShotSpeedLowestShare = 0.5f;
 constexpr float kNetMouthHalfWidth = 144.0f;
 constexpr float kNetMouthDepth = 192.0f;
 
-constexpr float kShotGoalLineZ = 4176.0f;
 constexpr float kShotFarCornerZ = 4464.0f;
 // Just wide of a post, seen from the goal line.
 constexpr float kWideOfPostX = 192.0f;
@@ -173,9 +172,9 @@ void DeflectShotWideOfPost(const CAIObject* goalie)
     const ZK::Math::Vector3& v = puck->GetVelocity();
     const float z = p.z * sgn;
     const float vz = v.z * sgn;
-    if (z < -kShotGoalLineZ || vz >= 0.0f) return;
-    const float crossingX = ((-z - kShotGoalLineZ) / vz) * (sgn * v.x) + sgn * p.x;
+    if (z < -kGoalLineDepth || vz >= 0.0f) return;
+    const float crossingX = ((-z - kGoalLineDepth) / vz) * (sgn * v.x) + sgn * p.x;
     if (crossingX < -kNetMouthHalfWidth || crossingX > kNetMouthHalfWidth) return;
     const float postX = crossingX > 0.0f ? sgn * kWideOfPostX : sgn * -kWideOfPostX;
-    puck->SetHeading(CAngle(HeadingTo(p, ZK::Math::Vector3{postX, 0.0f, sgn * -kShotGoalLineZ})));
+    puck->SetHeading(CAngle(HeadingTo(p, ZK::Math::Vector3{postX, 0.0f, sgn * -kGoalLineDepth})));
 }

@@ -11,6 +11,7 @@
 #include "cmn/ai/match/MatchSettings.h"
 #include "cmn/ai/puck/PuckReception.h"
 #include "cmn/ai/puck/PuckTouches.h"
+#include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/CoachRecord.h"
@@ -30,14 +31,12 @@ namespace {
 // The boards mesh: eight straight quads and four corners of eight.
 constexpr std::int32_t kBoardsMeshFaces = 40;
 constexpr std::int32_t kBoardsMeshNodes = 47;
-// The half rink begins at the blue line.
-constexpr float kHalfRinkStart = 1324.0f;
 
 RinkDimensions RinkDimensionsOf(std::int32_t layout)
 {
     switch (layout) {
     case kRinkLayoutWide: return {-2400.0f, 2400.0f, -4800.0f, 4800.0f, 4800.0f};
-    case kRinkLayoutHalf: return {-2040.0f, 2040.0f, kHalfRinkStart, 4800.0f, 4080.0f};
+    case kRinkLayoutHalf: return {-2040.0f, 2040.0f, kBlueLineDepth, 4800.0f, 4080.0f};
     default: return {-2040.0f, 2040.0f, -4800.0f, 4800.0f, 4080.0f};
     }
 }

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr float kOptionsBlueLine = 1324.0f;
-constexpr float kOptionsGoalLine = 4176.0f;
 constexpr std::int32_t kOptionsFaceoffFrames = 30;
 constexpr float kOptionBarred = -9999.0f;
 // The goal crease box that a pass for option 4 may not cross.
@@ -113,8 +111,8 @@ float ReceiverTermByOctant(std::int32_t octant)
 
 float PositionTable(const PlayerAI& record, std::int32_t option)
 {
-    const bool puckBeyondGoalLine = g_aiPuck && AbsF(g_aiPuck->GetBody()->GetPosition().z) > kOptionsGoalLine;
-    if (!IsPuckCarrier(record.GetPlayer()) && record.GetOwnFrameZ() > kOptionsBlueLine && puckBeyondGoalLine) {
+    const bool puckBeyondGoalLine = g_aiPuck && AbsF(g_aiPuck->GetBody()->GetPosition().z) > kGoalLineDepth;
+    if (!IsPuckCarrier(record.GetPlayer()) && record.GetOwnFrameZ() > kBlueLineDepth && puckBeyondGoalLine) {
         return 0.0f;
     }
     return TableEntry(g_aiTuning.positionOptionTable, record, option, 0);
@@ -136,7 +134,7 @@ float CarrierOptionScore(std::int32_t option, const tPlayer* actor)
     const PlayerAI& record = RecordOf(actor);
     float c = PositionTable(record, option) + ThreatScore(actor);
     const float depth = record.GetOwnFrameZ();
-    if (depth < kOptionsBlueLine) {
+    if (depth < kBlueLineDepth) {
         const std::uint16_t word = g_matchAIGlobals.comparisonWord;
         const std::uint8_t high = static_cast<std::uint8_t>(word >> 8), low = static_cast<std::uint8_t>(word);
         c += high != 0 && high > low ? SituationBonus(record) : -50.0f;
@@ -181,13 +179,13 @@ float ReceiverOptionScore(std::int32_t option, tPlayer* receiver, const tPlayer*
     bool limited = true;
     float limit = 0.0f;
     if (option == 3) {
-        if (depth < kOptionsBlueLine) return 0.0f;
+        if (depth < kBlueLineDepth) return 0.0f;
         limit = depth + 1200.0f;
     } else if (option == 4 || option == 5) {
         if (IsCheckPairInRange(record, carrier)) f -= 2.0f;
         limit = depth + 312.0f;
     } else {
-        if (depth < kOptionsBlueLine) return 0.0f;
+        if (depth < kBlueLineDepth) return 0.0f;
         limited = false;
     }
     if (limited && RecordOf(carrier).GetOwnFrameZ() > limit) f = 0.0f;
@@ -208,7 +206,7 @@ float ReceiverAngleScore(tPlayer* receiver, const tPlayer* carrier, std::int32_t
             score *= 0.96f;
         }
     }
-    if (AbsF(receiver->GetBody()->GetPosition().z) < kOptionsBlueLine && HasTeammateNear(receiver) &&
+    if (AbsF(receiver->GetBody()->GetPosition().z) < kBlueLineDepth && HasTeammateNear(receiver) &&
         receiver->IsNearSurface(kCrowdedSurfaceRange)) {
         score -= 10.0f;
     }

@@ -10,6 +10,7 @@
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/math/ScalarMath.h"
 #include "cmn/ai/playerai/PlayerAI.h"
+#include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skaterplay/BoardsDistance.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr std::uint8_t kStayWideThreat = 0x83;
 constexpr float kStayWideSurfaceRange = 720.0f;
-constexpr float kStayWideBlueLine = 1324.0f;
 constexpr float kStayWideZLimit = 4128.0f;
 constexpr std::int32_t kOneTimerKind = 6;
 constexpr float kOneTimerPuckDistance = 1920.0f;
@@ -82,7 +82,7 @@ bool ShouldStayWide(tPlayer* actor)
         return false;
     }
     const float z = AbsF(actor->GetBody()->GetPosition().z);
-    if (z < kStayWideBlueLine) {
+    if (z < kBlueLineDepth) {
         const CTeamLineup* lineup = GetTeamLineup(actor->GetTeam());
         return lineup && lineup->GetPlayerList().GetFirst(tPlayer::kListByPuck) == actor;
     }

@@ -10,6 +10,7 @@
 #include "cmn/ai/math/ScalarMath.h"
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/queries/ActorQueries.h"
+#include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skatertree/IsSkaterInTheOffZone.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/SectorHelpers.h"
@@ -30,8 +31,6 @@ constexpr std::uint8_t kThreatBehind = 0x38;
 constexpr std::uint8_t kThreatImmediate = 0xC7;
 
 constexpr float kManpowerStep = 0.35f;
-constexpr float kTermsBlueLine = 1324.0f;
-constexpr float kTermsGoalLine = 4176.0f;
 constexpr float kStickRangeZLimit = 4128.0f;
 
 float ThreatOf(std::uint8_t mask, float front, float sides, float behind)
@@ -178,7 +177,7 @@ void EvaluateDepthOption(const tPlayer* actor, DepthOption* option)
     const PlayerAI* record = actor->GetPlayerAI();
     assert(record);
     const float depth = record->GetOwnFrameZ();
-    if (depth < kTermsBlueLine) {
+    if (depth < kBlueLineDepth) {
         option->kind = depth < 0.0f ? 1 : 2;
         option->weight = record->GetPlayKind() ? 0.1f : 0.22f;
         return;
@@ -187,9 +186,9 @@ void EvaluateDepthOption(const tPlayer* actor, DepthOption* option)
     option->weight = 0.0f;
     if (IsPuckCarrier(actor)) {
         const ZK::Math::Vector3& p = actor->GetBody()->GetPosition();
-        const std::int32_t towardsLine = GetOctantToPoint(actor, {p.x, 0.0f, SignF(p.z) * kTermsBlueLine});
+        const std::int32_t towardsLine = GetOctantToPoint(actor, {p.x, 0.0f, SignF(p.z) * kBlueLineDepth});
         const bool justEntered = IsSkaterInTheOffZone().Evaluate(actor) > 0.9f &&
-                                 AbsF(p.z) - kTermsBlueLine < 576.0f &&
+                                 AbsF(p.z) - kBlueLineDepth < 576.0f &&
                                  (towardsLine == 0 || towardsLine == 1 || towardsLine == 7);
         if (!justEntered) option->weight = x * 0.00013888889f;
     }
@@ -239,7 +238,7 @@ std::int32_t CountNearbyAttackers(const tCanSkate* actor)
          player; player = CTeamPlayerList::FindNext(player->GetListNode(0).next, 0, CTeamPlayerList::kFilterSkaters)) {
         const PlayerAI* record = player->GetPlayerAI();
         const float depth = record ? record->GetOwnFrameZ() : 0.0f;
-        if (player->GetDistanceToOpponent() <= 864.0f && depth < kTermsGoalLine) ++count;
+        if (player->GetDistanceToOpponent() <= 864.0f && depth < kGoalLineDepth) ++count;
     }
     return count;
 }

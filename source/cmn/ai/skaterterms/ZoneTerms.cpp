@@ -54,7 +54,6 @@ namespace {
 
 constexpr std::uint32_t kLaneBlueLineRules = 0x600;
 constexpr std::uint32_t kLaneCentreLineRule = 0x2000;
-constexpr float kLaneBlueLine = 1324.0f;
 constexpr float kLaneWidth = 24.0f;
 
 }  // namespace
@@ -65,7 +64,7 @@ float LanePolicy(const tCanSkate* actor, const tCanSkate* other)
     if (!record) return 1.0f;
     const std::uint32_t settings = GetGameSettingsWord();
     const std::int32_t kind = record->GetAreaCode();
-    if ((settings & kLaneBlueLineRules) && kind >= 7 && PassesLaneTest(other, kLaneBlueLine, kLaneWidth)) return 0.0f;
+    if ((settings & kLaneBlueLineRules) && kind >= 7 && PassesLaneTest(other, kBlueLineDepth, kLaneWidth)) return 0.0f;
     if ((settings & kLaneCentreLineRule) && kind >= 11 && kind <= 14 && PassesLaneTest(other, 0.0f, kLaneWidth)) {
         return 0.0f;
     }

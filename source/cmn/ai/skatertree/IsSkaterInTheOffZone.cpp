@@ -3,15 +3,15 @@
 
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/playerai/PlayerAI.h"
+#include "cmn/ai/rink/RinkGeometry.h"
 
 namespace {
 
-constexpr float kOffZoneBlueLine = 1324.0f;
 
 }  // namespace
 
 float IsSkaterInTheOffZone::Evaluate(const tCanSkate* actor) const
 {
     const PlayerAI* record = actor->GetPlayerAI();
-    return record && record->GetOwnFrameZ() > kOffZoneBlueLine ? 1.0f : 0.0f;
+    return record && record->GetOwnFrameZ() > kBlueLineDepth ? 1.0f : 0.0f;
 }

@@ -12,13 +12,11 @@
 
 namespace {
 
-// The attacking blue line in a player's own frame.
-constexpr float kAttackingBlueLineDepth = 1324.0f;
 
 bool IsBeyondAttackingBlueLine(const tCanSkate* skater)
 {
     const PlayerAI* record = skater->GetPlayerAI();
-    return record && record->GetOwnFrameZ() > kAttackingBlueLineDepth;
+    return record && record->GetOwnFrameZ() > kBlueLineDepth;
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ namespace {
 
 constexpr float kFeetToQuarterInches = 48.0f;
 constexpr float kSpecialSpeedScale = 1.21f;
-constexpr float kBlueLineDepth = 1324.0f;
 constexpr float kNearTargetLeft = 4.0f;
 constexpr float kNearPointReach = 48.0f;
 constexpr float kNearlyStoppedSpeed = 0.1f;
