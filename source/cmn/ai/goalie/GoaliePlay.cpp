@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-void CreatePhysicsWorld(ForwardingAllocator*) {}
 void CreateGoaliePlayRecord() {}
 void LoadFeetMatchTable() {}
 void ResetPlayStateRecords() {}

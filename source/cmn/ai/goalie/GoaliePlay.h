@@ -1,15 +1,11 @@
 // What the match's set-up and simulation step ask of goalie and special
-// play: the physics world, the goalie play record, the feet-match table, the
-// play-state records, the contextual shots, the helpers' set-up, the team
-// counts, and the per-step play states,
-// actor frame and pad-key binding. As yet the goalies and play states are not built: the calls mark
-// their places.
+// play beside its physics world (MatchPhysics.h): the goalie play record, the
+// feet-match table, the play-state records, the contextual shots, the
+// helpers' set-up, the team counts, and the per-step play states, actor frame
+// and pad-key binding. As yet the goalies and play states are not built: the
+// calls mark their places.
 #pragma once
 
-class ForwardingAllocator;
-
-// Once, over the game's "PHYSICS" allocator.
-void CreatePhysicsWorld(ForwardingAllocator* allocator);
 void CreateGoaliePlayRecord();
 // Loads "feetmatchanimdb.bin".
 void LoadFeetMatchTable();

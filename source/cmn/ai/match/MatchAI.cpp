@@ -1,11 +1,12 @@
 // The AI foundation's match calls (places only, as yet, but the players'
-// energy, the teams' countdowns and the release of the puck and the boards
-// mesh).
+// energy, the teams' countdowns and the release of the puck, the boards
+// mesh and the match physics object).
 #include "cmn/ai/match/MatchAI.h"
 
 #include "cmn/ai/actors/Player.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/arena/RinkBoards.h"
+#include "cmn/ai/records/MatchPhysicsTeardown.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/CoachRecord.h"
 #include "cmn/league/gamedata/GameData.h"
@@ -27,6 +28,7 @@ void ReleaseMatchAI()
     delete g_aiPuck;
     g_aiPuck = nullptr;
     DestroyBoardsMesh();
+    DestroyMatchPhysicsObject();
 }
 void ReleaseMatchAIRecords() {}
 void ResetAIGlobals() {}

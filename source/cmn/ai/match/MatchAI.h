@@ -12,7 +12,7 @@ void RestoreAllPlayersEnergy();
 // Clears the whole AI record of the match.
 void ResetAIRecord();
 // The ten release routines of the match's AI objects, in their fixed order.
-// As yet the puck and the boards mesh.
+// As yet the puck, the boards mesh and the match physics object.
 void ReleaseMatchAI();
 void ReleaseMatchAIRecords();
 void ResetAIGlobals();

@@ -177,6 +177,7 @@ void QorSystem::CreateHeaps()
     shapeAllocator_ = new (std::nothrow) ForwardingAllocator(systemAllocator_, "RENDER::VorGraph");
     if (!fontAllocator_ || !physicsAllocator_ || !shapeAllocator_) return FailStartUp("the named allocators");
     services_.setShapeAllocator(shapeAllocator_);
+    services_.setPhysicsAllocator(physicsAllocator_);
     SetFrontEndSizeClasses();
 }
 

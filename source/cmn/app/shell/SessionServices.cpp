@@ -5,6 +5,7 @@
 #include "cmn/ai/actordata/ActorData.h"
 #include "cmn/ai/bench/BenchGeometry.h"
 #include "cmn/ai/goalie/GoaliePlay.h"
+#include "cmn/ai/goalie/MatchPhysics.h"
 #include "cmn/ai/match/MatchAI.h"
 #include "cmn/ai/match/MatchRecord.h"
 #include "cmn/ai/match/PlayFlow.h"
@@ -196,7 +197,7 @@ const SessionServices g_defaultSessionServices = {
     .callStoppage = CallStoppage,
     .aiRulesStep = AIRules::Step,
     .puckUpdate = Puck::Update,
-    .createPhysicsWorld = CreatePhysicsWorld,
+    .createPhysicsWorld = InitMatchPhysics,
     .physicsWorldUpdate = PhysicsWorld::Update,
     .createGoaliePlayRecord = CreateGoaliePlayRecord,
     .goaliePlayFirstStep = GoaliePlayRecord::FirstStep,

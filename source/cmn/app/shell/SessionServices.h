@@ -162,7 +162,9 @@ struct SessionServices {
     void (*aiRulesStep)();
     void (*puckUpdate)();
     // Goalie and special plays.
-    void (*createPhysicsWorld)(ForwardingAllocator* allocator);
+    // The match's physics world, over the "PHYSICS" allocator that start-up
+    // installed in the physics library.
+    void (*createPhysicsWorld)();
     void (*physicsWorldUpdate)();
     void (*createGoaliePlayRecord)();
     void (*goaliePlayFirstStep)();

@@ -292,7 +292,7 @@ void QorSystem::SetUpMatch()
     s.setUpBoneTables();
     s.resetGameTables();
     s.loadCollisionShapeLibrary();
-    s.createPhysicsWorld(physicsAllocator_);
+    s.createPhysicsWorld();
     s.setUpRinkGeometry(miniGame_ ? kRinkMiniGame : kRinkNormal);
     s.createGoaliePlayRecord();
     s.startGameRendering();

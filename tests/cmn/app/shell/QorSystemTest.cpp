@@ -61,7 +61,7 @@ TEST_F(GameObject, InitStartAndShutdownFollowTheGamesOrderAndGiveEveryHeapBack)
             QorSystem game(GameSetUpRecord{}, kRecordingServices);
             testing::internal::CaptureStdout();
             game.Init();
-            EXPECT_EQ(TakeCalls(), std::vector<std::string>{"setShapeAllocator"});
+            EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"setShapeAllocator", "setPhysicsAllocator"}));
             EXPECT_EQ(game.GetStartUpFailure(), nullptr);
 
             // The heaps.

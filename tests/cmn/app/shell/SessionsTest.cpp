@@ -88,7 +88,7 @@ protected:
 
 const Calls kMatchSetUp = {
     "initCollisionManager allocator 50", "createSkaterPlayObject", "setUpBoneTables", "resetGameTables",
-    "loadCollisionShapeLibrary", "createPhysicsWorld allocator"};
+    "loadCollisionShapeLibrary", "createPhysicsWorld"};
 const Calls kMatchSetUpAfterRink = {
     "createGoaliePlayRecord", "startGameRendering", "loadFeetMatchTable", "createActors", "attachActorsToReplay",
     "setActorAppearances", "registerRenderActors", "setRenderGlueMatchStarted 1", "createAIEventDispatcher",
