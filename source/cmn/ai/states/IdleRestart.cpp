@@ -4,6 +4,7 @@
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/pairs/PairManager.h"
+#include "cmn/ai/states/ActorAnimationStart.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tables/OnIceSkater.h"
 #include "cmn/ai/team/TeamAI.h"

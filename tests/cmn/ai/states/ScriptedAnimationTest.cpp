@@ -12,6 +12,7 @@
 #include "cmn/ai/pairs/PairManager.h"
 #include "cmn/ai/puck/PuckReception.h"
 #include "cmn/ai/states/ActorAnimationStart.h"
+#include "cmn/ai/states/ActorState.h"
 #include "cmn/ai/states/ActorStateMachine.h"
 #include "cmn/ai/states/IdleRestart.h"
 #include "cmn/ai/tables/ActorTables.h"
