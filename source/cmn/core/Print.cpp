@@ -297,7 +297,21 @@ void FatalError(const char* format, ...)
 void FatalStop()
 {
     std::fflush(nullptr);
-    platform::DebugBreak();
+    DebugBreakHere();
     // Reached only when a debugger let the program go on past the trap.
     std::abort();
+}
+
+bool IsDebuggerPresentDynamic() { return platform::IsDebuggerPresent(); }
+
+void DebugBreakHere() { platform::DebugBreak(); }
+
+void AssertBreak(const char* format, ...)
+{
+    char text[kPrintTextSize];
+    va_list args;
+    va_start(args, format);
+    FormatText(text, format, args);
+    va_end(args);
+    DebugBreakHere();
 }

@@ -84,3 +84,12 @@ AlertHandler SetAlertHandler(AlertHandler handler);
 // Traps into an attached debugger; without one the program ends. The program
 // never returns to the caller: once a debugger lets it go on, it aborts.
 [[noreturn]] void FatalStop();
+
+// Whether a debugger is attached now (asked afresh each call).
+bool IsDebuggerPresentDynamic();
+// With a debugger attached, a breakpoint trap that returns when the debugger
+// lets the program go on; without one the program ends.
+void DebugBreakHere();
+// Formats the message into a local text (for the debugger to read), then
+// breaks as DebugBreakHere.
+void AssertBreak(const char* format, ...) __attribute__((format(printf, 1, 2)));

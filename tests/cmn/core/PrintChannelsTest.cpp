@@ -1,5 +1,5 @@
-// Print devices and channels, their environment lists, alerts and fatal
-// errors. Output is captured by a test device or from stdout and stderr.
+// Print devices and channels, their environment lists, alerts, fatal
+// errors and debug breaks. Output is captured by a test device or from stdout and stderr.
 #include "cmn/core/Print.h"
 
 #include <gtest/gtest.h>
@@ -252,4 +252,11 @@ TEST_F(PrintChannelsDeathTest, FatalErrorPrintsOnTheDebugChannelAndStops)
     EXPECT_DEATH(FatalError("bad block %d", 7), "ERROR: bad block 7");
     EXPECT_DEATH(Alert("alert %s", "raised"), "ERROR: alert raised");
     EXPECT_DEATH(FatalStop(), "");
+}
+
+TEST_F(PrintChannelsDeathTest, WithoutADebuggerABreakEndsTheProgram)
+{
+    if (IsDebuggerPresentDynamic()) GTEST_SKIP() << "a debugger would stop at the trap";
+    EXPECT_DEATH(DebugBreakHere(), "");
+    EXPECT_DEATH(AssertBreak("count %d", 3), "");
 }
