@@ -85,7 +85,7 @@ void AssetName::SetText(AssetName& target, const char* text)
 
 int AssetName::GetText(AssetName name, char* buffer, int size)
 {
-    if (name.IsId()) {
+    if (name.IsHashedId()) {
         if (size <= 17) return kResultBufferTooSmall;
         std::snprintf(buffer, static_cast<std::size_t>(size), "ASSET_0x%08x", name.value_);
         return kResultOk;
@@ -105,7 +105,7 @@ void AssetName::Release(AssetName& name) { ReleaseString(name); }
 
 void AssetName::GetHashedId(AssetName name, int& result, std::uint32_t& id)
 {
-    if (!name.IsId()) {
+    if (!name.IsHashedId()) {
         result = kResultInvalidAssetId;
         return;
     }
@@ -115,7 +115,7 @@ void AssetName::GetHashedId(AssetName name, int& result, std::uint32_t& id)
 
 void AssetName::CopyInternedString(AssetName name, int& result, String& string)
 {
-    if (name.IsId()) {
+    if (name.IsHashedId()) {
         result = kResultAssetNameIsId;
         return;
     }

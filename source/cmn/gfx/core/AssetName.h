@@ -41,8 +41,8 @@ public:
     static AssetName FromValue(std::uint32_t value) { AssetName a; a.value_ = value; return a; }
     std::uint32_t Value() const { return value_; }
     bool IsNull() const { return value_ == 0; }
-    bool IsId() const { return (value_ & 1) != 0; }
-    bool IsString() const { return value_ != 0 && !IsId(); }
+    bool IsHashedId() const { return (value_ & 1) != 0; }
+    bool IsString() const { return value_ != 0 && !IsHashedId(); }
     String AsString() const { return IsString() ? String::FromHandle(value_) : String(); }
 
     bool operator==(const AssetName&) const = default;

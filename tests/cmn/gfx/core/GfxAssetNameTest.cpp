@@ -41,7 +41,7 @@ TEST_F(GfxAssetName, NamesEndingInAnOddHexIdBecomeThatId)
         AssetName name;
         EXPECT_EQ(AssetName::FromText(name, c.text), c.fromText) << c.text;
         if (c.id) {
-            EXPECT_TRUE(name.IsId()) << c.text;
+            EXPECT_TRUE(name.IsHashedId()) << c.text;
             EXPECT_EQ(name.Value(), c.id);
         } else if (c.fromText == kResultOk) {
             EXPECT_STREQ(name.AsString().Text(), c.text);
