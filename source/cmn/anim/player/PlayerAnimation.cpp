@@ -43,6 +43,9 @@ bool IsActive(const Dravo::StateInstance* instance)
                         instance->GetStatus() == Dravo::StateInstance::kLeaving);
 }
 
+// The rotation of a player facing the heading: a turn about y.
+Quaternion HeadingRotation(float heading) { return {0.0f, std::sin(heading * 0.5f), 0.0f, std::cos(heading * 0.5f)}; }
+
 PlayerAnimationActors* ActorServices(void* actor) { return actor ? GetPlayerAnimationActors() : nullptr; }
 
 std::int32_t KindOf(void* actor)
@@ -201,15 +204,7 @@ void PlayerAnimation::PresetBlendTime(float x)
 
 void PlayerAnimation::SetRootPose(const float* position, float heading)
 {
-    rootPosition_[0] = position[0];
-    rootPosition_[1] = position[1];
-    rootPosition_[2] = position[2];
-    rootPosition_[3] = 1.0f;
-    rootRotation_[0] = 0.0f;
-    rootRotation_[1] = std::sin(heading * 0.5f);
-    rootRotation_[2] = 0.0f;
-    rootRotation_[3] = std::cos(heading * 0.5f);
-    controller_.SetAnchorSource(rootPosition_, rootRotation_);
+    TakeRoot({position[0], position[1], position[2], 1.0f}, HeadingRotation(heading));
     poseReady_ = false;
 }
 
@@ -329,7 +324,7 @@ const Quaternion* PlayerAnimation::PostUpdate(Vector4* position, Quaternion* rot
         StandInStance(kGoalieStanceAnimation, *position, *rotation);
     if (replay && interface_ && actors && actors->GetSideFlags(actor_) == kSpecialStanceSide) {
         const float heading = SYSTEM::GetStanceHeading(position->x < 0.0f ? 1 : 0);
-        *rotation = {0.0f, std::sin(heading * 0.5f), 0.0f, std::cos(heading * 0.5f)};
+        *rotation = HeadingRotation(heading);
         StandInStance(kSpecialStanceAnimation, *position, *rotation);
     }
     Matrix44* pose = const_cast<Matrix44*>(GetPoseMatrices());
@@ -382,7 +377,7 @@ void PlayerAnimation::RecordReplay(REPLAY::StreamWriter& writer)
         float heading = 0.0f;
         ActorServices(actor_)->GetRoot(actor_, root, &heading);
         position_ = {root[0], 0.0f, root[2], 1.0f};
-        orientation_ = {0.0f, std::sin(heading * 0.5f), 0.0f, std::cos(heading * 0.5f)};
+        orientation_ = HeadingRotation(heading);
     }
     TrajectoryEvaluator::RecordReplay(writer);
     GetPoseMatrices();

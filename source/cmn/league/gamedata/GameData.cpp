@@ -1,8 +1,10 @@
 // The game data block of the game in progress.
 #include "cmn/league/gamedata/GameData.h"
 
+#include "cmn/core/ByteOrder.h"
 #include "cmn/core/archive/DebugArchive.h"
 #include "cmn/core/archive/XmlDump.h"
+
 #include <cstddef>
 
 constinit GameData g_gameData{};
@@ -59,6 +61,7 @@ void GameDynamicStats::Archive(DebugArchive* archive)
 }
 
 void GameDynamicStats::CloseArchive() { g_gameDynamicStatsArchive.Close(); }
+
 namespace {
 
 // Where a statistic lies: a byte, a little-endian 16-bit value, or a bit
@@ -89,18 +92,6 @@ StatisticField FieldOf(const StatisticField (&fields)[N], int type)
     return type >= 0 && static_cast<std::size_t>(type) < N ? fields[type] : kNoStatistic;
 }
 
-std::uint32_t ReadStatisticWord(const std::uint8_t* bytes, int offset, int count)
-{
-    std::uint32_t word = 0;
-    for (int i = count - 1; i >= 0; --i) word = word << 8 | bytes[offset + i];
-    return word;
-}
-
-void WriteStatisticWord(std::uint8_t* bytes, int offset, int count, std::uint32_t word)
-{
-    for (int i = 0; i < count; ++i) bytes[offset + i] = static_cast<std::uint8_t>(word >> (8 * i));
-}
-
 // Bytes and 16-bit values are whole; narrower fields lie in a 32-bit word.
 int StorageBytes(const StatisticField& field) { return field.shift == 0 && field.width >= 8 ? field.width / 8 : 4; }
 
@@ -108,7 +99,8 @@ std::int32_t ReadStatistic(const std::uint8_t* bytes, const StatisticField& fiel
 {
     if (field.offset < 0) return 0;
     const std::uint32_t mask = (1u << field.width) - 1u;
-    const std::uint32_t raw = ReadStatisticWord(bytes, field.offset, StorageBytes(field)) >> field.shift & mask;
+    const auto word = static_cast<std::uint32_t>(LoadLE(bytes + field.offset, StorageBytes(field)));
+    const std::uint32_t raw = word >> field.shift & mask;
     if (field.isSigned && (raw & (1u << (field.width - 1))) != 0) return static_cast<std::int32_t>(raw) - (1 << field.width);
     return static_cast<std::int32_t>(raw);
 }
@@ -118,9 +110,9 @@ void WriteStatistic(std::uint8_t* bytes, const StatisticField& field, std::int32
     if (field.offset < 0) return;
     const int count = StorageBytes(field);
     const std::uint32_t mask = ((1u << field.width) - 1u) << field.shift;
-    std::uint32_t word = ReadStatisticWord(bytes, field.offset, count) & ~mask;
+    std::uint32_t word = static_cast<std::uint32_t>(LoadLE(bytes + field.offset, count)) & ~mask;
     word |= static_cast<std::uint32_t>(value) << field.shift & mask;
-    WriteStatisticWord(bytes, field.offset, count, word);
+    StoreLE(bytes + field.offset, word, count);
 }
 
 }  // namespace

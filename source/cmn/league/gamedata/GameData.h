@@ -22,6 +22,8 @@ inline constexpr int kLineSlotStartingGoalie = 52;
 inline constexpr int kLineSlotShootoutShooters = 54;
 inline constexpr int kShootoutShooterCount = 5;
 
+// The players of a side: a team block's entries, and its statistics of the
+// game.
 inline constexpr int kGameTeamPlayerCount = 20;
 // A player entry's flag word: bit 0x100 marks the player the play code picks
 // first.
@@ -104,7 +106,6 @@ struct PlayerGameStats {
 
     std::uint8_t bytes[20];
 };
-inline constexpr int kPlayersPerSide = 20;
 
 struct GameDynamicStats {
     TeamGameStats teams[2];
@@ -114,7 +115,7 @@ struct GameDynamicStats {
     static void Archive(DebugArchive* archive);
     static void CloseArchive();
     // Side x 20 + player index.
-    PlayerGameStats players[2 * kPlayersPerSide];
+    PlayerGameStats players[2 * kGameTeamPlayerCount];
     // The first, second and third star of the game: side x 20 + index.
     std::uint8_t threeStars[3];
 };
