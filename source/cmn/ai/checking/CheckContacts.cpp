@@ -156,9 +156,9 @@ void SteerToIntercept(tCanSkate* player, const tCanSkate* other)
     const Vector3& from = otherBody->GetPosition();
     const Vector3 target{from.x + lead * sine, from.y, from.z + lead * cosine};
     CTrajectory* body = player->GetBody();
-    const float radius = body->GetSpeed() > kCheckMovingSpeed ? kMovingContactRadius : kStandingContactRadius;
     const float distance = std::sqrt(ActorDistanceSqToPointXZ(player, target));
-    const float speed = MinF((distance - kApproachRadiusFactor * radius) / step, kApproachTopSpeed);
+    const float speed =
+        MinF((distance - kApproachRadiusFactor * GetContactRadius(body->GetSpeed())) / step, kApproachTopSpeed);
     body->SetHeading(CAngle(HeadingFromActorTo(player, target)));
     body->SetSpeed(speed);
 }
