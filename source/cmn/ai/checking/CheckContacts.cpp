@@ -323,9 +323,7 @@ bool IsWithinCheckRange(const tPlayer* a, const tPlayer* b)
 
 bool IsCarrierFacingChecker(const tPlayer* carrier, const tCanSkate* checker)
 {
-    if (!IsPuckCarrier(carrier) || !carrier->MayTakePuck()) return false;
-    const std::int32_t octant = GetOctantToPoint(checker, carrier->GetBody()->GetPosition());
-    return octant == 0 || octant == 1 || octant == 7;
+    return IsPuckCarrier(carrier) && carrier->MayTakePuck() && IsPointAhead(checker, carrier->GetBody()->GetPosition());
 }
 
 std::int32_t CompareCheckWeight(const tPlayer* a, const tPlayer* b)
