@@ -150,11 +150,7 @@ void SteerToIntercept(tCanSkate* player, const tCanSkate* other)
     const CTrajectory* otherBody = other->GetBody();
     float lead = step * otherBody->GetSpeed();
     if (player->GetSlot() < other->GetSlot()) lead += otherBody->GetSpeed();
-    float sine = 0.0f;
-    float cosine = 0.0f;
-    otherBody->GetHeading().SinCos(&sine, &cosine);
-    const Vector3& from = otherBody->GetPosition();
-    const Vector3 target{from.x + lead * sine, from.y, from.z + lead * cosine};
+    const Vector3 target = PointAtHeadingFrom3(otherBody->GetPosition(), otherBody->GetHeading().Value(), lead);
     CTrajectory* body = player->GetBody();
     const float distance = std::sqrt(ActorDistanceSqToPointXZ(player, target));
     const float speed =
