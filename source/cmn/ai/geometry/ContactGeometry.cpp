@@ -11,8 +11,6 @@
 #include "cmn/physics/PairTests.h"
 #include "cmn/physics/Shapes.h"
 
-#include <cmath>
-
 using ZK::Math::Vector3;
 using ZK::Math::Vector4;
 
