@@ -150,15 +150,11 @@ void SteerToIntercept(tCanSkate* player, const tCanSkate* other)
     const CTrajectory* otherBody = other->GetBody();
     float lead = step * otherBody->GetSpeed();
     if (player->GetSlot() < other->GetSlot()) lead += otherBody->GetSpeed();
-    float sine = 0.0f;
-    float cosine = 0.0f;
-    otherBody->GetHeading().SinCos(&sine, &cosine);
-    const Vector3& from = otherBody->GetPosition();
-    const Vector3 target{from.x + lead * sine, from.y, from.z + lead * cosine};
+    const Vector3 target = PointAtHeadingFrom3(otherBody->GetPosition(), otherBody->GetHeading().Value(), lead);
     CTrajectory* body = player->GetBody();
-    const float radius = body->GetSpeed() > kCheckMovingSpeed ? kMovingContactRadius : kStandingContactRadius;
     const float distance = std::sqrt(ActorDistanceSqToPointXZ(player, target));
-    const float speed = MinF((distance - kApproachRadiusFactor * radius) / step, kApproachTopSpeed);
+    const float speed =
+        MinF((distance - kApproachRadiusFactor * GetContactRadius(body->GetSpeed())) / step, kApproachTopSpeed);
     body->SetHeading(CAngle(HeadingFromActorTo(player, target)));
     body->SetSpeed(speed);
 }
@@ -323,9 +319,7 @@ bool IsWithinCheckRange(const tPlayer* a, const tPlayer* b)
 
 bool IsCarrierFacingChecker(const tPlayer* carrier, const tCanSkate* checker)
 {
-    if (!IsPuckCarrier(carrier) || !carrier->MayTakePuck()) return false;
-    const std::int32_t octant = GetOctantToPoint(checker, carrier->GetBody()->GetPosition());
-    return octant == 0 || octant == 1 || octant == 7;
+    return IsPuckCarrier(carrier) && carrier->MayTakePuck() && IsPointAhead(checker, carrier->GetBody()->GetPosition());
 }
 
 std::int32_t CompareCheckWeight(const tPlayer* a, const tPlayer* b)

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr std::int32_t kRoleSkaterCount = 18;
+// A team's skaters are its players before the goalies.
+constexpr std::int32_t kRoleSkaterCount = kFirstGoalieIndex;
 constexpr std::int32_t kRoleBenchCount = 9;
 constexpr std::int32_t kRolePenaltyBoxCount = 3;
 constexpr std::int32_t kRoleListedSkaters = 17;

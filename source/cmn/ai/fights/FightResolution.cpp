@@ -44,12 +44,8 @@ bool IsFightReply(std::int32_t action) { return action == 3 || action == 4; }
 
 std::int32_t FighterTeam(const FighterRecord* fighter) { return fighter == &g_fighters[1] ? 1 : 0; }
 
-const FightAction* FightActionEnd()
-{
-    const FightAction* record = FightActionTable();
-    while (record->stateKey != -1) ++record;
-    return record;
-}
+// The end marker is the table's last record.
+const FightAction* FightActionEnd() { return FightActionTable() + kFightActionCount - 1; }
 
 bool IsFightActionEnd(const FightAction* record) { return record->stateKey == -1; }
 

@@ -5,12 +5,11 @@
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/actors/Net.h"
 #include "cmn/ai/bodies/Trajectory.h"
+#include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/Tactician.h"
 #include "cmn/physics/PairTests.h"
 #include "cmn/physics/Shapes.h"
-
-#include <cmath>
 
 using ZK::Math::Vector3;
 using ZK::Math::Vector4;
@@ -24,8 +23,6 @@ constexpr float kBetweenCoincident = 0.0001f;
 // The distance sum of the ellipse, in units of the foci's separation.
 constexpr float kBetweenEllipseSum = 1.3f;
 
-float CrossXZ(const Vector3& u, const Vector3& v) { return u.x * v.z - u.z * v.x; }
-
 Vector3 GeometryDiff(const Vector3& a, const Vector3& b)
 {
     Vector3 d;
@@ -33,13 +30,11 @@ Vector3 GeometryDiff(const Vector3& a, const Vector3& b)
     return d;
 }
 
-float NetDistanceSqXZ(std::int32_t net, const Vector3& point)
+// Where p lies from the line through from along d: the sign of the ice-plane
+// cross product.
+float SideOfLine(const Vector3& from, const Vector3& d, const Vector3& p)
 {
-    const tNet* actor = GetNet(net);
-    const Vector3& p = actor->GetBody()->GetPosition();
-    const float dx = p.x - point.x;
-    const float dz = p.z - point.z;
-    return dx * dx + dz * dz;
+    return CrossXZ(d.x, d.z, p.x - from.x, p.z - from.z);
 }
 
 float EdgeProjection(const FootprintEdge& edge, const Vector4& p)
@@ -60,8 +55,8 @@ Vector3 ContactVelocity(const Vector3& v, float along, const Vector3& n, float u
 
 tNet* GetNearNet(const Vector3& point, float radius)
 {
-    const float a = NetDistanceSqXZ(1, point);
-    const float b = NetDistanceSqXZ(0, point);
+    const float a = ActorDistanceSqToPointXZ(GetNet(1), point);
+    const float b = ActorDistanceSqToPointXZ(GetNet(0), point);
     const float r2 = radius * radius;
     if (a < b && a < r2) return GetNet(1);
     if (b < r2) return GetNet(0);
@@ -71,9 +66,9 @@ tNet* GetNearNet(const Vector3& point, float radius)
 bool SegmentsIntersectXZ(const Vector3& a1, const Vector3& a2, const Vector3& b1, const Vector3& b2)
 {
     const Vector3 a = GeometryDiff(a2, a1);
-    if (CrossXZ(a, GeometryDiff(b1, a1)) * CrossXZ(a, GeometryDiff(b2, a1)) > 0.0f) return false;
+    if (SideOfLine(a1, a, b1) * SideOfLine(a1, a, b2) > 0.0f) return false;
     const Vector3 b = GeometryDiff(b2, b1);
-    return CrossXZ(b, GeometryDiff(a1, b1)) * CrossXZ(b, GeometryDiff(a2, b1)) <= 0.0f;
+    return SideOfLine(b1, b, a1) * SideOfLine(b1, b, a2) <= 0.0f;
 }
 
 bool IsBetweenPoints(const Vector3& a, const Vector3& b, const Vector3& c)

@@ -69,7 +69,7 @@ bool Replaces(const CSkaterMove& entry, bool keySwitch, float distanceSq, const 
 
 }  // namespace
 
-const CSkaterMove* SelectMoveEntry(const MoveTable& table, const MoveRequest& request, std::int32_t levelLimit,
+const CSkaterMove* SelectMoveEntry(const MoveTable& table, const MoveSelectionRequest& request, std::int32_t levelLimit,
                                    std::int32_t key)
 {
     ClearMoveConditions();

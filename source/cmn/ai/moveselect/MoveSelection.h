@@ -12,7 +12,7 @@
 
 class tCanSkate;
 
-struct MoveRequest {
+struct MoveSelectionRequest {
     tCanSkate* actor;
     ZK::Math::Vector3 target;
     ZK::Math::Vector3 reference;
@@ -26,5 +26,5 @@ inline constexpr float kMoveHeightTolerance = 48.0f;
 
 // The best entry in table order, or null; see the source for the rules.
 // A key of 0 asks for no key.
-const CSkaterMove* SelectMoveEntry(const MoveTable& table, const MoveRequest& request, std::int32_t levelLimit,
+const CSkaterMove* SelectMoveEntry(const MoveTable& table, const MoveSelectionRequest& request, std::int32_t levelLimit,
                                    std::int32_t key);

@@ -25,11 +25,7 @@ constexpr ZK::Math::Vector3 kPickupTarget{1.0f, 0.0f, 0.0f};
 constexpr ZK::Math::Vector3 kReactionTarget{1.0f, 2.0f, 0.0f};
 
 // How far the angle lies from the centre, folded into [0, pi].
-CAngle OffCentre(CAngle angle, float centre)
-{
-    const CAngle e = angle - CAngle(centre);
-    return e.Value() > ZK::Math::kPi ? CAngle(ZK::Math::kTwoPi - e.Value()) : e;
-}
+CAngle OffCentre(CAngle angle, float centre) { return CAngle((angle - CAngle(centre)).Magnitude()); }
 
 bool WithinTolerance(float value, float centre, float tolerance)
 {

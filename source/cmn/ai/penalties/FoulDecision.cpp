@@ -179,8 +179,7 @@ bool IsPenaltyShotFoul(const FoulReport& report)
     if (std::fabs(victim->GetBody()->GetPosition().x) >= kPenaltyShotLaneHalfWidth) return false;
     const tNet* net = victim->GetAttackedNet();
     if (!net) return false;
-    const std::int32_t octant = GetOctantToPoint(victim, net->GetBody()->GetPosition());
-    if (octant != 0 && octant != 1 && octant != 7) return false;
+    if (!IsPointAhead(victim, net->GetBody()->GetPosition())) return false;
     return static_cast<float>(AIRand(100, kFoulRandSource)) * 0.01f < kPenaltyShotChance;
 }
 

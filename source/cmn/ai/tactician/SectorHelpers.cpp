@@ -10,3 +10,9 @@ std::int32_t GetOctantToPoint(const tCanSkate* actor, const ZK::Math::Vector3& p
     const float heading = actor->GetBody()->GetHeading().Value();
     return GetHeadingOctant(actor, WrapAngle(HeadingFromActorTo(actor, point) - heading));
 }
+
+bool IsPointAhead(const tCanSkate* actor, const ZK::Math::Vector3& point)
+{
+    const std::int32_t octant = GetOctantToPoint(actor, point);
+    return octant == 0 || octant == 1 || octant == 7;
+}

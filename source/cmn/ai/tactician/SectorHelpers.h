@@ -12,3 +12,6 @@ class tCanSkate;
 
 // The sector of wrap(heading to the point - body heading).
 std::int32_t GetOctantToPoint(const tCanSkate* actor, const ZK::Math::Vector3& point);
+// The point lies in sector 7, 0 or 1: within three sectors about straight
+// ahead.
+bool IsPointAhead(const tCanSkate* actor, const ZK::Math::Vector3& point);

@@ -186,7 +186,7 @@ bool Coach::DiffersFromEndsFlag() const { return team_ != (AreEndsSwitched() ? 1
 bool Coach::CountdownUntilShot()
 {
     if (shotCountdown_ == 0) return false;
-    if (shotCountdown_ - 1 >= 0) shotCountdown_ -= 1;
+    TickCoachCountdown(&shotCountdown_);
     if (IsValidWithKindOne(g_shotLaunch)) {
         shotCountdown_ = 0;
         return false;

@@ -1,15 +1,13 @@
 // A team's sorted player lists.
 #include "cmn/ai/team/TeamPlayerList.h"
 
+#include "cmn/ai/queries/ActorQueries.h"
+
 #include <cassert>
 
 namespace {
 
-bool IsPositionOneOrTwo(const tPlayer* player)
-{
-    const std::int8_t code = player->GetRoleRecord().positionCode;
-    return code == 1 || code == 2;
-}
+bool IsPositionOneOrTwo(const tPlayer* player) { return IsPositionCodeOneOrTwo(player->GetRoleRecord().positionCode); }
 
 tPlayer* WalkPlayerList(tPlayer* from, std::int32_t list, std::int32_t filter, bool forward)
 {
