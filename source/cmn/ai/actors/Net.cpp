@@ -9,6 +9,7 @@
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/app/framework/ReplayStream.h"
+#include "cmn/core/ByteOrder.h"
 #include "cmn/core/archive/XmlDump.h"
 #include "cmn/physics/FaceGeometry.h"
 #include "cmn/physics/game/DetailedBody.h"
@@ -44,23 +45,6 @@ constexpr float kNetFootprintLocal[kNetFootprintPoints][2] = {
     {-127.0f, 147.0f}, {-134.0f, 106.0f}, {-141.0f, 65.0f},  {-148.0f, 24.0f},
 };
 
-
-void WriteNetBytes(REPLAY::StreamWriter& writer, const void* value, int size) { writer.Write(value, size); }
-
-void WriteNetWord(REPLAY::StreamWriter& writer, std::int16_t value)
-{
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value & 0xFF),
-                                   static_cast<std::uint8_t>((value >> 8) & 0xFF)};
-    writer.Write(bytes, 2);
-}
-
-std::int16_t ReadNetWord(REPLAY::StreamReader& reader)
-{
-    std::uint8_t bytes[2] = {};
-    reader.Read(bytes, 2);
-    return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
-}
-
 float ReadNetFloat(REPLAY::StreamReader& reader)
 {
     float value = 0.0f;
@@ -71,6 +55,10 @@ float ReadNetFloat(REPLAY::StreamReader& reader)
 // What the bottle's replay record takes: the launched flag, position and
 // orientation.
 constexpr int kNetBottleRecordSize = 4 + 16 + 16;
+// The cloth header: three bytes and a pad byte, then four 16-bit words,
+// least significant byte first.
+constexpr int kNetClothRecordSize = 12;
+constexpr int kNetClothWordsAt = 4;
 
 }  // namespace
 
@@ -275,12 +263,16 @@ void tNet::Serialize(REPLAY::StreamWriter& writer) const
 {
     const ZK::Math::Vector3& p = netBody_.GetPosition();
     const float pose[4] = {p.x, p.y, p.z, netBody_.GetHeading().Value()};
-    for (const float value : pose) WriteNetBytes(writer, &value, 4);
+    writer.Write(pose, sizeof(pose));
     WriteBottleReplay(bottleIndex_, writer);
     const NetClothHeader h = cloth_.MakeHeader();
-    const std::uint8_t bytes[4] = {h.marked, h.row, h.column, 0};
-    WriteNetBytes(writer, bytes, 4);
-    for (const std::int16_t word : {h.kind, h.frame, h.time, h.net}) WriteNetWord(writer, word);
+    std::uint8_t bytes[kNetClothRecordSize] = {h.marked, h.row, h.column, 0};
+    std::uint8_t* word = bytes + kNetClothWordsAt;
+    for (const std::int16_t value : {h.kind, h.frame, h.time, h.net}) {
+        StoreLE16(word, static_cast<std::uint16_t>(value));
+        word += 2;
+    }
+    writer.Write(bytes, kNetClothRecordSize);
 }
 
 void tNet::Deserialize(REPLAY::StreamReader& reader)
@@ -291,16 +283,19 @@ void tNet::Deserialize(REPLAY::StreamReader& reader)
     p.z = ReadNetFloat(reader);
     const CAngle heading(ReadNetFloat(reader));
     reader.Skip(kNetBottleRecordSize);
-    std::uint8_t bytes[4] = {};
-    reader.Read(bytes, 4);
+    std::uint8_t bytes[kNetClothRecordSize] = {};
+    reader.Read(bytes, kNetClothRecordSize);
+    const auto word = [&bytes](int n) {
+        return static_cast<std::int16_t>(LoadLE16(bytes + kNetClothWordsAt + 2 * n));
+    };
     NetClothHeader h{};
     h.marked = bytes[0];
     h.row = bytes[1];
     h.column = bytes[2];
-    h.kind = ReadNetWord(reader);
-    h.frame = ReadNetWord(reader);
-    h.time = ReadNetWord(reader);
-    h.net = ReadNetWord(reader);
+    h.kind = word(0);
+    h.frame = word(1);
+    h.time = word(2);
+    h.net = word(3);
     netBody_.SetPosition(p);
     netBody_.SetHeading(heading);
     netBody_.SetFacing(heading);
