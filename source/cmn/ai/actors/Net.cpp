@@ -252,9 +252,8 @@ void tNet::CheckBottleHit()
     if (!placed_ || bottleIndex_ < 0 || !g_aiPuck) return;
     const ZK::Math::Vector3 bottle = GetBottlePosition(bottleIndex_);
     const ZK::Math::Vector3& puck = g_aiPuck->GetBody()->GetPosition();
-    const float dx = puck.x - bottle.x, dy = puck.y - bottle.y, dz = puck.z - bottle.z;
     const ZK::Math::Vector4& v = impactVelocity_;
-    if (std::sqrt(dx * dx + dy * dy + dz * dz) < kNetBottleReach &&
+    if (std::sqrt(puck.DistanceSquared(bottle)) < kNetBottleReach &&
         std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) >= kNetBottleImpact)
         LaunchBottle(bottleIndex_);
 }
