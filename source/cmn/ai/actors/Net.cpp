@@ -45,16 +45,6 @@ constexpr float kNetFootprintLocal[kNetFootprintPoints][2] = {
     {-127.0f, 147.0f}, {-134.0f, 106.0f}, {-141.0f, 65.0f},  {-148.0f, 24.0f},
 };
 
-float ReadNetFloat(REPLAY::StreamReader& reader)
-{
-    float value = 0.0f;
-    reader.Read(&value, 4);
-    return value;
-}
-
-// What the bottle's replay record takes: the launched flag, position and
-// orientation.
-constexpr int kNetBottleRecordSize = 4 + 16 + 16;
 // The cloth header: three bytes and a pad byte, then four 16-bit words,
 // least significant byte first.
 constexpr int kNetClothRecordSize = 12;
@@ -276,12 +266,11 @@ void tNet::Serialize(REPLAY::StreamWriter& writer) const
 
 void tNet::Deserialize(REPLAY::StreamReader& reader)
 {
-    ZK::Math::Vector3 p;
-    p.x = ReadNetFloat(reader);
-    p.y = ReadNetFloat(reader);
-    p.z = ReadNetFloat(reader);
-    const CAngle heading(ReadNetFloat(reader));
-    reader.Skip(kNetBottleRecordSize);
+    float pose[4] = {};
+    reader.Read(pose, sizeof(pose));
+    const ZK::Math::Vector3 p{pose[0], pose[1], pose[2]};
+    const CAngle heading(pose[3]);
+    reader.Skip(kBottleReplayRecordSize);
     std::uint8_t bytes[kNetClothRecordSize] = {};
     reader.Read(bytes, kNetClothRecordSize);
     const auto word = [&bytes](int n) {
