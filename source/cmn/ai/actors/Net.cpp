@@ -22,9 +22,6 @@ namespace {
 constexpr const char* kNetSource = "source/cmn/ai/actors/Net.cpp";
 constexpr float kNetEndZ = 4166.0f;
 constexpr float kNetMouthZ = 4.0f + 4186.0f;
-constexpr float kNetMouthHalfWidth = 147.0f;
-constexpr float kNetMouthTop = 196.0f;
-constexpr float kNetMouthBottom = -24.0f;
 constexpr ZK::Math::Vector4 kNetInteriorHalfExtents{105.6f, 48.0f, 43.2f, 1.0f};
 constexpr float kNetInteriorMiddleY = 48.0f;
 constexpr std::int32_t kNetStateCodeReset = 2;
@@ -166,10 +163,10 @@ void tNet::BuildPlanes()
     // round: x and z mirrored, so the corners keep their winding.
     const float side = EndSign();
     const float v = side * kNetMouthZ;
-    const float corners[4][2] = {{-kNetMouthHalfWidth, kNetMouthTop},
-                                 {kNetMouthHalfWidth, kNetMouthTop},
-                                 {kNetMouthHalfWidth, kNetMouthBottom},
-                                 {-kNetMouthHalfWidth, kNetMouthBottom}};
+    const float corners[4][2] = {{-kGoalMouthHalfWidth, kGoalMouthTop},
+                                 {kGoalMouthHalfWidth, kGoalMouthTop},
+                                 {kGoalMouthHalfWidth, kGoalMouthBottom},
+                                 {-kGoalMouthHalfWidth, kGoalMouthBottom}};
     for (int i = 0; i < 4; ++i) mouth_.corners[i] = {side * corners[i][0], corners[i][1], v};
     ZK::Math::Vector3 e0, e1, n;
     ZK::Math::Vector3::Sub(&mouth_.corners[1], &mouth_.corners[0], &e0);

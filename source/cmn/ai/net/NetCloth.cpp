@@ -23,10 +23,10 @@ constexpr float kClothHitReach = 96.0f;
 constexpr float kClothPackScale = 4.0f;
 
 // The goal mouth in the cloth's frame, across which the replay weight is
-// measured: 294 wide round x = 0, from -24 up to 196.
-constexpr float kClothMouthWidth = 294.0f;
-constexpr float kClothMouthMiddle = 86.0f;
-constexpr float kClothMouthHeight = 220.0f;
+// measured round x = 0.
+constexpr float kClothMouthWidth = 2.0f * kGoalMouthHalfWidth;
+constexpr float kClothMouthMiddle = 0.5f * (kGoalMouthBottom + kGoalMouthTop);
+constexpr float kClothMouthHeight = kGoalMouthTop - kGoalMouthBottom;
 
 struct ClothPush {
     float offset;
