@@ -210,11 +210,10 @@ bool tNet::PointInFootprint(const ZK::Math::Vector3& point) const
 
 bool tNet::PuckEnteredGoal(const ZK::Math::Vector3& from, const ZK::Math::Vector3& to) const
 {
-    const ZK::Math::Vector3 d{to.x - from.x, to.y - from.y, to.z - from.z};
-    const bool moves = d.x != 0.0f || d.y != 0.0f || d.z != 0.0f;
+    ZK::Math::Vector3 d = to;
+    d -= from;
     float t = 0.0f;
-    if (moves && d.x * mouth_.normal.x + d.y * mouth_.normal.y + d.z * mouth_.normal.z < 0.0f &&
-        Physics::SegmentHitsQuad(mouth_, from, d, &t))
+    if (d != ZK::Math::Vector3{} && d.Dot(mouth_.normal) < 0.0f && Physics::SegmentHitsQuad(mouth_, from, d, &t))
         return true;
     const auto inBox = [this](const ZK::Math::Vector3& p) {
         return AbsF(p.x - interiorCentre_.x) <= interiorHalfExtents_.x &&
