@@ -9,6 +9,7 @@
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/app/framework/ReplayStream.h"
+#include "cmn/core/ByteOrder.h"
 #include "cmn/core/archive/XmlDump.h"
 #include "cmn/physics/FaceGeometry.h"
 #include "cmn/physics/game/DetailedBody.h"
@@ -21,9 +22,6 @@ namespace {
 constexpr const char* kNetSource = "source/cmn/ai/actors/Net.cpp";
 constexpr float kNetEndZ = 4166.0f;
 constexpr float kNetMouthZ = 4.0f + 4186.0f;
-constexpr float kNetMouthHalfWidth = 147.0f;
-constexpr float kNetMouthTop = 196.0f;
-constexpr float kNetMouthBottom = -24.0f;
 constexpr ZK::Math::Vector4 kNetInteriorHalfExtents{105.6f, 48.0f, 43.2f, 1.0f};
 constexpr float kNetInteriorMiddleY = 48.0f;
 constexpr std::int32_t kNetStateCodeReset = 2;
@@ -44,33 +42,10 @@ constexpr float kNetFootprintLocal[kNetFootprintPoints][2] = {
     {-127.0f, 147.0f}, {-134.0f, 106.0f}, {-141.0f, 65.0f},  {-148.0f, 24.0f},
 };
 
-
-void WriteNetBytes(REPLAY::StreamWriter& writer, const void* value, int size) { writer.Write(value, size); }
-
-void WriteNetWord(REPLAY::StreamWriter& writer, std::int16_t value)
-{
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value & 0xFF),
-                                   static_cast<std::uint8_t>((value >> 8) & 0xFF)};
-    writer.Write(bytes, 2);
-}
-
-std::int16_t ReadNetWord(REPLAY::StreamReader& reader)
-{
-    std::uint8_t bytes[2] = {};
-    reader.Read(bytes, 2);
-    return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-float ReadNetFloat(REPLAY::StreamReader& reader)
-{
-    float value = 0.0f;
-    reader.Read(&value, 4);
-    return value;
-}
-
-// What the bottle's replay record takes: the launched flag, position and
-// orientation.
-constexpr int kNetBottleRecordSize = 4 + 16 + 16;
+// The cloth header: three bytes and a pad byte, then four 16-bit words,
+// least significant byte first.
+constexpr int kNetClothRecordSize = 12;
+constexpr int kNetClothWordsAt = 4;
 
 }  // namespace
 
@@ -188,10 +163,10 @@ void tNet::BuildPlanes()
     // round: x and z mirrored, so the corners keep their winding.
     const float side = EndSign();
     const float v = side * kNetMouthZ;
-    const float corners[4][2] = {{-kNetMouthHalfWidth, kNetMouthTop},
-                                 {kNetMouthHalfWidth, kNetMouthTop},
-                                 {kNetMouthHalfWidth, kNetMouthBottom},
-                                 {-kNetMouthHalfWidth, kNetMouthBottom}};
+    const float corners[4][2] = {{-kGoalMouthHalfWidth, kGoalMouthTop},
+                                 {kGoalMouthHalfWidth, kGoalMouthTop},
+                                 {kGoalMouthHalfWidth, kGoalMouthBottom},
+                                 {-kGoalMouthHalfWidth, kGoalMouthBottom}};
     for (int i = 0; i < 4; ++i) mouth_.corners[i] = {side * corners[i][0], corners[i][1], v};
     ZK::Math::Vector3 e0, e1, n;
     ZK::Math::Vector3::Sub(&mouth_.corners[1], &mouth_.corners[0], &e0);
@@ -235,11 +210,10 @@ bool tNet::PointInFootprint(const ZK::Math::Vector3& point) const
 
 bool tNet::PuckEnteredGoal(const ZK::Math::Vector3& from, const ZK::Math::Vector3& to) const
 {
-    const ZK::Math::Vector3 d{to.x - from.x, to.y - from.y, to.z - from.z};
-    const bool moves = d.x != 0.0f || d.y != 0.0f || d.z != 0.0f;
+    ZK::Math::Vector3 d = to;
+    d -= from;
     float t = 0.0f;
-    if (moves && d.x * mouth_.normal.x + d.y * mouth_.normal.y + d.z * mouth_.normal.z < 0.0f &&
-        Physics::SegmentHitsQuad(mouth_, from, d, &t))
+    if (d != ZK::Math::Vector3{} && d.Dot(mouth_.normal) < 0.0f && Physics::SegmentHitsQuad(mouth_, from, d, &t))
         return true;
     const auto inBox = [this](const ZK::Math::Vector3& p) {
         return AbsF(p.x - interiorCentre_.x) <= interiorHalfExtents_.x &&
@@ -264,9 +238,8 @@ void tNet::CheckBottleHit()
     if (!placed_ || bottleIndex_ < 0 || !g_aiPuck) return;
     const ZK::Math::Vector3 bottle = GetBottlePosition(bottleIndex_);
     const ZK::Math::Vector3& puck = g_aiPuck->GetBody()->GetPosition();
-    const float dx = puck.x - bottle.x, dy = puck.y - bottle.y, dz = puck.z - bottle.z;
     const ZK::Math::Vector4& v = impactVelocity_;
-    if (std::sqrt(dx * dx + dy * dy + dz * dz) < kNetBottleReach &&
+    if (std::sqrt(puck.DistanceSquared(bottle)) < kNetBottleReach &&
         std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) >= kNetBottleImpact)
         LaunchBottle(bottleIndex_);
 }
@@ -275,32 +248,38 @@ void tNet::Serialize(REPLAY::StreamWriter& writer) const
 {
     const ZK::Math::Vector3& p = netBody_.GetPosition();
     const float pose[4] = {p.x, p.y, p.z, netBody_.GetHeading().Value()};
-    for (const float value : pose) WriteNetBytes(writer, &value, 4);
+    writer.Write(pose, sizeof(pose));
     WriteBottleReplay(bottleIndex_, writer);
     const NetClothHeader h = cloth_.MakeHeader();
-    const std::uint8_t bytes[4] = {h.marked, h.row, h.column, 0};
-    WriteNetBytes(writer, bytes, 4);
-    for (const std::int16_t word : {h.kind, h.frame, h.time, h.net}) WriteNetWord(writer, word);
+    std::uint8_t bytes[kNetClothRecordSize] = {h.marked, h.row, h.column, 0};
+    std::uint8_t* word = bytes + kNetClothWordsAt;
+    for (const std::int16_t value : {h.kind, h.frame, h.time, h.net}) {
+        StoreLE16(word, static_cast<std::uint16_t>(value));
+        word += 2;
+    }
+    writer.Write(bytes, kNetClothRecordSize);
 }
 
 void tNet::Deserialize(REPLAY::StreamReader& reader)
 {
-    ZK::Math::Vector3 p;
-    p.x = ReadNetFloat(reader);
-    p.y = ReadNetFloat(reader);
-    p.z = ReadNetFloat(reader);
-    const CAngle heading(ReadNetFloat(reader));
-    reader.Skip(kNetBottleRecordSize);
-    std::uint8_t bytes[4] = {};
-    reader.Read(bytes, 4);
+    float pose[4] = {};
+    reader.Read(pose, sizeof(pose));
+    const ZK::Math::Vector3 p{pose[0], pose[1], pose[2]};
+    const CAngle heading(pose[3]);
+    reader.Skip(kBottleReplayRecordSize);
+    std::uint8_t bytes[kNetClothRecordSize] = {};
+    reader.Read(bytes, kNetClothRecordSize);
+    const auto word = [&bytes](int n) {
+        return static_cast<std::int16_t>(LoadLE16(bytes + kNetClothWordsAt + 2 * n));
+    };
     NetClothHeader h{};
     h.marked = bytes[0];
     h.row = bytes[1];
     h.column = bytes[2];
-    h.kind = ReadNetWord(reader);
-    h.frame = ReadNetWord(reader);
-    h.time = ReadNetWord(reader);
-    h.net = ReadNetWord(reader);
+    h.kind = word(0);
+    h.frame = word(1);
+    h.time = word(2);
+    h.net = word(3);
     netBody_.SetPosition(p);
     netBody_.SetHeading(heading);
     netBody_.SetFacing(heading);

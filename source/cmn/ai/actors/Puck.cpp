@@ -9,6 +9,7 @@
 #include "cmn/ai/math/ScalarMath.h"
 #include "cmn/ai/puck/PuckReception.h"
 #include "cmn/ai/puck/PuckTravel.h"
+#include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/ai/random/AIRand.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
@@ -20,7 +21,6 @@
 #include "cmn/physics/game/DetailedBody.h"
 
 #include <algorithm>
-#include <cmath>
 
 using ZK::Math::Vector3;
 
@@ -138,8 +138,7 @@ void tPuck::LaunchAt(const Vector3& target, float speed)
     if (speed == 0.0f) return;
     const Vector3& from = trajectory_->GetPosition();
     Vector3 velocity = GroundVelocityTowards(from, target, speed);
-    const float dx = target.x - from.x, dz = target.z - from.z;
-    if (target.y > kLoftThreshold && std::sqrt(dx * dx + dz * dz) > kLoftThreshold) {
+    if (target.y > kLoftThreshold && DistanceXZ(from, target) > kLoftThreshold) {
         const float draw = static_cast<float>(AIRand(kLiftDrawRange, "Puck"));
         BallisticVelocity(&velocity, from, target, speed, (kLiftBase + draw) * 0.01f * g_aiTuning.launchLift);
     }
@@ -180,13 +179,9 @@ void tPuck::FollowCarrier()
     } else if (contactRefresh_ > kContactRefreshLimit) {
         trajectory_->PushStateToBody();
     }
-    const Vector3& previous = trajectory_->GetPosition();
-    Vector3 step{target.x - previous.x, target.y - previous.y, target.z - previous.z};
-    const float length = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
-    if (length > kMostCarriedStep) {
-        const float scale = kMostCarriedStep / length;
-        step = {step.x * scale, step.y * scale, step.z * scale};
-    }
+    Vector3 step = target;
+    step -= trajectory_->GetPosition();
+    if (step.Length() > kMostCarriedStep) step.ScaleToLength(kMostCarriedStep);
     trajectory_->SetPosition(target);
     trajectory_->SetVelocity(step);
 }

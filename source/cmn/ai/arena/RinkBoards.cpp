@@ -2,22 +2,9 @@
 #include "cmn/ai/arena/RinkBoards.h"
 
 #include "cmn/ai/arena/RinkZones.h"
-#include "cmn/ai/math/ScalarMath.h"
+#include "cmn/ai/rink/RinkGeometry.h"
+#include "cmn/core/math/Angle.h"
 #include "cmn/physics/MeshTree.h"
-
-namespace {
-
-// A quarter turn as a single-precision constant.
-constexpr float kBoardQuarterTurn = 1.5707964f;
-
-ZK::Math::Vector2 BoardArcPoint(const ZK::Math::Vector2& centre, float radius, float heading)
-{
-    float sine = 0.0f, cosine = 0.0f;
-    SinCosF(heading, &sine, &cosine);
-    return {centre.x + radius * sine, centre.y + radius * cosine};
-}
-
-}  // namespace
 
 Physics::MeshTree* g_boardsMesh = nullptr;
 std::int32_t g_rinkLayout = kRinkLayoutNormal;
@@ -46,13 +33,13 @@ void AddBoardQuad(const ZK::Math::Vector3& c0, const ZK::Math::Vector3& c1, cons
 void AddBoardCornerWall(const ZK::Math::Vector2& centre, float startHeading, float radius, float bottom, float top,
                         std::int32_t segments)
 {
-    const float step = kBoardQuarterTurn / static_cast<float>(segments);
+    const float step = ZK::Math::kHalfPi / static_cast<float>(segments);
     float heading = startHeading;
-    ZK::Math::Vector2 p0 = BoardArcPoint(centre, radius, heading);
+    ZK::Math::Vector2 p0 = PointAtHeadingFrom2(centre, radius, heading);
     for (std::int32_t i = 1; i <= segments; ++i) {
         // Accumulated, not wrapped: the arc ends a quarter turn on.
         heading += step;
-        const ZK::Math::Vector2 p1 = BoardArcPoint(centre, radius, heading);
+        const ZK::Math::Vector2 p1 = PointAtHeadingFrom2(centre, radius, heading);
         AddBoardQuad({p0.x, bottom, p0.y}, {p0.x, top, p0.y}, {p1.x, top, p1.y}, {p1.x, bottom, p1.y});
         p0 = p1;
     }

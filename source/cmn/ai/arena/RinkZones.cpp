@@ -15,7 +15,6 @@
 namespace {
 
 constexpr float kZoneBlueLineHalfWidth = 24.0f;
-constexpr float kZoneRinkHalfLength = 4800.0f;
 constexpr float kZoneMarginNear = 168.0f;
 constexpr float kZoneMarginFar = 552.0f;
 constexpr float kBlueLineFactor = 1.25f;
@@ -23,7 +22,7 @@ constexpr float kBlueLineOffsetEdge = 1300.0f;
 constexpr float kBlueLineOffsetPlain = 1348.0f;
 // The depth between the blue line and the end boards, 96 short of their
 // middle, where the slot of the attacking zone begins.
-constexpr float kAttackSlotDepth = (kZoneRinkHalfLength - kBlueLineDepth) * 0.5f - 96.0f + kBlueLineDepth;
+constexpr float kAttackSlotDepth = (kRinkHalfLength - kBlueLineDepth) * 0.5f - 96.0f + kBlueLineDepth;
 
 float PuckRadiusOrZero() { return g_aiPuck ? g_aiPuck->GetRadius() : 0.0f; }
 

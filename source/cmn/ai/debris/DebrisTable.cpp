@@ -28,11 +28,6 @@ BottleDebris* BottleAt(std::int32_t index)
     return g_debrisTable->bottles[index];
 }
 
-void WriteBottleFloats(REPLAY::StreamWriter& writer, const float* values, int count)
-{
-    for (int i = 0; i < count; ++i) writer.Write(&values[i], 4);
-}
-
 }  // namespace
 
 void CreateDebrisTable()
@@ -109,6 +104,6 @@ void WriteBottleReplay(std::int32_t index, REPLAY::StreamWriter& writer)
     const float position[4] = {p.x, p.y, p.z, 1.0f};
     const ZK::Math::Quaternion q = GetBottleOrientation(index);
     const float orientation[4] = {q.x, q.y, q.z, q.w};
-    WriteBottleFloats(writer, position, 4);
-    WriteBottleFloats(writer, orientation, 4);
+    writer.Write(position, sizeof(position));
+    writer.Write(orientation, sizeof(orientation));
 }

@@ -40,4 +40,5 @@ void DestroyBottleBody(std::int32_t index);
 ZK::Math::Vector3 GetBottlePosition(std::int32_t index);
 ZK::Math::Quaternion GetBottleOrientation(std::int32_t index);
 // The launched flag (4 bytes), then position and orientation (16 bytes each).
+inline constexpr int kBottleReplayRecordSize = 4 + 16 + 16;
 void WriteBottleReplay(std::int32_t index, REPLAY::StreamWriter& writer);

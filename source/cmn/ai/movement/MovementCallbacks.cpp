@@ -1,6 +1,7 @@
 // Movement callbacks of the actor states.
 #include "cmn/ai/movement/MovementCallbacks.h"
 
+#include "cmn/ai/actors/ActorConditions.h"
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/SkelTrajectory.h"
@@ -29,14 +30,6 @@ constexpr float kPivotStartBoost = 5.0f;
 constexpr std::int32_t kStopPlayMode = 2;
 constexpr float kStopFirstHandOver = 15.0f;
 constexpr std::int32_t kStopControlState = 8;
-
-// The scripted animation flag cleared and the actor back to idle.
-void EndScriptedAction(tThinkingBiped* actor)
-{
-    PlayStateRecord* control = actor->GetControlRecord();
-    if (control) control->flags = static_cast<std::uint8_t>(control->flags & ~kControlScriptedAnimation);
-    ResetActorToIdle(actor);
-}
 
 tCanSkate* SkatingActor(tThinkingBiped* actor) { return actor->GetTactician()->GetSkatingOwner(); }
 
@@ -73,12 +66,17 @@ void SetControlFlag(tThinkingBiped* actor, std::uint8_t flag, bool on)
     control->flags = static_cast<std::uint8_t>(on ? (control->flags | flag) : (control->flags & ~flag));
 }
 
-void SetControlState(tCanSkate* skater, std::int32_t state)
+void SetControlState(tThinkingBiped* actor, std::int32_t state)
 {
-    if (PlayStateRecord* control = skater->GetControlRecord()) control->state = state;
+    if (PlayStateRecord* control = actor->GetControlRecord()) control->state = state;
 }
 
-bool CarriesPuck(const tCanSkate* skater) { return g_aiPuck && g_aiPuck->GetCarrierSlot() == skater->GetSlot(); }
+// The scripted animation flag cleared and the actor back to idle.
+void EndScriptedAction(tThinkingBiped* actor)
+{
+    SetControlFlag(actor, kControlScriptedAnimation, false);
+    ResetActorToIdle(actor);
+}
 
 // Slow enough to end a stop: below the body's brake limit plus the margin.
 bool SlowEnoughToFinishStop(tCanSkate* skater)
@@ -267,7 +265,7 @@ void SteerToTargetStep(tThinkingBiped* actor)
         ResetActorControl(skater);
         return;
     }
-    const bool steers = move && (move->flags & kPendingMoveCarrierSteers) && CarriesPuck(skater) && frame > blend;
+    const bool steers = move && (move->flags & kPendingMoveCarrierSteers) && IsPuckCarrier(skater) && frame > blend;
     if (frame < blend + 0.5f || steers) {
         body->UpdateFromAnimation();
         if (steers) body->StepTurn();
@@ -316,7 +314,7 @@ void EndActionAndStateOnAnimationEnd(tThinkingBiped* actor)
 {
     if (!actor->AnimationEndsWithin(g_aiTuning.animationEndTime)) return;
     EndScriptedAction(actor);
-    if (PlayStateRecord* control = actor->GetControlRecord()) control->state = 0;
+    SetControlState(actor, 0);
 }
 
 void ReleasePairOnAnimationEnd(tThinkingBiped* actor)

@@ -7,10 +7,9 @@
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/control/PlayStateRecord.h"
 #include "cmn/ai/math/ScalarMath.h"
+#include "cmn/ai/rink/RinkGeometry.h"
 
 namespace {
-
-constexpr float kRinkHalfLength = 4800.0f;
 
 float HoldWithin(float value, float limit) { return AbsF(value) > limit ? limit * SignF(value) : value; }
 

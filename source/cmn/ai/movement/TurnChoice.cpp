@@ -23,14 +23,13 @@ constexpr float kTurnChoiceDeepEnd = 3744.0f;
 constexpr std::int32_t kSectorFront = 0;
 constexpr std::int32_t kSectorBehind = 4;
 
-
 }  // namespace
 
 void ChooseTurnDirection(const tThinkingBiped* actor, const ZK::Math::Vector3& target, std::int32_t mode,
                          CAngle* turn, float* speed)
 {
     *speed = g_aiTuning.glideTurnSpeed * kTurnChoiceFeet;
-    const float f = CAngle(HeadingFromActorTo(actor, target) - actor->GetBody()->GetFacing().Value()).Degrees();
+    const float f = RadToDeg(RelativeHeadingTo(actor, target));
     if (f > kTurnChoiceBackFrom && f < kTurnChoiceBehind)
         *turn = kAngle45Degrees;
     else if (f >= kTurnChoiceBehind && f < kTurnChoiceBackTo)

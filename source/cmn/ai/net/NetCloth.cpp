@@ -6,8 +6,8 @@
 #include "cmn/ai/net/NetModelGrid.h"
 #include "cmn/physics/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -23,10 +23,10 @@ constexpr float kClothHitReach = 96.0f;
 constexpr float kClothPackScale = 4.0f;
 
 // The goal mouth in the cloth's frame, across which the replay weight is
-// measured: 294 wide round x = 0, from -24 up to 196.
-constexpr float kClothMouthWidth = 294.0f;
-constexpr float kClothMouthMiddle = 86.0f;
-constexpr float kClothMouthHeight = 220.0f;
+// measured round x = 0.
+constexpr float kClothMouthWidth = 2.0f * kGoalMouthHalfWidth;
+constexpr float kClothMouthMiddle = 0.5f * (kGoalMouthBottom + kGoalMouthTop);
+constexpr float kClothMouthHeight = kGoalMouthTop - kGoalMouthBottom;
 
 struct ClothPush {
     float offset;
@@ -43,8 +43,6 @@ Physics::ParticleSystem* g_netClothSystem = nullptr;
 NetClothSnapshot* g_netClothSnapshot = nullptr;
 float g_netClothBackBarZ[kNetClothRows] = {};
 
-std::int32_t ClampIndex(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // Wrapped to the integer width, as the packing keeps the low bits only.
 std::uint32_t PackComponent(float difference)
 {
@@ -52,11 +50,7 @@ std::uint32_t PackComponent(float difference)
     return static_cast<std::uint32_t>(TruncToInt(scaled));
 }
 
-float Distance3(const ZK::Math::Vector3& a, const ZK::Math::Vector3& b)
-{
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+float Distance3(const ZK::Math::Vector3& a, const ZK::Math::Vector3& b) { return std::sqrt(a.DistanceSquared(b)); }
 
 void PushParticle(std::int32_t i, const ClothPush& push)
 {
@@ -199,17 +193,17 @@ void CNetCloth::ApplyHit(const NetClothHeader& hit)
 {
     if (!g_netClothSystem) return;
     Restore();
-    const std::int32_t row = ClampIndex(hit.row, 1, kNetClothRows);
-    const std::int32_t column = ClampIndex(hit.column, 1, kNetClothColumns);
+    const std::int32_t row = std::clamp<std::int32_t>(hit.row, 1, kNetClothRows);
+    const std::int32_t column = std::clamp<std::int32_t>(hit.column, 1, kNetClothColumns);
     if (hit.kind == 1) {
         for (std::int32_t r = 1; r <= 2; ++r)
-            for (std::int32_t c = ClampIndex(column - 2, 1, kNetClothColumns);
-                 c <= ClampIndex(column + 2, 1, kNetClothColumns); ++c)
+            for (std::int32_t c = std::clamp(column - 2, 1, kNetClothColumns);
+                 c <= std::clamp(column + 2, 1, kNetClothColumns); ++c)
                 PushParticle(NetClothParticle(r, c), kClothAreaPush);
     } else {
-        for (std::int32_t r = ClampIndex(row - 2, 1, kNetClothRows); r <= ClampIndex(row + 2, 1, kNetClothRows); ++r)
-            for (std::int32_t c = ClampIndex(column - 3, 1, kNetClothColumns);
-                 c <= ClampIndex(column + 3, 1, kNetClothColumns); ++c)
+        for (std::int32_t r = std::clamp(row - 2, 1, kNetClothRows); r <= std::clamp(row + 2, 1, kNetClothRows); ++r)
+            for (std::int32_t c = std::clamp(column - 3, 1, kNetClothColumns);
+                 c <= std::clamp(column + 3, 1, kNetClothColumns); ++c)
                 if (r != row || c != column) PushParticle(NetClothParticle(r, c), kClothAreaPush);
         PushParticle(NetClothParticle(row, column), kClothPointPush);
     }
@@ -234,7 +228,7 @@ void CNetCloth::Replay(const NetClothHeader& state)
     if (held.time != state.time || held.net != state.net || held.row != state.row || held.column != state.column ||
         held.kind != state.kind)
         ApplyHit(state);
-    ShowFrame(ClampIndex(state.frame, 0, kNetClothFrames - 1), 0.25f * weight_);
+    ShowFrame(std::clamp<std::int32_t>(state.frame, 0, kNetClothFrames - 1), 0.25f * weight_);
 }
 
 NetClothHeader CNetCloth::MakeHeader() const

@@ -13,6 +13,12 @@
 
 class NetModelGrid;
 
+// The goal mouth, the opening between the posts under the crossbar: this far
+// either side of the net's middle, and from this low to this high.
+inline constexpr float kGoalMouthHalfWidth = 147.0f;
+inline constexpr float kGoalMouthBottom = -24.0f;
+inline constexpr float kGoalMouthTop = 196.0f;
+
 // What the grid asks of the net's render object, which the rendering installs.
 class NetModelView {
 public:

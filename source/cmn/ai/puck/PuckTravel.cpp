@@ -2,6 +2,7 @@
 #include "cmn/ai/puck/PuckTravel.h"
 
 #include "cmn/ai/bodies/PuckTrajectory.h"
+#include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/ai/tuning/AITuning.h"
 
 #include <cmath>
@@ -10,12 +11,6 @@ namespace {
 
 // The drag exponent of a puck on the ice.
 float PuckIceDragRate() { return -std::log(1.0f - GetIceFriction(0.0f)); }
-
-float IceDistance(const ZK::Math::Vector3& from, const ZK::Math::Vector3& to)
-{
-    const float dx = to.x - from.x, dz = to.z - from.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
 
 }  // namespace
 
@@ -42,7 +37,7 @@ float PuckTimeForDistance(float v0, float x)
 
 ZK::Math::Vector3 GroundVelocityTowards(const ZK::Math::Vector3& from, const ZK::Math::Vector3& to, float speed)
 {
-    const float d = IceDistance(from, to);
+    const float d = DistanceXZ(from, to);
     if (d <= 0.0f) return {};
     const float scale = speed / d;
     return {(to.x - from.x) * scale, 0.0f, (to.z - from.z) * scale};
@@ -52,7 +47,7 @@ bool BallisticVelocity(ZK::Math::Vector3* out, const ZK::Math::Vector3& from, co
                        float speed, float cap)
 {
     *out = GroundVelocityTowards(from, to, speed);
-    const float d = IceDistance(from, to);
+    const float d = DistanceXZ(from, to);
     if (d <= 0.0f || speed == 0.0f) return true;
     const float t = d / speed;
     const float rise = (to.y - from.y) / t + g_aiTuning.gravity * t * 0.5f;

@@ -16,9 +16,11 @@ class CAIObject;
 class tCanSkate;
 class tThinkingBiped;
 
-// The blue lines lie this far from centre ice, the goal lines at z = +-4176.
+// The blue lines lie this far from centre ice, the goal lines at z = +-4176
+// and the end boards of the standard rink at z = +-4800.
 inline constexpr float kBlueLineDepth = 1324.0f;
 inline constexpr float kGoalLineDepth = 4176.0f;
+inline constexpr float kRinkHalfLength = 4800.0f;
 
 // A rectangle of the ice, in this order.
 struct RinkRect {

@@ -31,9 +31,9 @@ public:
 };
 
 // A skater whose body is a skeleton body, as the game's skaters have.
-class SkeletonSkater : public AITest::Skater {
+class SkelBodySkater : public AITest::Skater {
 public:
-    explicit SkeletonSkater(std::uint8_t slot, std::int32_t role = 0) : AITest::Skater(slot, role), skeleton(slot, this, 1.0f)
+    explicit SkelBodySkater(std::uint8_t slot, std::int32_t role = 0) : AITest::Skater(slot, role), skeleton(slot, this, 1.0f)
     {
         body_ = &skeleton;
         SetAnimationController(&animation);
@@ -74,7 +74,7 @@ protected:
     PendingMove* Move() { return GetPendingMove(&skater_); }
 
     AITest::KeepGlobal<CAITuning> tuning_{g_aiTuning};
-    SkeletonSkater skater_{3};
+    SkelBodySkater skater_{3};
 };
 
 TEST_F(MovementStepsTest, GlidingTakesTheRootMotionAndStepsTheTurnUnlessTheHeadingIsFrozen)
