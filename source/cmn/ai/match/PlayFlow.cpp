@@ -204,12 +204,6 @@ void UpdateFightScene()
     SetPlayState(kPlayStateFight);
 }
 
-const CAIObject* Fighter(std::int32_t team)
-{
-    const std::int32_t index = GetFighterIndex(team);
-    return index >= 0 && index < kTeamPlayerCount ? g_aiTeamPlayerTable[team * kTeamPlayerCount + index] : nullptr;
-}
-
 // State 7: the fight.
 void EnterFight()
 {
@@ -219,7 +213,8 @@ void EnterFight()
     g_matchRecord.playersPlaced = 1;
     ClearPlayerSlots();
     CallPlayFlowService(&PlayFlowServices::unfreezeCamera);
-    CallPlayFlowService(&PlayFlowServices::focusCameraOnPair, Fighter(0), Fighter(1));
+    CallPlayFlowService(&PlayFlowServices::focusCameraOnPair, GetTeamPlayer(0, GetFighterIndex(0)),
+                        GetTeamPlayer(1, GetFighterIndex(1)));
 }
 
 void UpdateAfterFight() { SetPlayState(kPlayStateBetweenPlays); }
