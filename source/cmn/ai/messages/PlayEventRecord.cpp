@@ -116,13 +116,12 @@ void CPlayEventRecord::Fill(const CAIObject* first, const CAIObject* second, std
     if (toucher && toucher->GetKind() == kActorKindGoalie) goalieStop = IsGoalieStopCode(GetPuckCode()) ? 1 : 0;
 
     if (g_aiPuck && g_aiPuck->GetBody()) {
-        const CTrajectory& body = *g_aiPuck->GetBody();
-        const ZK::Math::Vector3& at = body.GetPosition();
+        const ZK::Math::Vector3& at = g_aiPuck->GetBody()->GetPosition();
         puckX = at.x;
         puckY = at.y;
         puckZ = at.z;
         possession = g_aiPuck->GetCarrierSlot() >= 0 ? 1 : 0;
-        puckSpeedMph = static_cast<std::int32_t>(body.GetSpeed() * 108000.0f / 253440.0f);
+        puckSpeedMph = GetPuckSpeedMph();
         if (at.y < kSlowPuckHeight && puckSpeedMph < kSlowPuckMph) flags |= kPlayEventSlowPuck;
         puckInAir = at.y > kPuckInAirHeight ? 1 : 0;
     }
