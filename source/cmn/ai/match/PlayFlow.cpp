@@ -174,7 +174,7 @@ void ExitStoppage()
     g_playFlow.penaltyStage = -1;
     GetAIRenderOutput()->ClearRenderModeBits();
     CallPlayFlowService(&PlayFlowServices::resetNetPresentation);
-    if (IsOvertimeSetupRule() && GetPeriod() == 2 && IsClockAtZero()) SetUpOvertime();
+    if (IsOvertimeSetupRule() && GetPeriod() == kPeriodThird && IsClockAtZero()) SetUpOvertime();
     g_matchRecord.playersPlaced = 0;
     for (std::int32_t team = 0; team < 2; ++team) {
         const CTeamLineup* lineup = GetTeamLineup(team);
