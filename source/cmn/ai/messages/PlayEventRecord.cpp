@@ -21,7 +21,6 @@ namespace {
 constexpr std::int16_t kPuckCodeShotOnNet = 6;
 constexpr std::int16_t kPuckCodeRebound = 3;
 constexpr std::int32_t kHitWindow = 45;
-constexpr std::uint16_t kKindShot = 35;
 constexpr std::uint16_t kKindPuckEvent = 57;
 constexpr std::uint16_t kKindLoosePuck = 61;
 // The shot message's flag that a play event takes as its own.
@@ -45,7 +44,7 @@ bool FollowsHitShot()
 {
     const std::int32_t limit = g_matchRecord.frameCounter - kHitWindow;
     const CAIMessage* entry = g_gameEventHistory.Head();
-    while (entry && entry->GetTick() >= limit && entry->GetKind() != kKindShot) entry = entry->GetOlder();
+    while (entry && entry->GetTick() >= limit && entry->GetKind() != CAIMessage35::kKind) entry = entry->GetOlder();
     if (!entry || entry->GetTick() < limit) return false;
     for (entry = entry->GetOlder(); entry && entry->GetTick() >= limit; entry = entry->GetOlder())
         if (entry->GetKind() == kKindPuckEvent) return true;
