@@ -14,7 +14,9 @@
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/TeamAI.h"
 
+#include <algorithm>
 #include <cassert>
+#include <iterator>
 
 namespace {
 
@@ -136,10 +138,7 @@ void CPlayEventRecord::Fill(const CAIObject* first, const CAIObject* second, std
 
 void InitEventSlot(EventSlotRecord* record, const std::int32_t (&words)[7])
 {
-    for (std::int32_t i = 0; i < 7; ++i) record->words[i] = words[i];
+    std::copy(std::begin(words), std::end(words), record->words);
 }
 
-void CopyEventSlot(EventSlotRecord* target, const EventSlotRecord* source)
-{
-    for (std::int32_t i = 0; i < 7; ++i) target->words[i] = source->words[i];
-}
+void CopyEventSlot(EventSlotRecord* target, const EventSlotRecord* source) { *target = *source; }
