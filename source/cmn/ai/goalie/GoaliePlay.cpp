@@ -5,6 +5,7 @@
 #include "cmn/ai/actors/Player.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/match/PlayFlow.h"
+#include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/TeamLineup.h"
 
@@ -25,11 +26,7 @@ int CountTeamPlayers(int team, float limit)
     int count = 0;
     for (std::int32_t place = 0; place < CTeamLineup::kOnIcePlaces; ++place) {
         const tPlayer* player = lineup->GetPlayer(place);
-        if (!player || !player->GetBody()) continue;
-        const ZK::Math::Vector3& p = player->GetBody()->GetPosition();
-        const float dx = p.x - at.x;
-        const float dz = p.z - at.z;
-        if (dx * dx + dz * dz > limit * limit) ++count;
+        if (player && player->GetBody() && ActorDistanceSqToPointXZ(player, at) > limit * limit) ++count;
     }
     return count;
 }

@@ -14,6 +14,7 @@ class CAIObject;
 
 // Period values beside 0-2 (regulation) and 3 (overtime, repeated ones too).
 inline constexpr std::int16_t kPeriodBeforeGame = -1;
+inline constexpr std::int16_t kPeriodThird = 2;
 inline constexpr std::int16_t kPeriodOvertime = 3;
 inline constexpr std::int16_t kPeriodShootout = 255;
 inline constexpr std::int16_t kRegulationPeriodLength = 1200;  // seconds

@@ -174,7 +174,7 @@ void ExitStoppage()
     g_playFlow.penaltyStage = -1;
     GetAIRenderOutput()->ClearRenderModeBits();
     CallPlayFlowService(&PlayFlowServices::resetNetPresentation);
-    if (IsOvertimeSetupRule() && GetPeriod() == 2 && IsClockAtZero()) SetUpOvertime();
+    if (IsOvertimeSetupRule() && GetPeriod() == kPeriodThird && IsClockAtZero()) SetUpOvertime();
     g_matchRecord.playersPlaced = 0;
     for (std::int32_t team = 0; team < 2; ++team) {
         const CTeamLineup* lineup = GetTeamLineup(team);
@@ -204,12 +204,6 @@ void UpdateFightScene()
     SetPlayState(kPlayStateFight);
 }
 
-const CAIObject* Fighter(std::int32_t team)
-{
-    const std::int32_t index = GetFighterIndex(team);
-    return index >= 0 && index < kTeamPlayerCount ? g_aiTeamPlayerTable[team * kTeamPlayerCount + index] : nullptr;
-}
-
 // State 7: the fight.
 void EnterFight()
 {
@@ -219,7 +213,8 @@ void EnterFight()
     g_matchRecord.playersPlaced = 1;
     ClearPlayerSlots();
     CallPlayFlowService(&PlayFlowServices::unfreezeCamera);
-    CallPlayFlowService(&PlayFlowServices::focusCameraOnPair, Fighter(0), Fighter(1));
+    CallPlayFlowService(&PlayFlowServices::focusCameraOnPair, GetTeamPlayer(0, GetFighterIndex(0)),
+                        GetTeamPlayer(1, GetFighterIndex(1)));
 }
 
 void UpdateAfterFight() { SetPlayState(kPlayStateBetweenPlays); }

@@ -22,15 +22,9 @@ constexpr std::int32_t kShooterSlotInTeam = 1;
 // Goalies are never drawn as replacement shooters.
 constexpr std::int32_t kShootoutCandidates = kFirstGoalieIndex;
 
-tPlayer* ShootoutTeamPlayer(std::int32_t team, std::int32_t index)
-{
-    if (index < 0 || index >= kTeamPlayerCount) return nullptr;
-    return g_aiTeamPlayerTable[team * kTeamPlayerCount + index];
-}
-
 bool CanTakeShootoutAttempt(std::int32_t team, std::int32_t index)
 {
-    const tPlayer* player = ShootoutTeamPlayer(team, index);
+    const tPlayer* player = GetTeamPlayer(team, index);
     if (!player || IsInPenaltyBox(team, index)) return false;
     if (GetPlayerStatusCode(team * kTeamPlayerCount + index) == kStatusCodeAbsent) return false;
     return player->GetInjurySeverity() == 0;
@@ -62,11 +56,11 @@ tPlayer* ChooseShootoutShooter(std::int32_t team, std::int32_t round)
     assert(team == 0 || team == 1);
     assert(round >= 0 && round < kShootoutShooterCount);
     const std::int32_t listed = g_gameData.teams[team].lineSlots[kLineSlotShootoutShooters + round];
-    if (CanTakeShootoutAttempt(team, listed)) return ShootoutTeamPlayer(team, listed);
+    if (CanTakeShootoutAttempt(team, listed)) return GetTeamPlayer(team, listed);
     const std::int32_t start = AIRand(kShootoutCandidates, kShootoutSource);
     for (std::int32_t tries = 0; tries < kShootoutCandidates; ++tries) {
         const std::int32_t index = (start + tries) % kShootoutCandidates;
-        if (CanTakeShootoutAttempt(team, index) && !IsListedShooter(team, index)) return ShootoutTeamPlayer(team, index);
+        if (CanTakeShootoutAttempt(team, index) && !IsListedShooter(team, index)) return GetTeamPlayer(team, index);
     }
     return nullptr;
 }

@@ -14,14 +14,15 @@
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/TeamAI.h"
 
+#include <algorithm>
 #include <cassert>
+#include <iterator>
 
 namespace {
 
 constexpr std::int16_t kPuckCodeShotOnNet = 6;
 constexpr std::int16_t kPuckCodeRebound = 3;
 constexpr std::int32_t kHitWindow = 45;
-constexpr std::uint16_t kKindShot = 35;
 constexpr std::uint16_t kKindPuckEvent = 57;
 constexpr std::uint16_t kKindLoosePuck = 61;
 // The shot message's flag that a play event takes as its own.
@@ -45,7 +46,7 @@ bool FollowsHitShot()
 {
     const std::int32_t limit = g_matchRecord.frameCounter - kHitWindow;
     const CAIMessage* entry = g_gameEventHistory.Head();
-    while (entry && entry->GetTick() >= limit && entry->GetKind() != kKindShot) entry = entry->GetOlder();
+    while (entry && entry->GetTick() >= limit && entry->GetKind() != CAIMessage35::kKind) entry = entry->GetOlder();
     if (!entry || entry->GetTick() < limit) return false;
     for (entry = entry->GetOlder(); entry && entry->GetTick() >= limit; entry = entry->GetOlder())
         if (entry->GetKind() == kKindPuckEvent) return true;
@@ -116,13 +117,12 @@ void CPlayEventRecord::Fill(const CAIObject* first, const CAIObject* second, std
     if (toucher && toucher->GetKind() == kActorKindGoalie) goalieStop = IsGoalieStopCode(GetPuckCode()) ? 1 : 0;
 
     if (g_aiPuck && g_aiPuck->GetBody()) {
-        const CTrajectory& body = *g_aiPuck->GetBody();
-        const ZK::Math::Vector3& at = body.GetPosition();
+        const ZK::Math::Vector3& at = g_aiPuck->GetBody()->GetPosition();
         puckX = at.x;
         puckY = at.y;
         puckZ = at.z;
         possession = g_aiPuck->GetCarrierSlot() >= 0 ? 1 : 0;
-        puckSpeedMph = static_cast<std::int32_t>(body.GetSpeed() * 108000.0f / 253440.0f);
+        puckSpeedMph = GetPuckSpeedMph();
         if (at.y < kSlowPuckHeight && puckSpeedMph < kSlowPuckMph) flags |= kPlayEventSlowPuck;
         puckInAir = at.y > kPuckInAirHeight ? 1 : 0;
     }
@@ -138,10 +138,7 @@ void CPlayEventRecord::Fill(const CAIObject* first, const CAIObject* second, std
 
 void InitEventSlot(EventSlotRecord* record, const std::int32_t (&words)[7])
 {
-    for (std::int32_t i = 0; i < 7; ++i) record->words[i] = words[i];
+    std::copy(std::begin(words), std::end(words), record->words);
 }
 
-void CopyEventSlot(EventSlotRecord* target, const EventSlotRecord* source)
-{
-    for (std::int32_t i = 0; i < 7; ++i) target->words[i] = source->words[i];
-}
+void CopyEventSlot(EventSlotRecord* target, const EventSlotRecord* source) { *target = *source; }

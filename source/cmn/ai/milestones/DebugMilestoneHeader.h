@@ -3,10 +3,9 @@
 // "DebugMilestoneHeader" through the one archive entry the record holds.
 #pragma once
 
-#include <cstdint>
+#include "cmn/ai/archive/ArchiveMemberTable.h"
 
-class DebugArchive;
-struct ArchiveFieldTable;
+#include <cstdint>
 
 class DebugMilestoneHeader {
 public:
@@ -19,8 +18,8 @@ public:
     // Nothing once the entry is released.
     void Archive(DebugArchive* archive);
     // Returns the entry to the archive.
-    void Release();
-    bool HasEntry() const { return entry_ != nullptr; }
+    void Release() { entry_.Release(); }
+    bool HasEntry() const { return entry_.IsRegistered(); }
 
     void Set(std::int32_t tick, std::int32_t count)
     {
@@ -31,9 +30,9 @@ public:
     std::int32_t GetCount() const { return count_; }
 
 private:
-    static ArchiveFieldTable* OpenEntry();
+    static ArchiveField* ArchiveEntries();
 
     std::int32_t tick_ = 0;
     std::int32_t count_ = 0;
-    ArchiveFieldTable* entry_ = nullptr;
+    ArchiveMemberTable entry_;
 };

@@ -63,6 +63,11 @@ CTeamAI* GetTeamAI(std::int32_t team) { return TableEntry(g_teamAITable, team); 
 
 CTeamLineup* GetTeamLineup(std::int32_t team) { return TableEntry(g_teamLineupTable, team); }
 
+tPlayer* GetTeamPlayer(std::int32_t team, std::int32_t index)
+{
+    return index >= 0 && index < kTeamPlayerCount ? g_aiTeamPlayerTable[team * kTeamPlayerCount + index] : nullptr;
+}
+
 tNet* GetNet(std::int32_t net) { return TableEntry(g_aiNetTable, net); }
 
 std::int32_t GetTeamLineupIndex(const CTeamLineup* lineup) { return IndexInPair(g_teamLineupTable, lineup); }
@@ -81,7 +86,7 @@ tPlayer* GetGoalieOfOtherTeam(std::int32_t team)
     // The game data comes from the front end or the league: an index beyond
     // the team finds no goalie rather than a player of the other team.
     const std::int32_t index = g_gameData.teams[other].lineSlots[kLineSlotStartingGoalie];
-    return index < kTeamPlayerCount ? g_aiTeamPlayerTable[other * kTeamPlayerCount + index] : nullptr;
+    return GetTeamPlayer(other, index);
 }
 
 std::int32_t FindUnitPlayerExcept(std::int32_t team, std::int32_t one, std::int32_t two, std::int32_t three)

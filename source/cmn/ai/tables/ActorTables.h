@@ -45,6 +45,8 @@ tCanSkate* HandleToSkaterPtr(std::int32_t handle);
 CAIObject* GetActorBySlot(std::int32_t slot);
 CTeamAI* GetTeamAI(std::int32_t team);
 CTeamLineup* GetTeamLineup(std::int32_t team);
+// The team's player at an index within the team; null outside 0-19.
+tPlayer* GetTeamPlayer(std::int32_t team, std::int32_t index);
 tNet* GetNet(std::int32_t net);
 // 0 or 1 for the two line-ups or nets, -1 for anything else.
 std::int32_t GetTeamLineupIndex(const CTeamLineup* lineup);

@@ -12,9 +12,7 @@ AIFlowState g_aiFlowState = {};
 
 namespace {
 
-constexpr std::uint16_t kMessageMatchStart = 12;
 constexpr std::uint16_t kMessagePeriodStart = 68;
-constexpr std::int16_t kFlowThirdPeriod = 2;
 
 std::int32_t ShootoutGoals(std::int32_t team) { return g_matchRecord.shootoutBoard[team][kShootoutGoalsByte]; }
 
@@ -60,7 +58,7 @@ std::int32_t DecidePeriodEnd()
     const bool level = GetTeamGoals(0) == GetTeamGoals(1);
     const std::int32_t rule = GetOvertimeRule();
     switch (GetPeriod()) {
-    case kFlowThirdPeriod:
+    case kPeriodThird:
         if (!clockOut) return kGameEndContinue;
         if (!level || rule == 5) return kGameEndOver;
         return rule == 1 ? kGameEndShootoutNext : kGameEndContinue;
@@ -82,9 +80,9 @@ void StartMatchAI()
     ResetFlowAssignments();
     g_aiFlowState = {};
     const bool thirdPeriodStart = g_gameData.match.gameMode == kGameModeThirdPeriodStart;
-    g_matchRecord.period = thirdPeriodStart ? kFlowThirdPeriod : kPeriodBeforeGame;
-    g_matchRecord.periodSegment = thirdPeriodStart ? kFlowThirdPeriod : kPeriodBeforeGame;
-    PostPlainMessage(kMessageMatchStart);
+    g_matchRecord.period = thirdPeriodStart ? kPeriodThird : kPeriodBeforeGame;
+    g_matchRecord.periodSegment = thirdPeriodStart ? kPeriodThird : kPeriodBeforeGame;
+    PostPlainMessage(kMessagePeriodFaceoff);
     g_playFlow.state = kPlayStateNone;
     ResetMatchAIState();
     SetPlayState(kPlayStateMatchStart);

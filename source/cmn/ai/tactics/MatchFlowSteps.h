@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// The AI message of the face-off that opens play: posted at the match start
+// and at the face-off after a period's end.
+inline constexpr std::uint16_t kMessagePeriodFaceoff = 12;
+
 struct AIFlowState {
     // Set while a fight holds the stoppage; the after-fight state clears it.
     std::uint8_t stoppageHold;

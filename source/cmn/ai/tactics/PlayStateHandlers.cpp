@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::uint16_t kMessageFaceoffAfterPeriod = 12;
 constexpr std::uint16_t kMessageAfterGoal = 5;
 constexpr std::uint32_t kAudioPenaltyShotStart = 65578;
 constexpr std::int32_t kFaceoffRenderSkipTicks = 5;
@@ -28,7 +27,7 @@ constexpr std::int32_t kFaceoffRenderSkipTicks = 5;
 
 void EnterFaceoffState()
 {
-    if (!IsShootout() && g_playFlow.stoppageReason == kStoppagePeriodEnd) PostPlainMessage(kMessageFaceoffAfterPeriod);
+    if (!IsShootout() && g_playFlow.stoppageReason == kStoppagePeriodEnd) PostPlainMessage(kMessagePeriodFaceoff);
     g_aiFlowState = {};
     g_matchRecord.playersPlaced = 1;
     ClearPlayerSlots();
