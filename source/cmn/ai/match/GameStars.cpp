@@ -6,7 +6,6 @@
 #include "cmn/league/gamedata/GameData.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -35,6 +34,18 @@ std::int32_t GoalieStarScore(const PlayerGameStats& stats)
     return stats.GetGoalieStatistic(5) - deduction;
 }
 
+// Insertion sort, highest score first; an entry moves only past lower
+// scores, so equal scores stay in entry order.
+void SortStarCandidates(StarCandidate (&candidates)[kStarEntryCount])
+{
+    for (std::int32_t i = 1; i < kStarEntryCount; ++i) {
+        const StarCandidate moving = candidates[i];
+        std::int32_t j = i;
+        for (; j > 0 && candidates[j - 1].score < moving.score; --j) candidates[j] = candidates[j - 1];
+        candidates[j] = moving;
+    }
+}
+
 }  // namespace
 
 void RankGameStars(std::int32_t& first, std::int32_t& second, std::int32_t& third)
@@ -53,9 +64,7 @@ void RankGameStars(std::int32_t& first, std::int32_t& second, std::int32_t& thir
             score = GoalieStarScore(stats) + bonus;
         candidates[entry] = {entry, score};
     }
-    // Highest score first; equal scores stay in entry order.
-    std::stable_sort(std::begin(candidates), std::end(candidates),
-                     [](const StarCandidate& a, const StarCandidate& b) { return a.score > b.score; });
+    SortStarCandidates(candidates);
     first = candidates[0].entry;
     second = candidates[1].entry;
     third = candidates[2].entry;
