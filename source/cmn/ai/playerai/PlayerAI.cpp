@@ -43,7 +43,7 @@ constexpr float kPairFarDistanceSq = 1920.0f * 1920.0f;
 
 bool SetHoldsOctant(const PlayerAI* record, std::int32_t set, std::int32_t octant)
 {
-    return record && (record->GetThreatOctants(set) & (1u << octant)) != 0;
+    return record && (record->GetThreatOctants(set) & OctantBit(octant)) != 0;
 }
 
 }  // namespace

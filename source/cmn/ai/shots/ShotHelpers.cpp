@@ -106,11 +106,6 @@ bool IsInNetMouth(float x, float z)
     return x > -kNetMouthHalfWidth && x < kNetMouthHalfWidth && z >= 0.0f && z < kNetMouthDepth;
 }
 
-std::uint8_t SectorBit(std::int32_t sector)
-{
-    return sector >= 0 && sector <= 7 ? static_cast<std::uint8_t>(1u << sector) : 0;
-}
-
 std::int32_t GetShotSectorForGoalie(const ZK::Math::Vector3& point, const tCanSkate* goalie, bool strict)
 {
     ZK::Math::Vector3 p = point;
@@ -119,7 +114,7 @@ std::int32_t GetShotSectorForGoalie(const ZK::Math::Vector3& point, const tCanSk
     if (!strict) return s;
     if (!IsFrontSector(s)) return kNoShotSector;
     const GoalieSectorRecord& record = g_goalieSectorRecords[goalie->GetTeam() == 1 ? 1 : 0];
-    if ((record.blockedSectors[0] | record.blockedSectors[1]) & SectorBit(s)) return kNoShotSector;
+    if ((record.blockedSectors[0] | record.blockedSectors[1]) & OctantBit(s)) return kNoShotSector;
     return s;
 }
 

@@ -118,9 +118,7 @@ float ShotDistanceTerm(const tPlayer* actor) { return ShotDistanceCurveAt(actor-
 
 float ShotSectorTerm(const tPlayer* actor)
 {
-    const tNet* net = actor->GetAttackedNet();
-    assert(net);
-    return ShotSectorCurveAt(static_cast<float>(GetOctantToPoint(actor, net->GetBody()->GetPosition())));
+    return ShotSectorCurveAt(static_cast<float>(GetOctantToAttackedNet(actor)));
 }
 
 float ShotAngleTerm(const tPlayer* actor)

@@ -2,7 +2,6 @@
 #include "cmn/ai/skaterterms/SkaterPlayTests.h"
 
 #include "cmn/ai/actors/ActorConditions.h"
-#include "cmn/ai/actors/Net.h"
 #include "cmn/ai/actors/Player.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
@@ -35,15 +34,7 @@ constexpr int kPushBones[kPushBoneCount] = {3, 0, 1, 9, 11, 12, 19};
 constexpr float kPushDepthLimit = -24.0f;
 constexpr float kPushVelocityFactor = 0.01f;
 
-bool IsAheadOctant(std::int32_t octant) { return octant <= 1 || octant == 7; }
 bool IsBehindOctant(std::int32_t octant) { return octant >= 3 && octant <= 5; }
-
-std::int32_t OctantToAttacked(const tPlayer* actor)
-{
-    const tNet* net = actor->GetAttackedNet();
-    assert(net);
-    return GetOctantToPoint(actor, net->GetBody()->GetPosition());
-}
 
 bool IsInSituationKind(const CAIObject* actor, std::int32_t kind)
 {
@@ -87,7 +78,7 @@ bool ShouldStayWide(tPlayer* actor)
         return lineup && lineup->GetPlayerList().GetFirst(tPlayer::kListByPuck) == actor;
     }
     if (!(actor->GetDistanceToOpponent() - 144.0f > 29.0f * speed)) return false;
-    return z < kStayWideZLimit && IsAheadOctant(OctantToAttacked(actor));
+    return z < kStayWideZLimit && IsAheadOctant(GetOctantToAttackedNet(actor));
 }
 
 bool OneTimerSetupTest(const tPlayer* actor)
@@ -104,7 +95,7 @@ bool OneTimerSetupTest(const tPlayer* actor)
     if (kind < 0 || kind > 31 || !(g_aiTuning.oneTimerKinds & (1u << kind))) return false;
     const std::int32_t towardsPuck = GetOctantToPoint(actor, g_aiPuck->GetBody()->GetPosition());
     if (IsBehindOctant(towardsPuck)) return true;
-    return IsBehindOctant(OctantToAttacked(actor)) && IsAheadOctant(towardsPuck);
+    return IsBehindOctant(GetOctantToAttackedNet(actor)) && IsAheadOctant(towardsPuck);
 }
 
 float PassOpenness(const tPlayer* actor)

@@ -54,13 +54,6 @@ bool IsRecordOwnerCarrier(const PlayerAI& record) { return IsPuckCarrier(record.
 // Play style 0: settings bits 0x1800 clear.
 bool IsPlayStyleZero() { return GetPlayStyleSetting() == 0; }
 
-std::int32_t OctantToAttackedNet(const tPlayer* actor)
-{
-    const tNet* net = actor->GetAttackedNet();
-    assert(net);
-    return GetOctantToPoint(actor, net->GetBody()->GetPosition());
-}
-
 // The shot-side offset of a point at distance d.
 void OffsetShotSide(const tPlayer* actor, float d, ZK::Math::Vector3* point)
 {
@@ -118,8 +111,6 @@ float SituationWeight(const PlayerAI& record)
     return 0.0f;
 }
 
-std::uint8_t OctantBit(std::int32_t n) { return n >= 0 && n <= 7 ? static_cast<std::uint8_t>(1u << n) : 0; }
-
 bool HasOctantFlag(const PlayerAI& record, std::int32_t n) { return (record.GetThreatOctants(0) & OctantBit(n)) != 0; }
 
 bool HasOctantFlag2(const PlayerAI& record, std::int32_t n) { return (record.GetThreatOctants(1) & OctantBit(n)) != 0; }
@@ -130,7 +121,7 @@ bool IsBeyondStickRange(const tPlayer* actor)
     const float reach = 23.0f * actor->GetBody()->GetSpeed();
     if (!(gap > reach && gap < reach + 576.0f)) return false;
     if (AbsF(actor->GetBody()->GetPosition().z) >= kStickRangeZLimit) return false;
-    return OctantToAttackedNet(actor) == 0;
+    return GetOctantToAttackedNet(actor) == 0;
 }
 
 float SpeedBoostFactor(const tCanSkate* actor)
@@ -189,7 +180,7 @@ void EvaluateDepthOption(const tPlayer* actor, DepthOption* option)
         const std::int32_t towardsLine = GetOctantToPoint(actor, {p.x, 0.0f, SignF(p.z) * kBlueLineDepth});
         const bool justEntered = IsSkaterInTheOffZone().Evaluate(actor) > 0.9f &&
                                  AbsF(p.z) - kBlueLineDepth < 576.0f &&
-                                 (towardsLine == 0 || towardsLine == 1 || towardsLine == 7);
+                                 IsAheadOctant(towardsLine);
         if (!justEntered) option->weight = x * 0.00013888889f;
     }
     const float t = x * 0.00026041668f - 0.375f;

@@ -38,8 +38,6 @@ float SituationBonus(const PlayerAI& record);
 // 15 for situation kinds 0 to 9; 10 for a goalie's kind 11 under play style
 // 0; else 0.
 float SituationWeight(const PlayerAI& record);
-// 1 << n for octants 0-7, else 0.
-std::uint8_t OctantBit(std::int32_t n);
 // The bit of octant n in the record's first or second threat mask.
 bool HasOctantFlag(const PlayerAI& record, std::int32_t n);
 bool HasOctantFlag2(const PlayerAI& record, std::int32_t n);

@@ -12,3 +12,9 @@ class tCanSkate;
 
 // The sector of wrap(heading to the point - body heading).
 std::int32_t GetOctantToPoint(const tCanSkate* actor, const ZK::Math::Vector3& point);
+// The sector of the net the actor attacks; the actor must have one.
+std::int32_t GetOctantToAttackedNet(const tCanSkate* actor);
+// Sectors 7, 0 and 1: straight ahead and the two front diagonals.
+bool IsAheadOctant(std::int32_t octant);
+// 1 << n for sectors 0-7, else 0.
+std::uint8_t OctantBit(std::int32_t n);

@@ -11,6 +11,7 @@
 #include "cmn/ai/shots/ShotHelpers.h"
 #include "cmn/ai/shots/ShotLaunch.h"
 #include "cmn/ai/tables/ActorTables.h"
+#include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/ai/tuning/AITuning.h"
 
 #include <gtest/gtest.h>
@@ -164,10 +165,10 @@ TEST_F(ShotHelpersTest, NetMouthAndSectorBits)
     const MouthCase mouth[] = {{0.0f, 192.0f, false}, {143.9f, 0.0f, true}, {0.0f, 0.0f, true},
                                {-144.0f, 10.0f, false}, {-143.9f, 191.9f, true}, {0.0f, -0.1f, false}};
     for (const MouthCase& c : mouth) EXPECT_EQ(IsInNetMouth(c.x, c.z), c.inside) << c.x << ", " << c.z;
-    EXPECT_EQ(SectorBit(0), 1);
-    EXPECT_EQ(SectorBit(7), 0x80);
-    EXPECT_EQ(SectorBit(8), 0);
-    EXPECT_EQ(SectorBit(-1), 0);
+    EXPECT_EQ(OctantBit(0), 1);
+    EXPECT_EQ(OctantBit(7), 0x80);
+    EXPECT_EQ(OctantBit(8), 0);
+    EXPECT_EQ(OctantBit(-1), 0);
 }
 
 TEST_F(ShotHelpersTest, GoalieSectorsStrictlyOnlyInFrontAndUnblocked)
@@ -181,8 +182,8 @@ TEST_F(ShotHelpersTest, GoalieSectorsStrictlyOnlyInFrontAndUnblocked)
     EXPECT_EQ(GetShotSectorForGoalie(atSector(3), &goalie_, true), kNoShotSector);
     EXPECT_EQ(GetShotSectorForGoalie(atSector(5), &goalie_, true), kNoShotSector);
     for (std::int32_t s : {0, 1, 2, 7}) EXPECT_EQ(GetShotSectorForGoalie(atSector(s), &goalie_, true), s);
-    g_goalieSectorRecords[0].blockedSectors[1] = SectorBit(1);
-    g_goalieSectorRecords[0].blockedSectors[0] = SectorBit(7);
+    g_goalieSectorRecords[0].blockedSectors[1] = OctantBit(1);
+    g_goalieSectorRecords[0].blockedSectors[0] = OctantBit(7);
     EXPECT_EQ(GetShotSectorForGoalie(atSector(1), &goalie_, true), kNoShotSector);
     EXPECT_EQ(GetShotSectorForGoalie(atSector(7), &goalie_, true), kNoShotSector);
     EXPECT_EQ(GetShotSectorForGoalie(atSector(1), &goalie_, false), 1);

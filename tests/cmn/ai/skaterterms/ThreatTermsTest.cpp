@@ -6,6 +6,7 @@
 #include "cmn/ai/AITestTeams.h"
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/skaterterms/ThreatTerms.h"
+#include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/ai/tuning/AITuning.h"
 #include "cmn/ai/tuning/HumanControllers.h"
 #include "cmn/league/gamedata/GameData.h"
