@@ -5,11 +5,6 @@
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/rink/RinkGeometry.h"
 
-namespace {
-
-
-}  // namespace
-
 float IsSkaterInTheOffZone::Evaluate(const tCanSkate* actor) const
 {
     const PlayerAI* record = actor->GetPlayerAI();
