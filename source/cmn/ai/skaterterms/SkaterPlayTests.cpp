@@ -34,8 +34,6 @@ constexpr int kPushBones[kPushBoneCount] = {3, 0, 1, 9, 11, 12, 19};
 constexpr float kPushDepthLimit = -24.0f;
 constexpr float kPushVelocityFactor = 0.01f;
 
-bool IsBehindOctant(std::int32_t octant) { return octant >= 3 && octant <= 5; }
-
 bool IsInSituationKind(const CAIObject* actor, std::int32_t kind)
 {
     const PlayerAI* record = actor && actor->IsPlayer() ? static_cast<const tCanSkate*>(actor)->GetPlayerAI() : nullptr;

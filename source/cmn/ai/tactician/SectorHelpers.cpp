@@ -23,4 +23,6 @@ std::int32_t GetOctantToAttackedNet(const tCanSkate* actor)
 
 bool IsAheadOctant(std::int32_t octant) { return octant <= 1 || octant == 7; }
 
+bool IsBehindOctant(std::int32_t octant) { return octant >= 3 && octant <= 5; }
+
 std::uint8_t OctantBit(std::int32_t n) { return n >= 0 && n <= 7 ? static_cast<std::uint8_t>(1u << n) : 0; }

@@ -16,5 +16,7 @@ std::int32_t GetOctantToPoint(const tCanSkate* actor, const ZK::Math::Vector3& p
 std::int32_t GetOctantToAttackedNet(const tCanSkate* actor);
 // Sectors 7, 0 and 1: straight ahead and the two front diagonals.
 bool IsAheadOctant(std::int32_t octant);
+// Sectors 3, 4 and 5: straight behind and the two rear diagonals.
+bool IsBehindOctant(std::int32_t octant);
 // 1 << n for sectors 0-7, else 0.
 std::uint8_t OctantBit(std::int32_t n);
