@@ -12,6 +12,7 @@
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skaterplay/BoardsDistance.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/skaterterms/ThreatTerms.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/ai/team/TeamLineup.h"
@@ -23,9 +24,7 @@
 
 namespace {
 
-constexpr std::uint8_t kStayWideThreat = 0x83;
 constexpr float kStayWideSurfaceRange = 720.0f;
-constexpr float kStayWideZLimit = 4128.0f;
 constexpr std::int32_t kOneTimerKind = 6;
 constexpr float kOneTimerPuckDistance = 1920.0f;
 constexpr float kPushSurfaceRange = 384.0f;
@@ -65,7 +64,7 @@ bool ShouldStayWide(tPlayer* actor)
     const PlayerAI* record = actor->GetPlayerAI();
     assert(record);
     const float speed = actor->GetBody()->GetSpeed();
-    if (!(record->GetThreatOctants(0) & kStayWideThreat) || speed <= 0.0f) return false;
+    if (!(record->GetThreatOctants(0) & kThreatFront) || speed <= 0.0f) return false;
     if (actor->IsNearSurface(kStayWideSurfaceRange) &&
         IsAheadOctant(GetOctantToPoint(actor, actor->GetNearestSurface().point))) {
         return false;
@@ -76,7 +75,7 @@ bool ShouldStayWide(tPlayer* actor)
         return lineup && lineup->GetPlayerList().GetFirst(tPlayer::kListByPuck) == actor;
     }
     if (!(actor->GetDistanceToOpponent() - 144.0f > 29.0f * speed)) return false;
-    return z < kStayWideZLimit && IsAheadOctant(GetOctantToAttackedNet(actor));
+    return z < kNetAheadZLimit && IsAheadOctant(GetOctantToAttackedNet(actor));
 }
 
 bool OneTimerSetupTest(const tPlayer* actor)

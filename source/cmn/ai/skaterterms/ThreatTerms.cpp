@@ -23,15 +23,12 @@
 
 namespace {
 
-// Threat bits: straight ahead and the two front diagonals, the sides, and
-// behind.
-constexpr std::uint8_t kThreatFront = 0x83;
+// Threat bits besides the front ones: the sides, and behind.
 constexpr std::uint8_t kThreatSides = 0x44;
 constexpr std::uint8_t kThreatBehind = 0x38;
 constexpr std::uint8_t kThreatImmediate = 0xC7;
 
 constexpr float kManpowerStep = 0.35f;
-constexpr float kStickRangeZLimit = 4128.0f;
 
 float ThreatOf(std::uint8_t mask, float front, float sides, float behind)
 {
@@ -120,7 +117,7 @@ bool IsBeyondStickRange(const tPlayer* actor)
     const float gap = actor->GetDistanceToOpponent() - 144.0f;
     const float reach = 23.0f * actor->GetBody()->GetSpeed();
     if (!(gap > reach && gap < reach + 576.0f)) return false;
-    if (AbsF(actor->GetBody()->GetPosition().z) >= kStickRangeZLimit) return false;
+    if (AbsF(actor->GetBody()->GetPosition().z) >= kNetAheadZLimit) return false;
     return GetOctantToAttackedNet(actor) == 0;
 }
 

@@ -16,6 +16,12 @@ class PlayerAI;
 class tCanSkate;
 class tPlayer;
 
+// The first threat mask's front bits: straight ahead and the two front
+// diagonals.
+inline constexpr std::uint8_t kThreatFront = 0x83;
+// How deep (|z|) a skater may stand for the net ahead of him to count.
+inline constexpr float kNetAheadZLimit = 4128.0f;
+
 // The approach codes of ChooseApproachCode.
 inline constexpr std::int32_t kApproachClose = 911;
 inline constexpr std::int32_t kApproachNear = 592;
