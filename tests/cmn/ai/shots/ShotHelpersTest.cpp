@@ -13,6 +13,7 @@
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/ai/tuning/AITuning.h"
+#include "cmn/core/math/Angle.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST_F(ShotHelpersTest, SkatingIntoTheShotAddsToItsSpeed)
     EXPECT_FLOAT_EQ(ShotMotionFactor(&shooter_), 1.0f);
     SeedAIRand(kDrawsZero);
     EXPECT_EQ(ComputeShotSpeed(1, &shooter_), 105);  // 0.75 x 60 mph
-    g_shotLaunch->launchHeading = 3.1415927f;
+    g_shotLaunch->launchHeading = ZK::Math::kPi;
     EXPECT_NEAR(ShotMotionFactor(&shooter_), 0.8f, 1e-6f);
 }
 
@@ -135,7 +136,7 @@ TEST_F(ShotHelpersTest, LiftIsCappedLowerTowardsTheBenchesNearCentreIce)
     g_aiTuning.gravity = 1.71f;
     const float overGlass = std::sqrt(2.0f * 1.71f * 552.0f) - 1.6f;
     const float overBoards = std::sqrt(2.0f * 1.71f * 168.0f) - 1.6f;
-    const float pi = 3.1415927f;
+    const float pi = ZK::Math::kPi;
     struct Case {
         const char* name;
         float x, z, heading, expected;
@@ -200,7 +201,7 @@ TEST_F(ShotHelpersTest, DirectionsToTheFarCornerAndTheSideBoard)
     shooter_.PlacedBody().Place(100.0f, 0.0f, -200.0f);
     EXPECT_NEAR(HeadingToFarCorner(&shooter_), std::atan2(3980.0f, -4264.0f), 1e-5f);
     shooter_.PlacedBody().Place(-100.0f, 0.0f, 200.0f);
-    EXPECT_NEAR(HeadingToFarCorner(&shooter_), std::atan2(-3980.0f, 4264.0f) + 2.0f * 3.1415927f, 1e-5f);
+    EXPECT_NEAR(HeadingToFarCorner(&shooter_), std::atan2(-3980.0f, 4264.0f) + 2.0f * ZK::Math::kPi, 1e-5f);
 
     ZK::Math::Vector3 v{};
     puck_.PlacedBody().Place(1000.0f, 10.0f, 500.0f);
@@ -223,18 +224,18 @@ TEST_F(ShotHelpersTest, HeadingBetweenTheNearestBoardAndAnotherActor)
     other.PlacedBody().Place(1000.0f, 0.0f, 300.0f);
     CAngle heading;
     HeadingBetween(&heading, &shooter_, &other);
-    EXPECT_NEAR(heading.Value(), 3.1415927f / 4.0f, 1e-6f);
+    EXPECT_NEAR(heading.Value(), ZK::Math::kPi / 4.0f, 1e-6f);
     EXPECT_EQ(g_interactionPoint.z, 300.0f);
     // Only the directions count, not how far the two are.
     other.PlacedBody().Place(1000.0f, 0.0f, -5000.0f);
     HeadingBetween(&heading, &shooter_, &other);
-    EXPECT_NEAR(heading.Value(), 3.0f * 3.1415927f / 4.0f, 1e-6f);
+    EXPECT_NEAR(heading.Value(), 3.0f * ZK::Math::kPi / 4.0f, 1e-6f);
     EXPECT_EQ(g_interactionPoint.z, -5000.0f);
 }
 
 TEST_F(ShotHelpersTest, AShotOnNetIsTurnedJustWideOfTheNearPost)
 {
-    const float pi = 3.1415927f;
+    const float pi = ZK::Math::kPi;
     // Towards the goalie's net at -4176 from the +x side of the middle.
     ShootPuck(50.0f, -3000.0f, pi);
     DeflectShotWideOfPost(&goalie_);
@@ -251,7 +252,7 @@ TEST_F(ShotHelpersTest, AShotOnNetIsTurnedJustWideOfTheNearPost)
 
 TEST_F(ShotHelpersTest, ShotsThatMissOrHaveCrossedAreLeftAlone)
 {
-    const float pi = 3.1415927f;
+    const float pi = ZK::Math::kPi;
     struct Case {
         const char* name;
         float x, z, heading;
