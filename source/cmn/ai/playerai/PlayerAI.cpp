@@ -34,6 +34,12 @@ void PlayerAI::SetThreatOctants(std::int32_t set, std::uint8_t octants)
     threatOctants_[set] = octants;
 }
 
+bool IsBeyondAttackingBlueLine(const tCanSkate* actor)
+{
+    const PlayerAI* record = actor->GetPlayerAI();
+    return record && record->GetOwnFrameZ() > kBlueLineDepth;
+}
+
 namespace {
 
 constexpr std::int32_t kPairMiddleSet = 1;

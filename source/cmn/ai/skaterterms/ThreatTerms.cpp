@@ -11,7 +11,6 @@
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/ai/rink/RinkGeometry.h"
-#include "cmn/ai/skatertree/IsSkaterInTheOffZone.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/ai/team/TeamAI.h"
@@ -175,7 +174,7 @@ void EvaluateDepthOption(const tPlayer* actor, DepthOption* option)
     if (IsPuckCarrier(actor)) {
         const ZK::Math::Vector3& p = actor->GetBody()->GetPosition();
         const std::int32_t towardsLine = GetOctantToPoint(actor, {p.x, 0.0f, SignF(p.z) * kBlueLineDepth});
-        const bool justEntered = IsSkaterInTheOffZone().Evaluate(actor) > 0.9f &&
+        const bool justEntered = IsBeyondAttackingBlueLine(actor) &&
                                  AbsF(p.z) - kBlueLineDepth < 576.0f &&
                                  IsAheadOctant(towardsLine);
         if (!justEntered) option->weight = x * 0.00013888889f;
