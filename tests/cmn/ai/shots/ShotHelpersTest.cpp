@@ -4,6 +4,7 @@
 // directions, and the turn of a shot on net just wide of the near post.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/AITestRand.h"
 #include "cmn/ai/arena/RinkZones.h"
 #include "cmn/ai/contacts/InteractionPoint.h"
 #include "cmn/ai/goalie/GoalieSectorRecord.h"
@@ -21,14 +22,13 @@
 
 namespace {
 
-// Generator states before the draws 0, 25 and 71 of 100.
-constexpr std::uint32_t kDrawsZero = 0u;
-constexpr std::uint32_t kDraws25 = 1u;
-constexpr std::uint32_t kDraws71 = 3141592622u;
+using AITest::kRandBeforeDraw0;
+using AITest::kRandBeforeDraw25;
+using AITest::kRandBeforeDraw71;
 
 class ShotHelpersTest : public ::testing::Test {
 protected:
-    ShotHelpersTest() : savedRand_(GetAIRandState())
+    ShotHelpersTest()
     {
         g_aiTuning.shotSpeedByType[0] = 60.0f;
         g_aiTuning.shotSpeedByType[1] = 90.0f;
@@ -44,7 +44,6 @@ protected:
     }
     ~ShotHelpersTest() override
     {
-        SeedAIRand(savedRand_);
         g_goalieSectorRecords[0] = g_goalieSectorRecords[1] = {};
     }
 
@@ -61,7 +60,7 @@ protected:
     AITest::KeepGlobal<CShotLaunch> launch_{*g_shotLaunch};
     AITest::KeepGlobal<RinkDimensions> rink_{g_rinkDimensions};
     AITest::KeepGlobal<tPuck*> puckPointer_{g_aiPuck};
-    std::uint32_t savedRand_;
+    AITest::KeepAIRand rand_;
     AITest::Puck puck_;
     AITest::Skater shooter_{3};
     AITest::Skater goalie_{18, 0, kActorKindGoalie};
@@ -79,12 +78,12 @@ TEST_F(ShotHelpersTest, ShotSpeedsSpreadTheTypeSpeedByTheDraw)
     };
     // At rest the motion factor is 0.9.
     const Case cases[] = {
-        {"type 1, draw 25", 1, kDraws25, 110},   // 0.875 x 0.9 x 60 mph
-        {"type 2, draw 71", 2, kDraws71, 210},   // 1.105 x 0.9 x 90 mph
-        {"type 3, draw 25", 3, kDraws25, 129},  // 0.875 x 0.9 x 70 mph
-        {"type 4", 4, kDraws71, 0},
-        {"slap shot, draw 71", 0, kDraws71, 162},  // 0.855 x 0.9 x 90 mph
-        {"slap shot, draw 0", 0, kDrawsZero, 95},  // 0.5 x 0.9 x 90 mph
+        {"type 1, draw 25", 1, kRandBeforeDraw25, 110},   // 0.875 x 0.9 x 60 mph
+        {"type 2, draw 71", 2, kRandBeforeDraw71, 210},   // 1.105 x 0.9 x 90 mph
+        {"type 3, draw 25", 3, kRandBeforeDraw25, 129},  // 0.875 x 0.9 x 70 mph
+        {"type 4", 4, kRandBeforeDraw71, 0},
+        {"slap shot, draw 71", 0, kRandBeforeDraw71, 162},  // 0.855 x 0.9 x 90 mph
+        {"slap shot, draw 0", 0, kRandBeforeDraw0, 95},  // 0.5 x 0.9 x 90 mph
     };
     for (const Case& c : cases) {
         SeedAIRand(c.state);
@@ -125,7 +124,7 @@ TEST_F(ShotHelpersTest, SkatingIntoTheShotAddsToItsSpeed)
     shooter_.PlacedBody().SetHeading(CAngle(0.0f));
     shooter_.PlacedBody().SetSpeed(30.0f);
     EXPECT_FLOAT_EQ(ShotMotionFactor(&shooter_), 1.0f);
-    SeedAIRand(kDrawsZero);
+    SeedAIRand(kRandBeforeDraw0);
     EXPECT_EQ(ComputeShotSpeed(1, &shooter_), 105);  // 0.75 x 60 mph
     g_shotLaunch->launchHeading = ZK::Math::kPi;
     EXPECT_NEAR(ShotMotionFactor(&shooter_), 0.8f, 1e-6f);
