@@ -5,12 +5,6 @@
 #include "cmn/ai/tuning/HumanControllers.h"
 #include "cmn/core/archive/XmlDump.h"
 
-namespace {
-
-constexpr std::uint8_t kPerPlayByteAfterResetAll = 255;
-
-}  // namespace
-
 CAIObject::CAIObject(std::uint8_t slot) : slot_(slot) { CAIObject::ClearState(); }
 
 void CAIObject::ClearPrediction(CAIObject* target)
@@ -32,7 +26,7 @@ void CAIObject::ClearState()
 
 void CAIObject::ResetAll()
 {
-    perPlayBefore_ = perPlayAfter_ = kPerPlayByteAfterResetAll;
+    perPlayBefore_ = perPlayAfter_ = kPerPlayByteAfterReset;
     stateCode_ = 0;
     team_ = static_cast<std::uint8_t>(slot_ / 20);
     ClearPrediction(this);

@@ -27,6 +27,9 @@ enum ActorKind : std::int32_t {
     kActorKindCrowd = 6,
 };
 
+// Both per-play bytes after a reset of the actor.
+inline constexpr std::uint8_t kPerPlayByteAfterReset = 255;
+
 class CAIObject {
 public:
     virtual ~CAIObject() = default;

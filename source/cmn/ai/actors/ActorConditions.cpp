@@ -25,8 +25,6 @@ bool IsEngagingState(std::int32_t state)
 // A freeze may run only while the actor stands in this state.
 constexpr std::int32_t kFrozenStandingState = 5;
 
-bool IsBehindSector(std::int32_t sector) { return sector >= 3 && sector <= 5; }
-
 // The end zone of IsDeepInEndZone.
 constexpr float kEndZoneSideMargin = 192.0f;
 constexpr float kEndZoneDepth = 3888.0f;
@@ -79,7 +77,7 @@ bool IsOnOwnSide(const tCanSkate* actor)
 
 bool IsTargetOnOwnSide(const tCanSkate* actor)
 {
-    const bool ahead = !IsBehindSector(GetOctantToPoint(actor, actor->GetTactician()->GetTarget()));
+    const bool ahead = !IsBehindOctant(GetOctantToPoint(actor, actor->GetTactician()->GetTarget()));
     const bool side = ahead != (actor->GetRole() == 1);
     return actor->AttacksPositiveEnd() ? side : !side;
 }

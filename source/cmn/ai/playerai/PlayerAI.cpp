@@ -34,6 +34,12 @@ void PlayerAI::SetThreatOctants(std::int32_t set, std::uint8_t octants)
     threatOctants_[set] = octants;
 }
 
+bool IsBeyondAttackingBlueLine(const tCanSkate* actor)
+{
+    const PlayerAI* record = actor->GetPlayerAI();
+    return record && record->GetOwnFrameZ() > kBlueLineDepth;
+}
+
 namespace {
 
 constexpr std::int32_t kPairMiddleSet = 1;
@@ -43,7 +49,7 @@ constexpr float kPairFarDistanceSq = 1920.0f * 1920.0f;
 
 bool SetHoldsOctant(const PlayerAI* record, std::int32_t set, std::int32_t octant)
 {
-    return record && (record->GetThreatOctants(set) & (1u << octant)) != 0;
+    return record && (record->GetThreatOctants(set) & OctantBit(octant)) != 0;
 }
 
 }  // namespace

@@ -61,6 +61,10 @@ private:
     std::uint8_t threatOctants_[kThreatOctantSets] = {};
 };
 
+// The actor's record puts him beyond the blue line he attacks (own-frame
+// depth above 1324); false without a record.
+bool IsBeyondAttackingBlueLine(const tCanSkate* actor);
+
 // Whether the record's player may engage the other player: the other stands
 // in a sector of the record's middle set; else, beyond the tuning's engage
 // reach (x 40 x 48), in a sector of its outer set or the player in one of

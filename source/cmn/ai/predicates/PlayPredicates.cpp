@@ -2,12 +2,10 @@
 #include "cmn/ai/predicates/PlayPredicates.h"
 
 #include "cmn/ai/actors/AIObject.h"
-#include "cmn/ai/actors/Player.h"
 #include "cmn/ai/match/PlayFlow.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/team/TeamAI.h"
-#include "cmn/ai/team/TeamLineup.h"
 #include "cmn/core/CrtRandom.h"
 #include "cmn/league/gamedata/GameData.h"
 
@@ -21,12 +19,6 @@ constexpr std::int32_t kLastLateCall = 39;
 constexpr std::int32_t kPredicateGoaliePlace = 0;
 constexpr std::int32_t kPredicateRolePlace = 4;
 
-tPlayer* UnitPlayer(std::int32_t team, std::int32_t place)
-{
-    const CTeamLineup* unit = GetTeamLineup(team);
-    return unit ? unit->GetPlayer(place) : nullptr;
-}
-
 }  // namespace
 
 bool IsDelayedPenaltyAdvantage(const CTeamAI* teamAI)
@@ -35,7 +27,7 @@ bool IsDelayedPenaltyAdvantage(const CTeamAI* teamAI)
     const CAIObject* controller = g_matchAIGlobals.puckController;
     const std::int32_t team = teamAI->GetTeamIndex();
     if (!controller || controller->GetTeam() != team) return false;
-    if (!UnitPlayer(team, kPredicateGoaliePlace)) return false;
+    if (SlotOfUnitPlayer(team, kPredicateGoaliePlace) < 0) return false;
     const std::int32_t otherTeamOnly = kPendingCallFirstTeam + (1 - team);
     return g_matchAIGlobals.pendingCall == otherTeamOnly;
 }
@@ -55,7 +47,5 @@ std::int32_t FirstFlaggedPlayer(std::int32_t team)
 
 std::int32_t RandomTeamRolePlayer()
 {
-    const std::int32_t team = CrtRand() & 1;
-    const tPlayer* player = UnitPlayer(team, kPredicateRolePlace);
-    return player ? player->GetSlot() : -1;
+    return SlotOfUnitPlayer(CrtRand() & 1, kPredicateRolePlace);
 }

@@ -112,8 +112,7 @@ bool HasOnIceActor(const ActorReference& reference)
 
 void ResetPlayerWord(CAIObject* actor)
 {
-    constexpr std::uint8_t kResetPerPlayByte = 255;
-    actor->SetPerPlayBytes(kResetPerPlayByte, kResetPerPlayByte);
+    actor->SetPerPlayBytes(kPerPlayByteAfterReset, kPerPlayByteAfterReset);
 }
 
 void PlayActorAnimation(tThinkingBiped* actor, std::int32_t animation, std::int32_t playMode,

@@ -4,6 +4,7 @@
 #include "cmn/ai/actors/CanSkate.h"
 #include "cmn/ai/actors/Player.h"
 #include "cmn/ai/actors/Puck.h"
+#include "cmn/ai/arena/RinkBoards.h"
 #include "cmn/ai/arena/RinkZones.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/contacts/InteractionPoint.h"
@@ -52,7 +53,6 @@ std::int32_t ShotSpeedFromDraw(float base, float lowestShare, const tPlayer* sho
 // A shot may rise to clear the glass, but only to the top of the boards
 // where it flies at the benches' side board near centre ice.
 constexpr float kShotLiftHeight = 552.0f;
-constexpr float kShotLiftBoardsHeight = 168.0f;
 constexpr float kShotLiftReach = 9600.0f;
 constexpr float kShotLiftBenchZ = 1680.0f;
 constexpr float kShotLiftMargin = 1.6f;
@@ -94,7 +94,7 @@ float CapShotLift(float heading, float lift)
     float height = kShotLiftHeight;
     if (far.x > 0.0f && SegmentsIntersectXZ(puck, far, ZK::Math::Vector3{boardX, 0.0f, -kShotLiftBenchZ},
                                             ZK::Math::Vector3{boardX, 0.0f, kShotLiftBenchZ})) {
-        height = kShotLiftBoardsHeight;
+        height = kBoardHeight;
     }
     // The tuning keeps gravity as a positive fall per step squared.
     const float limit = std::sqrt(2.0f * g_aiTuning.gravity * height) - kShotLiftMargin;
@@ -106,11 +106,6 @@ bool IsInNetMouth(float x, float z)
     return x > -kNetMouthHalfWidth && x < kNetMouthHalfWidth && z >= 0.0f && z < kNetMouthDepth;
 }
 
-std::uint8_t SectorBit(std::int32_t sector)
-{
-    return sector >= 0 && sector <= 7 ? static_cast<std::uint8_t>(1u << sector) : 0;
-}
-
 std::int32_t GetShotSectorForGoalie(const ZK::Math::Vector3& point, const tCanSkate* goalie, bool strict)
 {
     ZK::Math::Vector3 p = point;
@@ -119,7 +114,7 @@ std::int32_t GetShotSectorForGoalie(const ZK::Math::Vector3& point, const tCanSk
     if (!strict) return s;
     if (!IsFrontSector(s)) return kNoShotSector;
     const GoalieSectorRecord& record = g_goalieSectorRecords[goalie->GetTeam() == 1 ? 1 : 0];
-    if ((record.blockedSectors[0] | record.blockedSectors[1]) & SectorBit(s)) return kNoShotSector;
+    if ((record.blockedSectors[0] | record.blockedSectors[1]) & OctantBit(s)) return kNoShotSector;
     return s;
 }
 

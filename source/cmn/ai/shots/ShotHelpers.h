@@ -34,8 +34,6 @@ std::int32_t ComputeSlapShotSpeed(const tPlayer* shooter);
 float CapShotLift(float heading, float lift);
 // In front of the goal line between the posts: -144 < x < 144, 0 <= z < 192.
 bool IsInNetMouth(float x, float z);
-// 1 << sector for sectors 0-7, else 0.
-std::uint8_t SectorBit(std::int32_t sector);
 // The sector of the point seen from the goalie, measured towards its own end
 // (the point's z is negated for a goalie whose team attacks the negative
 // end). Strict: kNoShotSector for sectors other than 0, 1, 2 and 7 and for a

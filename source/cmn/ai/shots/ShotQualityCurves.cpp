@@ -5,6 +5,7 @@
 #include "cmn/ai/actors/Player.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/rink/RinkGeometry.h"
+#include "cmn/ai/shots/ShotHelpers.h"
 #include "cmn/ai/shots/ShotLaunch.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/SectorHelpers.h"
@@ -31,7 +32,7 @@ constexpr ShotCurvePoint kAngleCurvePoints[] = {{0.0f, 90.5f}, {0.3f, 90.5f}, {0
                                                 {1.1f, 84.0f}, {1.3f, 77.0f}, {1.55f, 55.0f}};
 
 // Quarter-inches per AI step to miles per hour.
-constexpr float kQualityStepSpeedToMph = 0.42613637f;
+constexpr float kQualityStepSpeedToMph = 1.0f / kMphToStepSpeed;
 
 constexpr float kQualitySpeedWeight = 0.41f;
 constexpr float kQualityDistanceWeight = 0.29f;
@@ -118,9 +119,7 @@ float ShotDistanceTerm(const tPlayer* actor) { return ShotDistanceCurveAt(actor-
 
 float ShotSectorTerm(const tPlayer* actor)
 {
-    const tNet* net = actor->GetAttackedNet();
-    assert(net);
-    return ShotSectorCurveAt(static_cast<float>(GetOctantToPoint(actor, net->GetBody()->GetPosition())));
+    return ShotSectorCurveAt(static_cast<float>(GetOctantToAttackedNet(actor)));
 }
 
 float ShotAngleTerm(const tPlayer* actor)

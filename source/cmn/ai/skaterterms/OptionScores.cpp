@@ -2,7 +2,6 @@
 #include "cmn/ai/skaterterms/OptionScores.h"
 
 #include "cmn/ai/actors/ActorConditions.h"
-#include "cmn/ai/actors/Net.h"
 #include "cmn/ai/actors/Player.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
@@ -49,18 +48,9 @@ const PlayerAI& RecordOf(const tCanSkate* actor)
     return *record;
 }
 
-bool IsFrontOctant(std::int32_t octant) { return octant <= 1 || octant == 7; }
-
 std::int32_t OctantTo(const tCanSkate* from, const CAIObject* to)
 {
     return GetOctantToPoint(from, to->GetBody()->GetPosition());
-}
-
-std::int32_t OctantToOwnTarget(const tPlayer* actor)
-{
-    const tNet* net = actor->GetAttackedNet();
-    assert(net);
-    return OctantTo(actor, net);
 }
 
 // The first player of the team's list.
@@ -195,12 +185,12 @@ float ReceiverOptionScore(std::int32_t option, tPlayer* receiver, const tPlayer*
 float ReceiverAngleScore(tPlayer* receiver, const tPlayer* carrier, std::int32_t option)
 {
     const std::int32_t kind = RecordOf(receiver).GetAreaCode();
-    const std::int32_t towardsNet = OctantToOwnTarget(receiver);
+    const std::int32_t towardsNet = GetOctantToAttackedNet(receiver);
     const bool facingNet = towardsNet <= 2 || towardsNet >= 6;
     if ((kind == 11 || kind == 14) && facingNet) return 0.0f;
     float score = CarrierBaseByOctant(OctantTo(carrier, receiver)) + ReceiverTermByOctant(OctantTo(receiver, carrier));
     if (option >= 3 && option <= 5) {
-        if (IsFrontOctant(towardsNet)) {
+        if (IsAheadOctant(towardsNet)) {
             score *= 0.92f;
         } else if (towardsNet == 2 || towardsNet == 6) {
             score *= 0.96f;

@@ -2,7 +2,6 @@
 #include "cmn/ai/skaterterms/SkaterPlayTests.h"
 
 #include "cmn/ai/actors/ActorConditions.h"
-#include "cmn/ai/actors/Net.h"
 #include "cmn/ai/actors/Player.h"
 #include "cmn/ai/actors/Puck.h"
 #include "cmn/ai/bodies/Trajectory.h"
@@ -13,6 +12,7 @@
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/skaterplay/BoardsDistance.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
+#include "cmn/ai/skaterterms/ThreatTerms.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/ai/team/TeamLineup.h"
@@ -24,9 +24,7 @@
 
 namespace {
 
-constexpr std::uint8_t kStayWideThreat = 0x83;
 constexpr float kStayWideSurfaceRange = 720.0f;
-constexpr float kStayWideZLimit = 4128.0f;
 constexpr std::int32_t kOneTimerKind = 6;
 constexpr float kOneTimerPuckDistance = 1920.0f;
 constexpr float kPushSurfaceRange = 384.0f;
@@ -34,16 +32,6 @@ constexpr std::int32_t kPushBoneCount = 7;
 constexpr int kPushBones[kPushBoneCount] = {3, 0, 1, 9, 11, 12, 19};
 constexpr float kPushDepthLimit = -24.0f;
 constexpr float kPushVelocityFactor = 0.01f;
-
-bool IsAheadOctant(std::int32_t octant) { return octant <= 1 || octant == 7; }
-bool IsBehindOctant(std::int32_t octant) { return octant >= 3 && octant <= 5; }
-
-std::int32_t OctantToAttacked(const tPlayer* actor)
-{
-    const tNet* net = actor->GetAttackedNet();
-    assert(net);
-    return GetOctantToPoint(actor, net->GetBody()->GetPosition());
-}
 
 bool IsInSituationKind(const CAIObject* actor, std::int32_t kind)
 {
@@ -76,7 +64,7 @@ bool ShouldStayWide(tPlayer* actor)
     const PlayerAI* record = actor->GetPlayerAI();
     assert(record);
     const float speed = actor->GetBody()->GetSpeed();
-    if (!(record->GetThreatOctants(0) & kStayWideThreat) || speed <= 0.0f) return false;
+    if (!(record->GetThreatOctants(0) & kThreatFront) || speed <= 0.0f) return false;
     if (actor->IsNearSurface(kStayWideSurfaceRange) &&
         IsAheadOctant(GetOctantToPoint(actor, actor->GetNearestSurface().point))) {
         return false;
@@ -87,7 +75,7 @@ bool ShouldStayWide(tPlayer* actor)
         return lineup && lineup->GetPlayerList().GetFirst(tPlayer::kListByPuck) == actor;
     }
     if (!(actor->GetDistanceToOpponent() - 144.0f > 29.0f * speed)) return false;
-    return z < kStayWideZLimit && IsAheadOctant(OctantToAttacked(actor));
+    return z < kNetAheadZLimit && IsAheadOctant(GetOctantToAttackedNet(actor));
 }
 
 bool OneTimerSetupTest(const tPlayer* actor)
@@ -104,7 +92,7 @@ bool OneTimerSetupTest(const tPlayer* actor)
     if (kind < 0 || kind > 31 || !(g_aiTuning.oneTimerKinds & (1u << kind))) return false;
     const std::int32_t towardsPuck = GetOctantToPoint(actor, g_aiPuck->GetBody()->GetPosition());
     if (IsBehindOctant(towardsPuck)) return true;
-    return IsBehindOctant(OctantToAttacked(actor)) && IsAheadOctant(towardsPuck);
+    return IsBehindOctant(GetOctantToAttackedNet(actor)) && IsAheadOctant(towardsPuck);
 }
 
 float PassOpenness(const tPlayer* actor)

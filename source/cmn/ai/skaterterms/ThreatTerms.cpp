@@ -11,7 +11,6 @@
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/queries/ActorQueries.h"
 #include "cmn/ai/rink/RinkGeometry.h"
-#include "cmn/ai/skatertree/IsSkaterInTheOffZone.h"
 #include "cmn/ai/tables/ActorTables.h"
 #include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/ai/team/TeamAI.h"
@@ -23,15 +22,12 @@
 
 namespace {
 
-// Threat bits: straight ahead and the two front diagonals, the sides, and
-// behind.
-constexpr std::uint8_t kThreatFront = 0x83;
+// Threat bits besides the front ones: the sides, and behind.
 constexpr std::uint8_t kThreatSides = 0x44;
 constexpr std::uint8_t kThreatBehind = 0x38;
 constexpr std::uint8_t kThreatImmediate = 0xC7;
 
 constexpr float kManpowerStep = 0.35f;
-constexpr float kStickRangeZLimit = 4128.0f;
 
 float ThreatOf(std::uint8_t mask, float front, float sides, float behind)
 {
@@ -53,13 +49,6 @@ bool IsRecordOwnerCarrier(const PlayerAI& record) { return IsPuckCarrier(record.
 
 // Play style 0: settings bits 0x1800 clear.
 bool IsPlayStyleZero() { return GetPlayStyleSetting() == 0; }
-
-std::int32_t OctantToAttackedNet(const tPlayer* actor)
-{
-    const tNet* net = actor->GetAttackedNet();
-    assert(net);
-    return GetOctantToPoint(actor, net->GetBody()->GetPosition());
-}
 
 // The shot-side offset of a point at distance d.
 void OffsetShotSide(const tPlayer* actor, float d, ZK::Math::Vector3* point)
@@ -118,8 +107,6 @@ float SituationWeight(const PlayerAI& record)
     return 0.0f;
 }
 
-std::uint8_t OctantBit(std::int32_t n) { return n >= 0 && n <= 7 ? static_cast<std::uint8_t>(1u << n) : 0; }
-
 bool HasOctantFlag(const PlayerAI& record, std::int32_t n) { return (record.GetThreatOctants(0) & OctantBit(n)) != 0; }
 
 bool HasOctantFlag2(const PlayerAI& record, std::int32_t n) { return (record.GetThreatOctants(1) & OctantBit(n)) != 0; }
@@ -129,8 +116,8 @@ bool IsBeyondStickRange(const tPlayer* actor)
     const float gap = actor->GetDistanceToOpponent() - 144.0f;
     const float reach = 23.0f * actor->GetBody()->GetSpeed();
     if (!(gap > reach && gap < reach + 576.0f)) return false;
-    if (AbsF(actor->GetBody()->GetPosition().z) >= kStickRangeZLimit) return false;
-    return OctantToAttackedNet(actor) == 0;
+    if (AbsF(actor->GetBody()->GetPosition().z) >= kNetAheadZLimit) return false;
+    return GetOctantToAttackedNet(actor) == 0;
 }
 
 float SpeedBoostFactor(const tCanSkate* actor)
@@ -187,9 +174,9 @@ void EvaluateDepthOption(const tPlayer* actor, DepthOption* option)
     if (IsPuckCarrier(actor)) {
         const ZK::Math::Vector3& p = actor->GetBody()->GetPosition();
         const std::int32_t towardsLine = GetOctantToPoint(actor, {p.x, 0.0f, SignF(p.z) * kBlueLineDepth});
-        const bool justEntered = IsSkaterInTheOffZone().Evaluate(actor) > 0.9f &&
+        const bool justEntered = IsBeyondAttackingBlueLine(actor) &&
                                  AbsF(p.z) - kBlueLineDepth < 576.0f &&
-                                 (towardsLine == 0 || towardsLine == 1 || towardsLine == 7);
+                                 IsAheadOctant(towardsLine);
         if (!justEntered) option->weight = x * 0.00013888889f;
     }
     const float t = x * 0.00026041668f - 0.375f;

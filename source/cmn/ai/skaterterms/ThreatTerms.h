@@ -16,6 +16,12 @@ class PlayerAI;
 class tCanSkate;
 class tPlayer;
 
+// The first threat mask's front bits: straight ahead and the two front
+// diagonals.
+inline constexpr std::uint8_t kThreatFront = 0x83;
+// How deep (|z|) a skater may stand for the net ahead of him to count.
+inline constexpr float kNetAheadZLimit = 4128.0f;
+
 // The approach codes of ChooseApproachCode.
 inline constexpr std::int32_t kApproachClose = 911;
 inline constexpr std::int32_t kApproachNear = 592;
@@ -38,8 +44,6 @@ float SituationBonus(const PlayerAI& record);
 // 15 for situation kinds 0 to 9; 10 for a goalie's kind 11 under play style
 // 0; else 0.
 float SituationWeight(const PlayerAI& record);
-// 1 << n for octants 0-7, else 0.
-std::uint8_t OctantBit(std::int32_t n);
 // The bit of octant n in the record's first or second threat mask.
 bool HasOctantFlag(const PlayerAI& record, std::int32_t n);
 bool HasOctantFlag2(const PlayerAI& record, std::int32_t n);

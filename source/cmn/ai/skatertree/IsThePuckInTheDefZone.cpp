@@ -9,11 +9,6 @@
 #include "cmn/ai/rink/RinkGeometry.h"
 #include "cmn/ai/tables/ActorTables.h"
 
-namespace {
-
-
-}  // namespace
-
 float IsThePuckInTheDefZone::Evaluate(const tThinkingBiped* actor) const
 {
     const tNet* own = actor->GetOwnNet();

@@ -10,17 +10,6 @@
 
 #include <cassert>
 
-namespace {
-
-
-bool IsBeyondAttackingBlueLine(const tCanSkate* skater)
-{
-    const PlayerAI* record = skater->GetPlayerAI();
-    return record && record->GetOwnFrameZ() > kBlueLineDepth;
-}
-
-}  // namespace
-
 CActorStateMachine::CActorStateMachine(tThinkingBiped* owner)
     : current_(GetActorState(kStandAndGlideState)),
       owner_(owner),

@@ -36,15 +36,6 @@ std::int32_t IndexInPair(T* const (&pair)[2], const Item* item)
     return -1;
 }
 
-// -1 for an empty or missing place.
-std::int32_t SlotOfUnitPlayer(std::int32_t team, std::int32_t place)
-{
-    const CTeamLineup* lineup = GetTeamLineup(team);
-    if (!lineup || place < 0 || place >= CTeamLineup::kOnIcePlaces) return -1;
-    const tPlayer* player = lineup->GetPlayer(place);
-    return player ? player->GetSlot() : -1;
-}
-
 }  // namespace
 
 tCanSkate* HandleToSkaterPtr(std::int32_t handle)
@@ -87,6 +78,14 @@ tPlayer* GetGoalieOfOtherTeam(std::int32_t team)
     // the team finds no goalie rather than a player of the other team.
     const std::int32_t index = g_gameData.teams[other].lineSlots[kLineSlotStartingGoalie];
     return GetTeamPlayer(other, index);
+}
+
+std::int32_t SlotOfUnitPlayer(std::int32_t team, std::int32_t place)
+{
+    const CTeamLineup* lineup = GetTeamLineup(team);
+    if (!lineup || place < 0 || place >= CTeamLineup::kOnIcePlaces) return -1;
+    const tPlayer* player = lineup->GetPlayer(place);
+    return player ? player->GetSlot() : -1;
 }
 
 std::int32_t FindUnitPlayerExcept(std::int32_t team, std::int32_t one, std::int32_t two, std::int32_t three)

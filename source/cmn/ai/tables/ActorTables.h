@@ -61,6 +61,9 @@ std::int32_t EntryActorSlotOrNone(const CPairEntry* entry);
 // starting goalie in the game data.
 tPlayer* GetGoalieOfOtherTeam(std::int32_t team);
 
+// The slot of the player in one of the seven on-ice places of a team's
+// line-up; -1 for an empty or missing place.
+std::int32_t SlotOfUnitPlayer(std::int32_t team, std::int32_t place);
 // The seven on-ice places of a team's line-up: the slot of the first player
 // who is none of the three slots; -1 when there is none.
 std::int32_t FindUnitPlayerExcept(std::int32_t team, std::int32_t one, std::int32_t two, std::int32_t three);

@@ -120,8 +120,6 @@ extern std::int32_t g_headingBlendMode;
 // within 48 on both axes, else the heading to the target.
 float BlendHeading(const CTactician* record);
 
-class CAIObject;
-
 // Hands the actor a movement goal: the target (x, 0, z), also as the
 // requested one, the speed scale and the arrival mode of the goal type (1-4,
 // else 0). As yet the approach, the facing object and the wanted facing are

@@ -2,6 +2,7 @@
 // 100 run 0, 25, 71, ...): the check target search, the plain and the capped
 // decision with and without a target, and the busy and threatened cases.
 #include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/AITestRand.h"
 #include "cmn/ai/AITestTeams.h"
 #include "cmn/ai/pcai/AssistedChecks.h"
 #include "cmn/ai/playerai/PlayerAI.h"
@@ -12,14 +13,13 @@
 
 namespace {
 
-// Generator states before the draws 0, 25 and 71 of 100.
-constexpr std::uint32_t kCheckDrawZero = 0u;
-constexpr std::uint32_t kCheckDraw25 = 1u;
-constexpr std::uint32_t kCheckDraw71 = 3141592622u;
+using AITest::kRandBeforeDraw0;
+using AITest::kRandBeforeDraw25;
+using AITest::kRandBeforeDraw71;
 
 class AssistedChecksTest : public AITest::TeamsFixture {
 protected:
-    AssistedChecksTest() : savedRand_(GetAIRandState())
+    AssistedChecksTest()
     {
         g_aiTuning.checkChance = 50;
         g_aiTuning.bodyCheckChance = 10;
@@ -40,7 +40,6 @@ protected:
     }
     ~AssistedChecksTest() override
     {
-        SeedAIRand(savedRand_);
         g_assistedCheckCounter = 0;
     }
 
@@ -67,7 +66,7 @@ protected:
     }
 
     AITest::KeepGlobal<CAITuning> tuning_{g_aiTuning};
-    std::uint32_t savedRand_;
+    AITest::KeepAIRand rand_;
     AITest::Net positiveNet_{45, 4166.0f};
     AITest::Net negativeNet_{44, -4166.0f};
     AITest::Skater actor_{3};
@@ -121,12 +120,12 @@ TEST_F(AssistedChecksTest, APlainDecisionDrawsAgainstTheChances)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"a target, draw 25 below 50", true, false, kCheckDraw25, kAssistCheckStarted},
-        {"a target, draw 71", true, false, kCheckDraw71, kAssistCheckNothing},
-        {"a target, draw 71 under threat", true, true, kCheckDraw71, kAssistCheckNothing},
-        {"no target, draw 0 below 10", false, false, kCheckDrawZero, kAssistCheckStarted},
-        {"no target, draw 25", false, false, kCheckDraw25, kAssistCheckNothing},
-        {"no target, draw 25 under threat", false, true, kCheckDraw25, kAssistCheckStarted},
+        {"a target, draw 25 below 50", true, false, kRandBeforeDraw25, kAssistCheckStarted},
+        {"a target, draw 71", true, false, kRandBeforeDraw71, kAssistCheckNothing},
+        {"a target, draw 71 under threat", true, true, kRandBeforeDraw71, kAssistCheckNothing},
+        {"no target, draw 0 below 10", false, false, kRandBeforeDraw0, kAssistCheckStarted},
+        {"no target, draw 25", false, false, kRandBeforeDraw25, kAssistCheckNothing},
+        {"no target, draw 25 under threat", false, true, kRandBeforeDraw25, kAssistCheckStarted},
     };
     for (const Case& c : cases) {
         ListTarget(c.target);
@@ -140,8 +139,8 @@ TEST_F(AssistedChecksTest, ABusySkaterDecidesNothingAndDrawsNothing)
     AddTarget();
     actor_.SetLineChangeState(2);
     for (auto decide : {AssistCheckDecision, AssistCheckDecisionCapped}) {
-        EXPECT_EQ(DecideFrom(kCheckDrawZero, decide, &actor_), kAssistCheckNothing);
-        EXPECT_EQ(GetAIRandState(), kCheckDrawZero);
+        EXPECT_EQ(DecideFrom(kRandBeforeDraw0, decide, &actor_), kAssistCheckNothing);
+        EXPECT_EQ(GetAIRandState(), kRandBeforeDraw0);
     }
 }
 
@@ -155,14 +154,14 @@ TEST_F(AssistedChecksTest, TheCappedDecisionHoldsBackPastItsCaps)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"over the cap", 21, true, false, kCheckDrawZero, kAssistCheckHeld},
-        {"at the cap", 20, true, false, kCheckDrawZero, kAssistCheckStarted},
-        {"above 10 under threat, draw 25 below 30", 11, true, true, kCheckDraw25, kAssistCheckHeld},
-        {"above 10 under threat, draw 71", 11, true, true, kCheckDraw71, kAssistCheckNothing},
-        {"10 under threat", 10, true, true, kCheckDrawZero, kAssistCheckNothing},
-        {"no target", 0, false, false, kCheckDrawZero, kAssistCheckNothing},
-        {"a target, draw 71", 0, true, false, kCheckDraw71, kAssistCheckNothing},
-        {"a target, draw 25", 0, true, false, kCheckDraw25, kAssistCheckStarted},
+        {"over the cap", 21, true, false, kRandBeforeDraw0, kAssistCheckHeld},
+        {"at the cap", 20, true, false, kRandBeforeDraw0, kAssistCheckStarted},
+        {"above 10 under threat, draw 25 below 30", 11, true, true, kRandBeforeDraw25, kAssistCheckHeld},
+        {"above 10 under threat, draw 71", 11, true, true, kRandBeforeDraw71, kAssistCheckNothing},
+        {"10 under threat", 10, true, true, kRandBeforeDraw0, kAssistCheckNothing},
+        {"no target", 0, false, false, kRandBeforeDraw0, kAssistCheckNothing},
+        {"a target, draw 71", 0, true, false, kRandBeforeDraw71, kAssistCheckNothing},
+        {"a target, draw 25", 0, true, false, kRandBeforeDraw25, kAssistCheckStarted},
     };
     for (const Case& c : cases) {
         g_assistedCheckCounter = c.counter;

@@ -4,6 +4,7 @@
 // directions, and the turn of a shot on net just wide of the near post.
 #include "cmn/ai/AITestActors.h"
 #include "cmn/ai/AITestGlobals.h"
+#include "cmn/ai/AITestRand.h"
 #include "cmn/ai/arena/RinkZones.h"
 #include "cmn/ai/contacts/InteractionPoint.h"
 #include "cmn/ai/goalie/GoalieSectorRecord.h"
@@ -11,7 +12,9 @@
 #include "cmn/ai/shots/ShotHelpers.h"
 #include "cmn/ai/shots/ShotLaunch.h"
 #include "cmn/ai/tables/ActorTables.h"
+#include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/ai/tuning/AITuning.h"
+#include "cmn/core/math/Angle.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +22,13 @@
 
 namespace {
 
-// Generator states before the draws 0, 25 and 71 of 100.
-constexpr std::uint32_t kDrawsZero = 0u;
-constexpr std::uint32_t kDraws25 = 1u;
-constexpr std::uint32_t kDraws71 = 3141592622u;
+using AITest::kRandBeforeDraw0;
+using AITest::kRandBeforeDraw25;
+using AITest::kRandBeforeDraw71;
 
 class ShotHelpersTest : public ::testing::Test {
 protected:
-    ShotHelpersTest() : savedRand_(GetAIRandState())
+    ShotHelpersTest()
     {
         g_aiTuning.shotSpeedByType[0] = 60.0f;
         g_aiTuning.shotSpeedByType[1] = 90.0f;
@@ -42,7 +44,6 @@ protected:
     }
     ~ShotHelpersTest() override
     {
-        SeedAIRand(savedRand_);
         g_goalieSectorRecords[0] = g_goalieSectorRecords[1] = {};
     }
 
@@ -59,7 +60,7 @@ protected:
     AITest::KeepGlobal<CShotLaunch> launch_{*g_shotLaunch};
     AITest::KeepGlobal<RinkDimensions> rink_{g_rinkDimensions};
     AITest::KeepGlobal<tPuck*> puckPointer_{g_aiPuck};
-    std::uint32_t savedRand_;
+    AITest::KeepAIRand rand_;
     AITest::Puck puck_;
     AITest::Skater shooter_{3};
     AITest::Skater goalie_{18, 0, kActorKindGoalie};
@@ -77,12 +78,12 @@ TEST_F(ShotHelpersTest, ShotSpeedsSpreadTheTypeSpeedByTheDraw)
     };
     // At rest the motion factor is 0.9.
     const Case cases[] = {
-        {"type 1, draw 25", 1, kDraws25, 110},   // 0.875 x 0.9 x 60 mph
-        {"type 2, draw 71", 2, kDraws71, 210},   // 1.105 x 0.9 x 90 mph
-        {"type 3, draw 25", 3, kDraws25, 129},  // 0.875 x 0.9 x 70 mph
-        {"type 4", 4, kDraws71, 0},
-        {"slap shot, draw 71", 0, kDraws71, 162},  // 0.855 x 0.9 x 90 mph
-        {"slap shot, draw 0", 0, kDrawsZero, 95},  // 0.5 x 0.9 x 90 mph
+        {"type 1, draw 25", 1, kRandBeforeDraw25, 110},   // 0.875 x 0.9 x 60 mph
+        {"type 2, draw 71", 2, kRandBeforeDraw71, 210},   // 1.105 x 0.9 x 90 mph
+        {"type 3, draw 25", 3, kRandBeforeDraw25, 129},  // 0.875 x 0.9 x 70 mph
+        {"type 4", 4, kRandBeforeDraw71, 0},
+        {"slap shot, draw 71", 0, kRandBeforeDraw71, 162},  // 0.855 x 0.9 x 90 mph
+        {"slap shot, draw 0", 0, kRandBeforeDraw0, 95},  // 0.5 x 0.9 x 90 mph
     };
     for (const Case& c : cases) {
         SeedAIRand(c.state);
@@ -123,9 +124,9 @@ TEST_F(ShotHelpersTest, SkatingIntoTheShotAddsToItsSpeed)
     shooter_.PlacedBody().SetHeading(CAngle(0.0f));
     shooter_.PlacedBody().SetSpeed(30.0f);
     EXPECT_FLOAT_EQ(ShotMotionFactor(&shooter_), 1.0f);
-    SeedAIRand(kDrawsZero);
+    SeedAIRand(kRandBeforeDraw0);
     EXPECT_EQ(ComputeShotSpeed(1, &shooter_), 105);  // 0.75 x 60 mph
-    g_shotLaunch->launchHeading = 3.1415927f;
+    g_shotLaunch->launchHeading = ZK::Math::kPi;
     EXPECT_NEAR(ShotMotionFactor(&shooter_), 0.8f, 1e-6f);
 }
 
@@ -134,7 +135,7 @@ TEST_F(ShotHelpersTest, LiftIsCappedLowerTowardsTheBenchesNearCentreIce)
     g_aiTuning.gravity = 1.71f;
     const float overGlass = std::sqrt(2.0f * 1.71f * 552.0f) - 1.6f;
     const float overBoards = std::sqrt(2.0f * 1.71f * 168.0f) - 1.6f;
-    const float pi = 3.1415927f;
+    const float pi = ZK::Math::kPi;
     struct Case {
         const char* name;
         float x, z, heading, expected;
@@ -164,10 +165,10 @@ TEST_F(ShotHelpersTest, NetMouthAndSectorBits)
     const MouthCase mouth[] = {{0.0f, 192.0f, false}, {143.9f, 0.0f, true}, {0.0f, 0.0f, true},
                                {-144.0f, 10.0f, false}, {-143.9f, 191.9f, true}, {0.0f, -0.1f, false}};
     for (const MouthCase& c : mouth) EXPECT_EQ(IsInNetMouth(c.x, c.z), c.inside) << c.x << ", " << c.z;
-    EXPECT_EQ(SectorBit(0), 1);
-    EXPECT_EQ(SectorBit(7), 0x80);
-    EXPECT_EQ(SectorBit(8), 0);
-    EXPECT_EQ(SectorBit(-1), 0);
+    EXPECT_EQ(OctantBit(0), 1);
+    EXPECT_EQ(OctantBit(7), 0x80);
+    EXPECT_EQ(OctantBit(8), 0);
+    EXPECT_EQ(OctantBit(-1), 0);
 }
 
 TEST_F(ShotHelpersTest, GoalieSectorsStrictlyOnlyInFrontAndUnblocked)
@@ -181,8 +182,8 @@ TEST_F(ShotHelpersTest, GoalieSectorsStrictlyOnlyInFrontAndUnblocked)
     EXPECT_EQ(GetShotSectorForGoalie(atSector(3), &goalie_, true), kNoShotSector);
     EXPECT_EQ(GetShotSectorForGoalie(atSector(5), &goalie_, true), kNoShotSector);
     for (std::int32_t s : {0, 1, 2, 7}) EXPECT_EQ(GetShotSectorForGoalie(atSector(s), &goalie_, true), s);
-    g_goalieSectorRecords[0].blockedSectors[1] = SectorBit(1);
-    g_goalieSectorRecords[0].blockedSectors[0] = SectorBit(7);
+    g_goalieSectorRecords[0].blockedSectors[1] = OctantBit(1);
+    g_goalieSectorRecords[0].blockedSectors[0] = OctantBit(7);
     EXPECT_EQ(GetShotSectorForGoalie(atSector(1), &goalie_, true), kNoShotSector);
     EXPECT_EQ(GetShotSectorForGoalie(atSector(7), &goalie_, true), kNoShotSector);
     EXPECT_EQ(GetShotSectorForGoalie(atSector(1), &goalie_, false), 1);
@@ -199,7 +200,7 @@ TEST_F(ShotHelpersTest, DirectionsToTheFarCornerAndTheSideBoard)
     shooter_.PlacedBody().Place(100.0f, 0.0f, -200.0f);
     EXPECT_NEAR(HeadingToFarCorner(&shooter_), std::atan2(3980.0f, -4264.0f), 1e-5f);
     shooter_.PlacedBody().Place(-100.0f, 0.0f, 200.0f);
-    EXPECT_NEAR(HeadingToFarCorner(&shooter_), std::atan2(-3980.0f, 4264.0f) + 2.0f * 3.1415927f, 1e-5f);
+    EXPECT_NEAR(HeadingToFarCorner(&shooter_), std::atan2(-3980.0f, 4264.0f) + 2.0f * ZK::Math::kPi, 1e-5f);
 
     ZK::Math::Vector3 v{};
     puck_.PlacedBody().Place(1000.0f, 10.0f, 500.0f);
@@ -222,18 +223,18 @@ TEST_F(ShotHelpersTest, HeadingBetweenTheNearestBoardAndAnotherActor)
     other.PlacedBody().Place(1000.0f, 0.0f, 300.0f);
     CAngle heading;
     HeadingBetween(&heading, &shooter_, &other);
-    EXPECT_NEAR(heading.Value(), 3.1415927f / 4.0f, 1e-6f);
+    EXPECT_NEAR(heading.Value(), ZK::Math::kPi / 4.0f, 1e-6f);
     EXPECT_EQ(g_interactionPoint.z, 300.0f);
     // Only the directions count, not how far the two are.
     other.PlacedBody().Place(1000.0f, 0.0f, -5000.0f);
     HeadingBetween(&heading, &shooter_, &other);
-    EXPECT_NEAR(heading.Value(), 3.0f * 3.1415927f / 4.0f, 1e-6f);
+    EXPECT_NEAR(heading.Value(), 3.0f * ZK::Math::kPi / 4.0f, 1e-6f);
     EXPECT_EQ(g_interactionPoint.z, -5000.0f);
 }
 
 TEST_F(ShotHelpersTest, AShotOnNetIsTurnedJustWideOfTheNearPost)
 {
-    const float pi = 3.1415927f;
+    const float pi = ZK::Math::kPi;
     // Towards the goalie's net at -4176 from the +x side of the middle.
     ShootPuck(50.0f, -3000.0f, pi);
     DeflectShotWideOfPost(&goalie_);
@@ -250,7 +251,7 @@ TEST_F(ShotHelpersTest, AShotOnNetIsTurnedJustWideOfTheNearPost)
 
 TEST_F(ShotHelpersTest, ShotsThatMissOrHaveCrossedAreLeftAlone)
 {
-    const float pi = 3.1415927f;
+    const float pi = ZK::Math::kPi;
     struct Case {
         const char* name;
         float x, z, heading;

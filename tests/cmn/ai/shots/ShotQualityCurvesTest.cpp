@@ -6,6 +6,7 @@
 #include "cmn/ai/shots/ShotLaunch.h"
 #include "cmn/ai/shots/ShotQualityCurves.h"
 #include "cmn/ai/tables/ActorTables.h"
+#include "cmn/core/math/Angle.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST_F(ShotQualityCurvesTest, TermsFollowTheShooterAndThePuck)
 {
     PlaceForMaxima();
     // Turned away from the net: the net lies behind him.
-    shooter_.PlacedBody().SetHeading(3.1415927f);
+    shooter_.PlacedBody().SetHeading(ZK::Math::kPi);
     EXPECT_EQ(ShotSectorTerm(&shooter_), 85.0f);
     shooter_.GetListNode(tPlayer::kListByAttackedNet).distance = 1920.0f;
     EXPECT_EQ(ShotDistanceTerm(&shooter_), 70.0f);

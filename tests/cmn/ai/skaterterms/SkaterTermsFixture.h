@@ -9,13 +9,14 @@
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/skaterplay/MatchAIGlobals.h"
 #include "cmn/ai/tuning/AITuning.h"
+#include "cmn/core/math/Angle.h"
 #include "cmn/league/gamedata/GameData.h"
 
 namespace AITest {
 
 class SkaterTermsFixture : public TeamsFixture {
 protected:
-    static constexpr float kPi = 3.1415927f;
+    static constexpr float kPi = ZK::Math::kPi;
 
     SkaterTermsFixture()
     {

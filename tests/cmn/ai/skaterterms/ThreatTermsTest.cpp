@@ -6,17 +6,17 @@
 #include "cmn/ai/AITestTeams.h"
 #include "cmn/ai/playerai/PlayerAI.h"
 #include "cmn/ai/skaterterms/ThreatTerms.h"
+#include "cmn/ai/tactician/SectorHelpers.h"
 #include "cmn/ai/tuning/AITuning.h"
 #include "cmn/ai/tuning/HumanControllers.h"
 #include "cmn/league/gamedata/GameData.h"
+#include "cmn/core/math/Angle.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-constexpr float kTermsPi = 3.1415927f;
 
 class ThreatTermsTest : public AITest::TeamsFixture {
 protected:
@@ -41,7 +41,7 @@ protected:
     ZK::Math::Vector3 InOctant(std::int32_t n, float d) const
     {
         const ZK::Math::Vector3& p = actor_.GetBody()->GetPosition();
-        const float h = actor_.GetBody()->GetHeading().Value() + static_cast<float>(n) * kTermsPi / 4.0f;
+        const float h = actor_.GetBody()->GetHeading().Value() + static_cast<float>(n) * ZK::Math::kPi / 4.0f;
         return {p.x + d * std::sin(h), 0.0f, p.z + d * std::cos(h)};
     }
 
@@ -216,7 +216,7 @@ TEST_F(ThreatTermsTest, BeyondStickRangeOnlyJustOutOfReachFacingTheNet)
         {"within reach", 374.0f, 3000.0f, 0.0f, false},
         {"too far", 950.0f, 3000.0f, 0.0f, false},
         {"at the goal line", 600.0f, 4128.0f, 0.0f, false},
-        {"net off to the side", 600.0f, 3000.0f, kTermsPi / 2.0f, false},
+        {"net off to the side", 600.0f, 3000.0f, ZK::Math::kPi / 2.0f, false},
     };
     actor_.PlacedBody().SetMotion(10.0f);
     for (const Case& c : cases) {
@@ -339,9 +339,9 @@ TEST_F(ThreatTermsTest, DepthOptionInTheOffensiveZone)
     option = evaluate(2000.0f, 0.0f, 3000.0f);
     EXPECT_FLOAT_EQ(option.weight, 2232.0f * 0.00013888889f);
     EXPECT_EQ(option.kind, 2);
-    EXPECT_EQ(evaluate(1500.0f, kTermsPi, 3000.0f).weight, 0.0f) << "just in, facing the blue line";
+    EXPECT_EQ(evaluate(1500.0f, ZK::Math::kPi, 3000.0f).weight, 0.0f) << "just in, facing the blue line";
     EXPECT_FLOAT_EQ(evaluate(1500.0f, 0.0f, 3000.0f).weight, 2232.0f * 0.00013888889f) << "facing in";
-    EXPECT_FLOAT_EQ(evaluate(1950.0f, kTermsPi, 3000.0f).weight, 2232.0f * 0.00013888889f) << "576 or more in";
+    EXPECT_FLOAT_EQ(evaluate(1950.0f, ZK::Math::kPi, 3000.0f).weight, 2232.0f * 0.00013888889f) << "576 or more in";
 
     actor_.SetAttribute(0, 6, 0);
     actor_.SetAttribute(0, 7, 0);
