@@ -23,7 +23,7 @@ void CountThreatsAround(const tCanSkate* actor, const CTeamLineup* lineup, std::
         if (!player || player == actor) continue;
         const ZK::Math::Vector3 ahead = player->PredictPosition(kThreatPredictionSteps);
         const float d2 = DistanceSqXZ(actor->GetBody()->GetPosition(), ahead);
-        const auto bit = static_cast<std::uint8_t>(1u << GetOctantToPoint(actor, ahead));
+        const std::uint8_t bit = OctantBit(GetOctantToPoint(actor, ahead));
         for (std::int32_t set = 0; set < kThreatCountSets; ++set) {
             if (d2 < radii[set] * radii[set]) sets[set] |= bit;
         }
