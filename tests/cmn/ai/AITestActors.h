@@ -11,14 +11,14 @@
 #include "cmn/ai/actors/Referee.h"
 #include "cmn/ai/bodies/Trajectory.h"
 #include "cmn/ai/match/MatchRecord.h"
-#include "cmn/anim/PlayerAnimationInterface.h"
+#include "cmn/anim/PlayerAnimationStub.h"
 
 namespace AITest {
 
 // An actor's animation as the AI sees it: a list number, frame, duration and
 // flag word that the test sets, and the root poses, plays and view calls
 // handed to it.
-class AnimationController : public PlayerAnimationInterface {
+class AnimationController : public PlayerAnimationStub {
 public:
     std::int32_t GetListNumber() const override { return listNumber; }
     std::int32_t GetCurrentFrameIndex() const override { return frame; }
@@ -28,13 +28,6 @@ public:
         lastPosition = position;
         lastHeading = heading;
     }
-
-    // What the AI's tests do not read.
-    void SetNameList(AnimList*) override {}
-    void SetAnimationObject(PlayerAnimation*) override {}
-    std::int32_t NotifyIfFlag1() override { return 0; }
-    std::int32_t NotifyIfFlag3() override { return 0; }
-    std::int32_t Advance() override { return -1; }
     void Play(const PlayerAnimationRequest& request) override
     {
         listNumber = request.number;
@@ -42,34 +35,16 @@ public:
         lastPlay = request;
         ++plays;
     }
-    void DoNothing() override {}
     std::int32_t ForwardToView() override { return ++viewCalls; }
-    const Dravo::Event* FindEventByKey(std::uint32_t) const override { return nullptr; }
-    const char* GetStateName() const override { return ""; }
-    bool IsBlending() const override { return false; }
     std::int32_t GetLayerCount() const override { return -1; }
-    Callback GetCallback() const override { return nullptr; }
-    std::int32_t GetLayerListNumber(std::int32_t) const override { return -1; }
-    float GetLayerStart(std::int32_t) const override { return -1.0f; }
-    float GetLayerEnd(std::int32_t) const override { return -1.0f; }
     float GetCurrentDuration() const override { return duration; }
-    float GetFrameCount(std::int32_t) const override { return -1.0f; }
-    float GetCurrentFrameCount() const override { return -1.0f; }
     float GetCurrentFrame() const override { return static_cast<float>(frame); }
-    float GetPrimaryStartFrame() const override { return 0.0f; }
     float GetDisplayFrame() const override { return static_cast<float>(frame); }
     void SetRate(float value) override { rate = value; }
     float GetRate() const override { return rate; }
     void SetFlags(std::int32_t bits) override { flags |= bits; }
     std::int32_t GetFlags() const override { return flags; }
     void ClearFlags(std::int32_t bits) override { flags &= ~bits; }
-    std::int32_t GetOne() const override { return 1; }
-    const float* GetHeadingChangeRef() const override { return &noStatistic; }
-    const float* GetDirectionChangeRef() const override { return &noStatistic; }
-    const float* GetRelativeDirectionRef() const override { return &noStatistic; }
-    const float* GetDistanceRef() const override { return &noStatistic; }
-    void GetBoneAtFrame(std::int32_t, float, std::int32_t, std::int32_t, float*, float*, float*) override {}
-    void PoseAtFrame(std::int32_t, float, bool) override {}
     void PlayListNumber(std::int32_t number, float) override { listNumber = number; }
 
     std::int32_t listNumber = -1;
@@ -80,7 +55,6 @@ public:
     PlayerAnimationRequest lastPlay{};
     std::int32_t plays = 0;
     std::int32_t viewCalls = 0;
-    float noStatistic = 0.0f;
     std::int32_t poses = 0;
     ZK::Math::Vector3 lastPosition{};
     float lastHeading = 0.0f;

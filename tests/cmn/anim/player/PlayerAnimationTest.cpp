@@ -8,6 +8,7 @@
 #include "cmn/anim/AnimManager.h"
 #include "cmn/anim/AnimStatePlayer.h"
 #include "cmn/anim/BoneTable.h"
+#include "cmn/anim/PlayerAnimationStub.h"
 #include "cmn/anim/SkeletonFixups.h"
 #include "cmn/anim/player/PlayerAnimation.h"
 #include "cmn/anim/player/PlayerAnimationLink.h"
@@ -73,7 +74,7 @@ public:
 
 // The interface as the object's PostUpdate uses it: a list number that the
 // test sets, and the list animations posed at a frame.
-class PosingInterface final : public PlayerAnimationInterface {
+class PosingInterface final : public PlayerAnimationStub {
 public:
     std::int32_t GetListNumber() const override { return number; }
     void PoseAtFrame(std::int32_t posedNumber, float frame, bool) override
@@ -82,47 +83,9 @@ public:
         posedFrame = frame;
     }
 
-    void SetNameList(AnimList*) override {}
-    void SetAnimationObject(PlayerAnimation*) override {}
-    std::int32_t NotifyIfFlag1() override { return 0; }
-    std::int32_t NotifyIfFlag3() override { return 0; }
-    std::int32_t Advance() override { return -1; }
-    void Play(const PlayerAnimationRequest&) override {}
-    void DoNothing() override {}
-    std::int32_t ForwardToView() override { return 0; }
-    const Dravo::Event* FindEventByKey(std::uint32_t) const override { return nullptr; }
-    const char* GetStateName() const override { return ""; }
-    bool IsBlending() const override { return false; }
-    std::int32_t GetLayerCount() const override { return 0; }
-    Callback GetCallback() const override { return nullptr; }
-    std::int32_t GetLayerListNumber(std::int32_t) const override { return -1; }
-    float GetLayerStart(std::int32_t) const override { return -1.0f; }
-    float GetLayerEnd(std::int32_t) const override { return -1.0f; }
-    float GetCurrentDuration() const override { return -1.0f; }
-    float GetFrameCount(std::int32_t) const override { return -1.0f; }
-    float GetCurrentFrameCount() const override { return -1.0f; }
-    std::int32_t GetCurrentFrameIndex() const override { return 0; }
-    float GetCurrentFrame() const override { return 0.0f; }
-    float GetPrimaryStartFrame() const override { return 0.0f; }
-    float GetDisplayFrame() const override { return 0.0f; }
-    void SetRate(float) override {}
-    float GetRate() const override { return 1.0f; }
-    void SetFlags(std::int32_t) override {}
-    std::int32_t GetFlags() const override { return 0; }
-    void ClearFlags(std::int32_t) override {}
-    std::int32_t GetOne() const override { return 1; }
-    const float* GetHeadingChangeRef() const override { return &none; }
-    const float* GetDirectionChangeRef() const override { return &none; }
-    const float* GetRelativeDirectionRef() const override { return &none; }
-    const float* GetDistanceRef() const override { return &none; }
-    void SetRootPose(const ZK::Math::Vector3&, float) override {}
-    void GetBoneAtFrame(std::int32_t, float, std::int32_t, std::int32_t, float*, float*, float*) override {}
-    void PlayListNumber(std::int32_t, float) override {}
-
     std::int32_t number = -1;
     std::vector<std::int32_t> posed;
     float posedFrame = -1.0f;
-    float none = 0.0f;
 };
 
 PlayerAnimation* g_trackedFeet = nullptr;
