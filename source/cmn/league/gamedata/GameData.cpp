@@ -2,8 +2,7 @@
 #include "cmn/league/gamedata/GameData.h"
 
 #include "cmn/core/ByteOrder.h"
-#include "cmn/core/archive/DebugArchive.h"
-#include "cmn/core/archive/XmlDump.h"
+#include "cmn/core/archive/ArchiveMemberTable.h"
 
 #include <cstddef>
 
@@ -13,32 +12,11 @@ constinit GameDynamicStats g_gameDynamicStats{};
 namespace {
 
 // Each block goes into the archive whole, as one plain field.
-template <typename Block>
-struct GameBlockArchive {
-    static_assert(sizeof(Block) <= 0xFFFF);
-    ArchiveField field{sizeof(Block), 0, kArchivePlain};
-    ArchiveFieldTable* entry = nullptr;
-
-    void Open()
-    {
-        if (!entry) entry = DebugArchive::Open(&field, 1);
-    }
-    void Write(DebugArchive* archive, const char* tag, Block* block)
-    {
-        if (!entry || !archive) return;
-        XmlDump::OpenTag(archive, tag, block);
-        archive->Transfer(entry);
-        XmlDump::CloseTag(archive);
-    }
-    void Close()
-    {
-        DebugArchive::Close(entry);
-        entry = nullptr;
-    }
-};
-
-GameBlockArchive<GameData> g_gameDataArchive;
-GameBlockArchive<GameDynamicStats> g_gameDynamicStatsArchive;
+static_assert(sizeof(GameData) <= 0xFFFF && sizeof(GameDynamicStats) <= 0xFFFF);
+ArchiveField g_gameDataField{sizeof(GameData), 0, kArchivePlain};
+ArchiveField g_gameDynamicStatsField{sizeof(GameDynamicStats), 0, kArchivePlain};
+ArchiveMemberTable g_gameDataArchive(&g_gameDataField, 1);
+ArchiveMemberTable g_gameDynamicStatsArchive(&g_gameDynamicStatsField, 1);
 
 } // namespace
 
@@ -47,20 +25,20 @@ void GameData::ResetTables()
     g_gameDynamicStats = GameDynamicStats{};
 }
 
-void GameData::OpenArchive() { g_gameDataArchive.Open(); }
+void GameData::OpenArchive() { g_gameDataArchive.Register(); }
 
-void GameData::Archive(DebugArchive* archive) { g_gameDataArchive.Write(archive, "GameData", &g_gameData); }
+void GameData::Archive(DebugArchive* archive) { g_gameDataArchive.TransferTagged(archive, "GameData", &g_gameData); }
 
-void GameData::CloseArchive() { g_gameDataArchive.Close(); }
+void GameData::CloseArchive() { g_gameDataArchive.Release(); }
 
-void GameDynamicStats::OpenArchive() { g_gameDynamicStatsArchive.Open(); }
+void GameDynamicStats::OpenArchive() { g_gameDynamicStatsArchive.Register(); }
 
 void GameDynamicStats::Archive(DebugArchive* archive)
 {
-    g_gameDynamicStatsArchive.Write(archive, "GameDynamicStats", &g_gameDynamicStats);
+    g_gameDynamicStatsArchive.TransferTagged(archive, "GameDynamicStats", &g_gameDynamicStats);
 }
 
-void GameDynamicStats::CloseArchive() { g_gameDynamicStatsArchive.Close(); }
+void GameDynamicStats::CloseArchive() { g_gameDynamicStatsArchive.Release(); }
 
 namespace {
 

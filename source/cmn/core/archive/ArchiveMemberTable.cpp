@@ -1,5 +1,5 @@
-// The AI classes' member tables.
-#include "cmn/ai/archive/ArchiveMemberTable.h"
+// Member tables of the state archive.
+#include "cmn/core/archive/ArchiveMemberTable.h"
 
 #include "cmn/core/archive/XmlDump.h"
 
@@ -21,7 +21,7 @@ void ArchiveMemberTable::Transfer(DebugArchive* archive, void* block) const
 
 void ArchiveMemberTable::TransferTagged(DebugArchive* archive, const char* tag, void* block) const
 {
-    if (!table_) return;
+    if (!table_ || !archive) return;
     XmlDump::OpenTag(archive, tag, block);
     Transfer(archive, block);
     XmlDump::CloseTag(archive);
