@@ -46,7 +46,8 @@ struct BlockContext {
 };
 
 // Marks of the check pass, one byte per block byte.
-enum Mark : std::uint8_t { kWritten = 1, kRelocated = 2, kCountRead = 4 };
+// kValueStart: the first byte of a relocated value.
+enum Mark : std::uint8_t { kWritten = 1, kRelocated = 2, kCountRead = 4, kValueStart = 8 };
 
 // Proves what the fix-up pass will do: every value it reads and writes lies
 // in its section, every pointer and string reference names something real,
@@ -71,6 +72,7 @@ public:
             marks_[offset + i] |= relocate ? (kWritten | kRelocated) : kWritten;
         }
         if (!relocate) return true;
+        marks_[offset] |= kValueStart;
         std::uint32_t v = LoadLE32(context_.block + offset);
         if (context_.swap) v = SwapBytes(v, 4);
         if (v == 0) return true;
@@ -331,6 +333,8 @@ bool CheckInstances(const BlockContext& context, const TypeArray& types, std::ui
             const bool touched = (marks[at] | marks[at + 1] | marks[at + 2] | marks[at + 3]) != 0;
             if (!touched) continue;
             if (marks[at] & kCountRead || LoadLE32(context.block + at) != 0) return false;
+            // The slot must be that value, not straddle two.
+            if ((marks[at] & kValueStart) == 0) return false;
             if ((marks[at] & marks[at + 1] & marks[at + 2] & marks[at + 3] & kRelocated) == 0) return false;
         }
     }

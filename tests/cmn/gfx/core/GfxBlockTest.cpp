@@ -413,6 +413,7 @@ TEST_F(GfxBlocks, MalformedBlocksAreRefusedUntouched)
     const std::uint32_t entry = LoadLE32(&base[28]), import = LoadLE32(&base[24]);
     const std::uint32_t slot = import + LoadLE32(&base[import + 16]);
     const std::uint32_t alpha = LoadLE32(&base[at + 8]);
+    ASSERT_LT(alpha, 0x100u);  // its upper three bytes are 0
 
     // A second sub-entry of nodes whose instance starts inside the first's.
     builder.Init(registry);
@@ -476,6 +477,13 @@ TEST_F(GfxBlocks, MalformedBlocksAreRefusedUntouched)
         {"entry data past the block", patched([&](Bytes& b) { StoreLE32(&b[entry + 8], 1u << 20); }), kResultBlockMalformed},
         {"slot outside the sections", patched([&](Bytes& b) { StoreLE32(&b[slot], 8 - import); }), kResultBlockMalformed},
         {"slot over a value", patched([&](Bytes& b) { StoreLE32(&b[slot], at + 8 - import); }), kResultBlockMalformed},
+        // Over the upper bytes of the first node's name and a null asset after
+        // it: four zero bytes of two values, whose name the slot would clobber.
+        {"slot straddling two values", patched([&](Bytes& b) {
+             StoreLE32(&b[at + 12], 0);
+             StoreLE32(&b[slot], at + 9 - import);
+         }),
+         kResultBlockMalformed},
         {"overlapping instances", overlapping, kResultBlockMalformed},
         {"a pointer on its section's header", onHeader, kResultBlockMalformed},
         {"an instance off its type's alignment", misaligned, kResultBlockMalformed},
